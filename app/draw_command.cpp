@@ -1,0 +1,232 @@
+// quorvane-draw RUNDIR LEVEL [--resume] [--seed N]
+//
+// The core's second front end: one press of Start and one Stop on a run directory, without a
+// screen. It reads the settings and the candidate list as the stage program does, draws one
+// batch for LEVEL, rewrites the record files and prints the winners label's text. Message
+// boxes go to standard error. --seed replays a draw exactly.
+#include "core/draw_cycle.h"
+#include "platform/exclusive_file.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "settings/draw_settings.h"
+#include "settings/record_files.h"
+#include "settings/settings_cipher.h"
+#include "settings/settings_file.h"
+#include "settings/settings_keys.h"
+
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int kRefused = 1;
+constexpr int kBadArguments = 2;
+
+struct Arguments {
+    std::string runDirectory;
+    std::string level; // UTF-8, as typed
+    bool resume = false;
+    std::optional<std::int32_t> seed;
+};
+
+std::optional<std::int32_t> parseSeed(std::string_view text) {
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<Arguments> parseArguments(int argc, char** argv) {
+    Arguments args;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--resume" && !args.resume) {
+            args.resume = true;
+        } else if (arg == "--seed" && !args.seed && i + 1 < argc) {
+            args.seed = parseSeed(argv[++i]);
+            if (!args.seed) {
+                return std::nullopt;
+            }
+        } else if (!arg.starts_with("--") && positional < 2) {
+            (positional++ == 0 ? args.runDirectory : args.level) = std::string(arg);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (positional != 2 || args.runDirectory.empty()) {
+        return std::nullopt;
+    }
+    return args;
+}
+
+// Message boxes become lines on standard error; every box the draw shows has only OK.
+class ConsolePrompt : public core::Prompt {
+  public:
+    core::Answer ask(const std::string& text, const std::string&, core::Buttons,
+                     core::Icon) override {
+        std::cerr << platform::utf8(text) << '\n';
+        return core::Answer::Ok;
+    }
+    std::optional<std::string> askText(const std::string&, const std::string&,
+                                       const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+// No screen: the winners label is kept for printing, timers are driven by hand, and there
+// are no fireworks.
+class HeadlessStage : public core::Stage {
+  public:
+    void setWinnersText(const std::string& text) override { winnersText = text; }
+    void setWinnersVisible(bool) override {}
+    void fitWinnersHeight(int) override {}
+    void setCongratulationText(const std::string&) override {}
+    void setCongratulationVisible(bool) override {}
+    void showProgress(const std::string&) override {}
+    void showStopButton(bool) override {}
+    void focusStartButton() override {}
+    void raiseDrawControls() override {}
+    bool backgroundMusicOn() const override { return false; }
+    void openFireworks() override {}
+    void closeFireworks() override {}
+    bool fireworksOpen() const override { return false; }
+    void scheduleFrame(int) override {}
+    void armAutoStop(int) override {}
+    void disarmAutoStop() override {}
+    void scheduleFireworksEnd(int) override {}
+    void cancelFireworksEnd() override {}
+    void quitAtOnce() override {}
+
+    std::string winnersText;
+};
+
+class Silence : public core::AudioPlayer {
+  public:
+    void playLoop(const std::string&) override {}
+    void playOnce(const std::string&) override {}
+    void stopAll() override {}
+};
+
+class FixedClock : public core::MillisecondClock {
+  public:
+    explicit FixedClock(std::int32_t value) : value_(static_cast<std::uint32_t>(value)) {}
+    std::uint32_t now() const override { return value_; }
+
+  private:
+    std::uint32_t value_;
+};
+
+// Puts the settings file back into its enciphered form on every way out, when that is the
+// form it was found in.
+class CipherRestorer {
+  public:
+    CipherRestorer(settings::SettingsFile& file, bool enciphered)
+        : file_(file), enciphered_(enciphered) {}
+    CipherRestorer(const CipherRestorer&) = delete;
+    CipherRestorer& operator=(const CipherRestorer&) = delete;
+    ~CipherRestorer() {
+        if (enciphered_) {
+            file_.encipherInPlace();
+        }
+    }
+
+  private:
+    settings::SettingsFile& file_;
+    bool enciphered_;
+};
+
+// A file that is not plain must decipher; otherwise it is left exactly as it is.
+bool decipherable(const std::string& path) {
+    const auto bytes = platform::readFile(path);
+    return !bytes || bytes->empty() ||
+           !settings::decipherSettings(*bytes, settings::cipherPassPhrase()).empty();
+}
+
+int draw(const Arguments& args) {
+    namespace keys = settings::keys;
+    const std::string settingsPath = platform::joinPath(args.runDirectory, "peizhi.a");
+    settings::SettingsFile file(settingsPath);
+    const bool plain = !file.readValue(keys::zbt, keys::interfaceMode).empty();
+    if (!plain && !decipherable(settingsPath)) {
+        std::cerr << settingsPath
+                  << ": neither a plain settings file nor one enciphered with this build's pass "
+                     "phrase; left untouched\n";
+        return kRefused;
+    }
+    file.probeAndDecipher();
+    const CipherRestorer restorer(file, !plain);
+
+    ConsolePrompt prompt;
+    core::DrawSession session;
+    settings::loadDrawSettings(file, session);
+
+    const std::string listPath = platform::joinPath(args.runDirectory, "抽奖号码库.txt");
+    if (!platform::fileExists(listPath)) {
+        prompt.message(platform::gbk("抽奖号码库文件不存在！请不要修改 抽奖号码库.txt 的文件名"),
+                       platform::gbk("抽奖号码库文件不存在"));
+        return kRefused;
+    }
+    // A list that another process holds leaves the pool empty, as in the stage program; the
+    // Start then reports that there is no data.
+    std::optional<platform::ExclusiveFile> list = platform::ExclusiveFile::open(listPath);
+    if (list) {
+        if (auto bytes = list->readAll()) {
+            session.pool.loadPool(core::candidateListAsGbk(std::move(*bytes)));
+        }
+    }
+
+    settings::RecordFiles records(args.runDirectory, file);
+    if (args.resume && records.progressExists()) {
+        settings::ResumeData saved = records.readResume();
+        session.results = std::move(saved.results);
+        core::loadResume(session, saved.drawnCounts, std::move(saved.progress));
+        core::removeDrawn(session.pool, session.progressAtStart, session.options.allowRepeats);
+    }
+
+    session.levelBoxText = platform::gbk(args.level);
+    if (core::selectLevel(session, session.levelBoxText).refused) {
+        prompt.message(platform::gbk("没有本奖项或本奖项已经抽取完毕！"));
+        return kRefused;
+    }
+
+    HeadlessStage stage;
+    Silence audio;
+    const std::optional<FixedClock> seeded =
+        args.seed ? std::optional<FixedClock>(FixedClock(*args.seed)) : std::nullopt;
+    const core::MillisecondClock& clock = seeded ? *seeded : core::systemClock();
+    core::DrawCycle cycle(session, stage, prompt, records, audio, args.runDirectory, clock);
+
+    cycle.start();
+    if (cycle.state() != core::CycleState::Rolling) {
+        return kRefused; // refused, stalled on an empty pool, or over the pool limit
+    }
+    cycle.stop();
+    cycle.frameDue();
+    if (cycle.state() == core::CycleState::Celebrating) {
+        cycle.fireworksDue();
+    }
+    std::cout << platform::utf8(stage.winnersText);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Arguments> args = parseArguments(argc, argv);
+    if (!args) {
+        std::cerr << "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N]\n"
+                     "  Draws one batch of LEVEL (UTF-8) in the run directory RUNDIR and prints "
+                     "the winners.\n"
+                     "  --resume  continue the saved draw (counters, results, progress)\n"
+                     "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it\n";
+        return kBadArguments;
+    }
+    return draw(*args);
+}

@@ -1,0 +1,206 @@
+#include "draw_cycle.h"
+
+#include "batch_layout.h"
+#include "final_batch.h"
+#include "number_text.h"
+#include "platform/gbk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace core {
+namespace {
+
+// Seconds typed by the operator as whole milliseconds, truncated, within the int range.
+int millisecondsOf(const std::string& secondsText) {
+    const double ms = std::trunc(readNumber(secondsText) * 1000.0);
+    if (ms >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (ms <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(ms);
+}
+
+} // namespace
+
+DrawCycle::DrawCycle(DrawSession& session, Stage& stage, Prompt& prompt, DrawRecords& records,
+                     AudioPlayer& audio, std::string runDirectory, const MillisecondClock& clock)
+    : session_(session), stage_(stage), prompt_(prompt), records_(records), audio_(audio),
+      runDirectory_(std::move(runDirectory)), clock_(clock) {}
+
+void DrawCycle::start() {
+    // A Start that reaches a rolling or stalled cycle (only the Space key can send one, the
+    // Start button being hidden) stops it; it does not begin a second cycle inside the first.
+    if (state_ == CycleState::Rolling || state_ == CycleState::Stalled) {
+        stop();
+        return;
+    }
+    // The final batch and the cycle end run as one step; a Start that reaches them through the
+    // event loop of a message box they show is ignored.
+    if (state_ == CycleState::Drawing || state_ == CycleState::Ending) {
+        return;
+    }
+    DrawSession& s = session_;
+
+    if (s.pool.count() > kPoolLimit) {
+        static const std::string tooMany =
+            platform::gbk("抽奖号码库里面的号码（或者名单）超过了1000000条，软件无法支持！");
+        prompt_.message(tooMany);
+        stage_.quitAtOnce();
+        return;
+    }
+
+    if (s.options.autoStopSeconds != "0") {
+        const int period = millisecondsOf(s.options.autoStopSeconds);
+        if (period > 0) {
+            stage_.armAutoStop(period);
+        } else {
+            stage_.disarmAutoStop();
+        }
+    }
+
+    if (state_ == CycleState::Celebrating || stage_.fireworksOpen()) {
+        if (stage_.fireworksOpen()) {
+            stage_.closeFireworks();
+        }
+        stage_.cancelFireworksEnd();
+        state_ = CycleState::Idle;
+    }
+
+    for (const PrizeLevel& level : s.levels) {
+        if (level.name == s.levelBoxText && isFinished(level)) {
+            static const std::string finished = platform::gbk("没有本奖项或本奖项已经抽取完毕！");
+            prompt_.message(finished);
+            return;
+        }
+    }
+
+    const auto level = levelByName(s, s.levelBoxText);
+    columns_ = level ? readInteger(s.levels[*level].columns) : 0;
+
+    static const std::string notice = platform::gbk("信息提示");
+    if (s.levelBoxText.empty()) {
+        static const std::string noLevel = platform::gbk("您没有选择任何奖项，请选择！");
+        prompt_.message(noLevel, notice);
+        return;
+    }
+
+    if (s.nextOrdinal >= s.limitOrdinal) {
+        if (level) {
+            markFinished(s, *level);
+        }
+        static const std::string full = platform::gbk("本奖项抽取完毕");
+        prompt_.message(full, notice);
+        return;
+    }
+
+    stage_.showStopButton(true);
+    s.rolling = true;
+
+    if (s.pool.count() == 0) {
+        static const std::string noData = platform::gbk("没有抽奖数据 或 抽奖名单已经抽完！");
+        state_ = CycleState::Stalled;
+        prompt_.message(noData);
+        return;
+    }
+
+    cyclePoolSize_ = s.pool.count();
+    stage_.setCongratulationText({});
+    stage_.setWinnersVisible(false);
+    s.perDrawNow = level ? readInteger(s.levels[*level].perDraw) : 0;
+    if (stage_.backgroundMusicOn()) {
+        audio_.playLoop(runDirectory_ + "/wav/bjyy.mp3");
+    }
+    stage_.fitWinnersHeight(s.perDrawNow);
+
+    state_ = CycleState::Rolling;
+    frames_ = 0;
+    showFrame();
+    stage_.scheduleFrame(std::max(s.scrollPeriodMs, 0));
+}
+
+void DrawCycle::stop() {
+    session_.rolling = false;
+    stage_.showStopButton(false);
+    audio_.stopAll();
+    stage_.disarmAutoStop();
+    if (state_ == CycleState::Stalled) {
+        state_ = CycleState::Idle;
+    }
+}
+
+void DrawCycle::frameDue() {
+    if (state_ != CycleState::Rolling) {
+        return;
+    }
+    if (frames_ >= kFrameLimit) {
+        endCycle();
+    } else if (!session_.rolling) {
+        drawAndEnd();
+    } else {
+        showFrame();
+        stage_.scheduleFrame(std::max(session_.scrollPeriodMs, 0));
+    }
+}
+
+void DrawCycle::fireworksDue() {
+    if (state_ != CycleState::Celebrating) {
+        return;
+    }
+    if (stage_.fireworksOpen()) {
+        stage_.closeFireworks();
+    }
+    state_ = CycleState::Idle;
+}
+
+// Scroll frames show the entries as they stand in the pool; only winners are masked.
+void DrawCycle::showFrame() {
+    seedFromClock(session_.rngState, clock_);
+    const int picks = std::max(session_.perDrawNow, 0);
+    std::vector<std::string_view> entries;
+    entries.reserve(static_cast<std::size_t>(picks));
+    const int poolSize = static_cast<int>(cyclePoolSize_);
+    for (int i = 0; i < picks; ++i) {
+        const int index = randomBetween(session_.rngState, 1, poolSize) - 1;
+        entries.push_back(session_.pool.at(static_cast<std::size_t>(index)));
+    }
+    stage_.setWinnersText(layoutBatch(entries, columns_));
+    stage_.setWinnersVisible(true);
+    ++frames_;
+}
+
+void DrawCycle::drawAndEnd() {
+    state_ = CycleState::Drawing;
+    finalBatch(session_, columns_, stage_, prompt_, clock_);
+    audio_.playOnce(runDirectory_ + "/wav/结束.mp3");
+    endCycle();
+}
+
+void DrawCycle::endCycle() {
+    state_ = CycleState::Ending;
+    DrawSession& s = session_;
+    stage_.setCongratulationText(s.options.winnerPrefix + s.levelBoxText);
+    stage_.setCongratulationVisible(true);
+    records_.writeResults(s.results);
+    std::array<int, kLevelCount> counts{};
+    for (int i = 0; i < kLevelCount; ++i) {
+        counts[i] = s.levels[i].drawnCount;
+    }
+    records_.writeProgress(progressLog(s), counts);
+    stage_.raiseDrawControls();
+    stage_.focusStartButton();
+    if (s.options.effectsDisabled) {
+        state_ = CycleState::Idle;
+        return;
+    }
+    stage_.openFireworks();
+    stage_.focusStartButton();
+    state_ = CycleState::Celebrating;
+    stage_.scheduleFireworksEnd(std::max(millisecondsOf(s.options.fireworksSeconds), 0));
+}
+
+} // namespace core

@@ -1,0 +1,48 @@
+#include "forfeit.h"
+
+#include "platform/gbk.h"
+#include "result_lines.h"
+
+#include <optional>
+#include <string>
+
+namespace core {
+
+void forfeit(DrawSession& session, Stage& stage, Prompt& prompt, DrawRecords& records) {
+    if (session.levelBoxText.empty()) {
+        static const std::string noLevel = platform::gbk("没有选择抽奖等级！请选择！");
+        prompt.message(noLevel);
+        return;
+    }
+    // Below 1 cannot happen by the rules; refusing it too keeps the ordinal from going under 1.
+    if (session.nextOrdinal <= 1) {
+        static const std::string nobody = platform::gbk("当前奖项还没有人抽取！");
+        prompt.message(nobody);
+        return;
+    }
+    static const std::string question =
+        platform::gbk("如确定某人放弃领奖，请输入此人名单(或号码),然后点【确定】\r\n\r\n"
+                      "否则，请点击【取消】");
+    static const std::string title = platform::gbk("确定当前某人放弃领奖吗？");
+    const std::optional<std::string> typed = prompt.askText(question, title, {});
+    if (!typed) {
+        return;
+    }
+
+    --session.nextOrdinal;
+    static const std::string drawnWord = platform::gbk(" 已抽取");
+    static const std::string countWord = platform::gbk("名");
+    stage.showProgress(session.levelBoxText + drawnWord + std::to_string(session.nextOrdinal - 1) +
+                       countWord);
+
+    if (const auto level = levelByName(session, session.levelBoxText)) {
+        session.levels[*level].finishedMark = session.nextOrdinal - 1;
+        --session.levels[*level].drawnCount;
+    }
+    session.results.append(forfeitLine(*typed));
+    records.writeResults(session.results);
+    stage.setWinnersText({});
+    stage.setCongratulationText({});
+}
+
+} // namespace core

@@ -1,0 +1,29 @@
+#pragma once
+// Message boxes and input boxes, as the core asks for them. Texts are GBK. The screen shows
+// real dialogs; tests answer them in advance.
+#include <optional>
+#include <string>
+
+namespace core {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Question, Error };
+enum class Answer { Ok, Cancel, Yes, No };
+
+class Prompt {
+  public:
+    virtual ~Prompt() = default;
+    // An empty title means the default title "信息：".
+    virtual Answer ask(const std::string& text, const std::string& title, Buttons buttons,
+                       Icon icon) = 0;
+    // The text confirmed with OK, or nothing on Cancel.
+    virtual std::optional<std::string> askText(const std::string& prompt,
+                                               const std::string& title,
+                                               const std::string& initial) = 0;
+
+    void message(const std::string& text, const std::string& title = {}) {
+        ask(text, title, Buttons::Ok, Icon::None);
+    }
+};
+
+} // namespace core

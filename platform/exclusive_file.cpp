@@ -1,0 +1,75 @@
+#include "exclusive_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+
+std::optional<ExclusiveFile> ExclusiveFile::open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    // flock belongs to the open file description, so a second open() of the same file, in
+    // this process or another, is refused as well.
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    return ExclusiveFile(fd);
+}
+
+ExclusiveFile::ExclusiveFile(ExclusiveFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+ExclusiveFile& ExclusiveFile::operator=(ExclusiveFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+ExclusiveFile::~ExclusiveFile() {
+    close();
+}
+
+std::optional<std::string> ExclusiveFile::readAll() const {
+    if (fd_ < 0) {
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd_, buffer, sizeof buffer, offset);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return content;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+        offset += n;
+    }
+}
+
+void ExclusiveFile::close() {
+    if (fd_ >= 0) {
+        // Closing the only descriptor of the description releases the lock.
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// Whole-file operations on the run directory's files. Paths are UTF-8. No operation throws;
+// failures are reported by the return value and the program goes on (nothing is lost because
+// the texts in memory are always written whole at the next occasion).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::string joinPath(std::string_view directory, std::string_view name);
+
+bool fileExists(const std::string& path);
+std::optional<std::uint64_t> fileSize(const std::string& path);
+
+// The whole content, or nothing when the file cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+
+// Writes a temporary file beside the target, syncs it and renames it over the target, so a
+// crash leaves either the old or the new content, never a torn file.
+bool writeFile(const std::string& path, std::string_view bytes);
+
+// Copies a file's bytes to `to`, replacing it (atomically, as writeFile).
+bool copyFile(const std::string& from, const std::string& to);
+
+// Renames `from` to `to`; fails when `to` already exists.
+bool moveFile(const std::string& from, const std::string& to);
+
+// Removes a file; true when it is gone afterwards (a missing file counts as removed).
+bool removeFile(const std::string& path);
+
+// Creates a directory; true when it exists afterwards.
+bool makeDirectory(const std::string& path);
+
+// The hidden attribute: the file's name listed in its directory's ".hidden" file, as Linux
+// file managers read it.
+void setHidden(const std::string& path, bool hidden);
+bool isHidden(const std::string& path);
+
+} // namespace platform

@@ -1,0 +1,12 @@
+#pragma once
+// The one place where the screen converts between the core's GBK bytes and Qt's text.
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+QString fromGbk(std::string_view gbkText);
+std::string toGbk(const QString& text);
+
+} // namespace toolkit

@@ -1,0 +1,102 @@
+#pragma once
+// Every section and key name of peizhi.a, in one place.
+#include <array>
+#include <string_view>
+
+namespace settings::keys {
+
+using Name = std::string_view;
+using PerLevel = std::array<Name, 8>;
+
+// Sections.
+inline constexpr Name zbt = "zbt";
+inline constexpr Name weizhi = "weizhi";
+inline constexpr Name zweizhi = "zweizhi";
+inline constexpr Name yanse = "yanse";
+inline constexpr Name jindu = "jindu";
+
+// Section zbt: prize levels 1..8.
+inline constexpr PerLevel levelName = {"特等奖", "一等奖", "二等奖", "三等奖",
+                                       "四等奖", "五等奖", "六等奖", "七等奖"};
+inline constexpr PerLevel levelQuota = {"特等奖人数", "一等奖人数", "二等奖人数", "三等奖人数",
+                                        "四等奖人数", "五等奖人数", "六等奖人数", "七等奖人数"};
+inline constexpr PerLevel levelPerDraw = {
+    "特等奖一次抽取人数", "一等奖一次抽取人数", "二等奖一次抽取人数", "三等奖一次抽取人数",
+    "四等奖一次抽取人数", "五等奖一次抽取人数", "六等奖一次抽取人数", "七等奖一次抽取人数"};
+inline constexpr PerLevel levelColumns = {"列1", "列2", "列3", "列4", "列5", "列6", "列7", "列8"};
+
+// Section zbt: options, titles and switches.
+inline constexpr Name interfaceMode = "界面大小";
+inline constexpr Name mainTitle = "zbt";
+inline constexpr Name subtitle = "fbt";
+inline constexpr Name scrollSpeed = "滚动速度";
+inline constexpr Name autoStopSeconds = "自动停止";
+inline constexpr Name fireworksSeconds = "烟花时间";
+inline constexpr Name allowRepeats = "是否允许重复";
+inline constexpr Name effectsDisabled = "禁用特效";
+inline constexpr Name hideButtons = "不显示按钮";
+inline constexpr Name englishButtons = "是否英文按钮";
+inline constexpr Name maskEnabled = "屏蔽启用";
+inline constexpr Name maskFrom = "屏蔽左";
+inline constexpr Name maskTo = "屏蔽右";
+inline constexpr Name maskText = "屏蔽字符";
+inline constexpr Name drawnWord = "已抽取";
+inline constexpr Name countWord = "已抽取多少人";
+inline constexpr Name winnerPrefix = "中奖提示";
+inline constexpr Name levelPrompt = "抽奖等级提示";
+inline constexpr Name pictureWidth = "奖品图片宽";
+inline constexpr Name pictureHeight = "奖品图片高";
+inline constexpr Name backgroundMusic = "背景音乐";
+inline constexpr Name winnerAlignment = "对齐方式";
+inline constexpr Name resultsAlignment = "查看对齐方式";
+inline constexpr Name resultsTitle = "cjjgbt";
+inline constexpr Name password = "password";
+
+// Section weizhi.
+inline constexpr Name windowWidth = "窗口宽度";
+inline constexpr Name windowHeight = "窗口高度";
+inline constexpr Name screenWidth = "屏幕宽度";
+inline constexpr Name screenHeight = "屏幕高度";
+
+// Section yanse.
+inline constexpr Name backgroundColour = "界面背景颜色";
+struct FontKeys {
+    Name face, size, colour;
+};
+inline constexpr FontKeys mainTitleFont = {"主标题字体", "主标题字体大小", "主标题字体颜色"};
+inline constexpr FontKeys subtitleFont = {"副标题字体", "副标题字体大小", "副标题字体颜色"};
+inline constexpr FontKeys winnersFont = {"中奖人字体", "中奖人字体大小", "中奖人字体颜色"};
+inline constexpr FontKeys congratsFont = {"恭喜字体", "恭喜字体大小", "恭喜字体颜色"};
+inline constexpr FontKeys resultsFont = {"结果字体", "结果字体大小", "结果字体颜色"};
+inline constexpr FontKeys resultsTitleFont = {"结果标题字体", "结果标题字体大小",
+                                              "结果标题字体颜色"};
+inline constexpr Name resultsBackground = "结果背景颜色";
+
+// Section jindu.
+inline constexpr PerLevel drawnCount = {"计数1", "计数2", "计数3", "计数4",
+                                        "计数5", "计数6", "计数7", "计数8"};
+
+// Section zweizhi: left and top of the eleven movable elements.
+struct PositionKeys {
+    Name left, top;
+};
+inline constexpr PositionKeys mainTitlePosition = {"标签1左边", "标签1顶边"};
+inline constexpr PositionKeys subtitlePosition = {"标签2左边", "标签2顶边"};
+inline constexpr PositionKeys startButtonPosition = {"超级按钮_开始左边", "超级按钮_开始顶边"};
+inline constexpr PositionKeys stopButtonPosition = {"超级按钮_停止左边", "超级按钮_停止顶边"};
+inline constexpr PositionKeys handlePosition = {"透明标签_按钮移动左边", "透明标签_按钮移动顶边"};
+inline constexpr PositionKeys congratsPosition = {"透明标签_恭喜左边", "透明标签_恭喜顶边"};
+inline constexpr PositionKeys winnersPosition = {"标签_中奖人左边", "标签_中奖人顶边"};
+inline constexpr PositionKeys picturePosition = {"动画框_奖品图片左边", "动画框_奖品图片顶边"};
+inline constexpr PositionKeys levelLabelPosition = {"透明标签_奖项等级左边",
+                                                    "透明标签_奖项等级顶边"};
+inline constexpr PositionKeys levelBoxPosition = {"组合框1左边", "组合框1顶边"};
+inline constexpr PositionKeys progressPosition = {"透明标签_抽取进度左边", "透明标签_抽取进度顶边"};
+
+// Words stored as values.
+inline constexpr Name yes = "真";
+inline constexpr Name no = "假";
+inline constexpr Name windowedMode = "窗口";
+inline constexpr Name fullScreenMode = "全屏";
+
+} // namespace settings::keys

@@ -1,0 +1,83 @@
+#include "core/batch_layout.h"
+
+#include "fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using coretest::G;
+
+std::string layout(int count, int columns) {
+    static const std::vector<std::string> names = {"e1", "e2", "e3", "e4", "e5", "e6", "e7"};
+    std::vector<std::string_view> entries(names.begin(), names.begin() + count);
+    return core::layoutBatch(entries, columns);
+}
+
+struct LayoutCase {
+    int count, columns;
+    const char* text;
+};
+
+TEST(LayoutBatch, JoinsEntriesIntoLinesOfColumns) {
+    const LayoutCase cases[] = {
+        {7, 3, "e1    e2    e3\r\ne4    e5    e6\r\ne7"},
+        {6, 3, "e1    e2    e3\r\ne4    e5    e6\r\n"},
+        {3, 2, "e1    e2\r\ne3"},
+        {4, 2, "e1    e2\r\ne3    e4\r\n"},
+        {3, 1, "e1\r\ne2\r\ne3\r\n"},
+        {3, 0, "e1\r\ne2\r\ne3\r\n"}, // below one column counts as one
+        {2, -4, "e1\r\ne2\r\n"},
+        {2, 5, "e1    e2"},
+        {0, 3, ""},
+    };
+    for (const LayoutCase& c : cases) {
+        EXPECT_EQ(layout(c.count, c.columns), c.text) << c.count << " in " << c.columns;
+    }
+}
+
+struct MaskCase {
+    const char* from;
+    const char* to;
+    const char* text;
+    const char* winner; // UTF-8
+    const char* shown;  // UTF-8
+};
+
+TEST(MaskForDisplay, ReplacesTheChosenBytes) {
+    const MaskCase cases[] = {
+        {"4", "7", "****", "13812345678", "138****5678"},
+        {"4", "7", "****", "123", "123****"},             // shorter than the start: appended
+        {"4", "7", "****", "12345", "123****"},           // the text ends first
+        {"7", "4", "**", "13812345678", "138123**45678"}, // nothing removed
+        {"1", "1", "#", "abc", "#bc"},
+        {"0", "2", "#", "abcd", "#d"},                      // start before the text: at 0, count 3
+        {"-5", "1", "#", "abc", "#"},                       // start at 0, count 7: all of it
+        {"2", "3.9", "-", "abcdef", "a-def"},               // count 2.9 truncated to 2
+        {"４", "７", "****", "13812345678", "138****5678"}, // full-width numbers
+        {"abc", "", "X", "abc", "Xbc"},                     // from 0: start 0, count 1
+        {"4", "7", "", "13812345678", "1385678"},
+    };
+    for (const MaskCase& c : cases) {
+        core::DrawOptions options;
+        options.maskFrom = G(c.from);
+        options.maskTo = G(c.to);
+        options.maskText = G(c.text);
+        EXPECT_EQ(core::maskForDisplay(G(c.winner), options), G(c.shown))
+            << c.from << ".." << c.to << " on " << c.winner;
+    }
+}
+
+TEST(MaskForDisplay, CanCutADoubleByteCharacterInHalf) {
+    core::DrawOptions options;
+    options.maskFrom = "3";
+    options.maskTo = "3";
+    options.maskText = "*";
+    const std::string winner = G("张三"); // D5 C5 C8 FD
+    EXPECT_EQ(core::maskForDisplay(winner, options), winner.substr(0, 2) + "*" + winner.substr(3));
+}
+
+} // namespace

@@ -1,0 +1,412 @@
+#include "core/draw_cycle.h"
+
+#include "fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using core::CycleState;
+using coretest::G;
+using coretest::U;
+
+class DrawCycleTest : public ::testing::Test {
+  protected:
+    DrawCycleTest() {
+        s.levels[1].quota = "3";
+        s.pool.loadPool("a\nb\nc\nd\ne\nf\ng\nh\n");
+        choose("一等奖");
+    }
+
+    void choose(const char* utf8) {
+        s.levelBoxText = G(utf8);
+        core::selectLevel(s, s.levelBoxText);
+    }
+
+    // Fires the stage's timers in the order they fall due, up to the time `until`.
+    void runUntil(std::uint32_t until) {
+        for (;;) {
+            std::optional<std::uint32_t>* next = nullptr;
+            for (auto* timer : {&stage.frameDueAt, &stage.autoStopDueAt, &stage.fireworksDueAt}) {
+                if (*timer && **timer <= until && (!next || **timer < **next)) {
+                    next = timer;
+                }
+            }
+            if (!next) {
+                break;
+            }
+            clock.ms = **next;
+            next->reset();
+            if (next == &stage.frameDueAt) {
+                cycle.frameDue();
+            } else if (next == &stage.autoStopDueAt) {
+                cycle.stop();
+            } else {
+                cycle.fireworksDue();
+            }
+        }
+        clock.ms = until;
+    }
+
+    // Start, Stop after some frames, then every timer until all is quiet.
+    void drawOnce() {
+        cycle.start();
+        runUntil(clock.ms + 100);
+        cycle.stop();
+        runUntil(clock.ms + 60000);
+    }
+
+    bool journalHas(const std::string& entry) const {
+        return std::find(journal.begin(), journal.end(), entry) != journal.end();
+    }
+    std::size_t journalIndex(const std::string& entry) const {
+        return static_cast<std::size_t>(std::find(journal.begin(), journal.end(), entry) -
+                                        journal.begin());
+    }
+
+    core::DrawSession s;
+    coretest::Journal journal;
+    coretest::FakeClock clock;
+    coretest::FakeStage stage{journal, clock};
+    coretest::FakePrompt prompt{journal};
+    coretest::FakeRecords records{journal};
+    coretest::FakeAudio audio{journal};
+    core::DrawCycle cycle{s, stage, prompt, records, audio, "/run", clock};
+};
+
+TEST_F(DrawCycleTest, QuotaOfThreeDrawsThreeCyclesThenRefuses) {
+    for (int i = 1; i <= 3; ++i) {
+        drawOnce();
+        EXPECT_EQ(cycle.state(), CycleState::Idle);
+        EXPECT_EQ(s.nextOrdinal, i + 1);
+        EXPECT_EQ(s.levels[1].drawnCount, i);
+        EXPECT_EQ(records.progressWrites, i);
+        EXPECT_EQ(records.counts[1], i);
+        EXPECT_EQ(s.pool.count(), 8u - i);
+    }
+    EXPECT_TRUE(prompt.messages.empty());
+
+    cycle.start(); // fourth: the level is full
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0], "本奖项抽取完毕");
+    EXPECT_EQ(prompt.titles[0], "信息提示");
+    EXPECT_EQ(s.levels[1].finishedMark, 3);
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+    EXPECT_FALSE(s.rolling);
+
+    cycle.start(); // fifth: the level is finished
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    EXPECT_EQ(prompt.messages[1], "没有本奖项或本奖项已经抽取完毕！");
+    EXPECT_EQ(prompt.titles[1], "");
+    EXPECT_TRUE(core::selectLevel(s, s.levelBoxText).refused);
+    EXPECT_EQ(records.progressWrites, 3);
+}
+
+TEST_F(DrawCycleTest, QuotaOfFiveInBatchesOfThreeDrawsThreeThenTwo) {
+    s.levels[1].quota = "5";
+    s.levels[1].perDraw = "3";
+    choose("一等奖");
+    drawOnce();
+    EXPECT_EQ(s.nextOrdinal, 4);
+    drawOnce();
+    EXPECT_EQ(s.nextOrdinal, 6);
+    EXPECT_EQ(s.levels[1].drawnCount, 5);
+    EXPECT_EQ(s.pool.count(), 3u);
+    EXPECT_EQ(std::count(s.results.begin(), s.results.end(), '\n'), 5);
+}
+
+TEST_F(DrawCycleTest, AutoStopEndsTheCycleLikeTheStopButton) {
+    s.options.autoStopSeconds = "2.5";
+    cycle.start();
+    EXPECT_TRUE(journalHas("armAutoStop:2500"));
+    runUntil(10000);
+    // Frames at 0, 30, … 2490; the stop at 2500; the final batch at the frame of 2520.
+    EXPECT_EQ(cycle.framesShown(), 84);
+    EXPECT_EQ(s.nextOrdinal, 2);
+    EXPECT_FALSE(s.rolling);
+    EXPECT_LT(journalIndex("stopAll"), journalIndex("playOnce:/run/wav/结束.mp3"));
+    EXPECT_LT(journalIndex("showStart"), journalIndex("writeResults"));
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+}
+
+TEST_F(DrawCycleTest, AutoStopOfZeroOrNoNumberArmsNothing) {
+    s.levels[1].quota = "9";
+    choose("一等奖");
+    for (const char* text : {"0", "abc", "-1", ""}) {
+        journal.clear();
+        s.options.autoStopSeconds = text;
+        cycle.start();
+        EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                [](const std::string& e) { return e.starts_with("armAutoStop"); }),
+                  0)
+            << text;
+        // Exactly "0" leaves the timer alone; a period of 0 or less switches it off.
+        EXPECT_EQ(journal.front() == "disarmAutoStop", std::string(text) != "0") << text;
+        cycle.stop();
+        runUntil(clock.ms + 60000);
+    }
+}
+
+TEST_F(DrawCycleTest, ARefusedStartStillArmsTheAutoStop) {
+    s.options.autoStopSeconds = "1";
+    s.levelBoxText.clear();
+    cycle.start();
+    EXPECT_TRUE(journalHas("armAutoStop:1000"));
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{"您没有选择任何奖项，请选择！"}));
+    EXPECT_EQ(prompt.titles, (std::vector<std::string>{"信息提示"}));
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+    EXPECT_FALSE(journalHas("showStop"));
+    runUntil(5000); // the timer's Stop is harmless
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+    EXPECT_EQ(records.resultsWrites, 0);
+}
+
+TEST_F(DrawCycleTest, AnEmptyTextMatchingAnUnusedFinishedLevelIsRefusedAsFinished) {
+    s.levels[6].name.clear();
+    s.levelBoxText.clear();
+    cycle.start();
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{"没有本奖项或本奖项已经抽取完毕！"}));
+}
+
+TEST_F(DrawCycleTest, ScrollFramesShowFullEntriesAndOnlyWinnersAreMasked) {
+    s.options.maskEnabled = true;
+    s.pool.loadPool("13812345678\n13912345678\n13712345678\n");
+    cycle.start();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(stage.winnersText.find('*'), std::string::npos);
+        EXPECT_EQ(stage.winnersText.size(), 13u);
+        runUntil(clock.ms + 30);
+    }
+    cycle.stop();
+    runUntil(clock.ms + 30);
+    EXPECT_EQ(stage.winnersText.substr(3, 4), "****");
+    EXPECT_EQ(stage.winnersText.size(), 13u);
+    EXPECT_EQ(s.results.find('*'), std::string::npos);
+    EXPECT_EQ(records.progress.find('*'), std::string::npos);
+}
+
+TEST_F(DrawCycleTest, FramesPickFromThePoolByTheGenerator) {
+    s.levels[1].perDraw = "2";
+    s.pool.loadPool("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    clock.ms = 0; // picks 9 (index 8), then 6 (index 5)
+    cycle.start();
+    EXPECT_EQ(stage.winnersText, "9\r\n6\r\n");
+    EXPECT_TRUE(stage.winnersVisible);
+}
+
+TEST_F(DrawCycleTest, StartSetsUpTheCycleAndShowsTheFirstFrameAtOnce) {
+    s.levels[1].perDraw = "2";
+    s.levels[1].columns = "2";
+    stage.congratulation = "old";
+    cycle.start();
+    EXPECT_EQ(cycle.state(), CycleState::Rolling);
+    EXPECT_TRUE(s.rolling);
+    EXPECT_TRUE(stage.stopShown);
+    EXPECT_EQ(s.perDrawNow, 2);
+    EXPECT_EQ(stage.congratulation, "");
+    EXPECT_EQ(stage.winnersTextSets, 1);
+    EXPECT_EQ(stage.lastFrameDelay, 30);
+    EXPECT_EQ(stage.winnersText.find("\r\n"), stage.winnersText.size() - 2); // one line
+    EXPECT_LT(journalIndex("showStop"), journalIndex("playLoop:/run/wav/bjyy.mp3"));
+    EXPECT_LT(journalIndex("playLoop:/run/wav/bjyy.mp3"), journalIndex("fitHeight:2"));
+}
+
+TEST_F(DrawCycleTest, WithoutBackgroundMusicNothingLoops) {
+    stage.musicOn = false;
+    s.scrollPeriodMs = -5; // no wait between frames
+    cycle.start();
+    EXPECT_EQ(stage.lastFrameDelay, 0);
+    cycle.stop();
+    cycle.frameDue();
+    EXPECT_FALSE(journalHas("playLoop:/run/wav/bjyy.mp3"));
+    EXPECT_TRUE(journalHas("playOnce:/run/wav/结束.mp3"));
+}
+
+TEST_F(DrawCycleTest, EmptyPoolStallsUntilStop) {
+    s.pool.loadPool("");
+    cycle.start();
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{"没有抽奖数据 或 抽奖名单已经抽完！"}));
+    EXPECT_EQ(cycle.state(), CycleState::Stalled);
+    EXPECT_TRUE(s.rolling);
+    EXPECT_TRUE(stage.stopShown);
+    EXPECT_FALSE(stage.frameDueAt);
+    cycle.stop();
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+    EXPECT_FALSE(s.rolling);
+    EXPECT_FALSE(stage.stopShown);
+    EXPECT_EQ(records.resultsWrites, 0);
+    EXPECT_EQ(records.progressWrites, 0);
+}
+
+TEST_F(DrawCycleTest, TheCycleEndRunsInOrder) {
+    drawOnce();
+    const std::vector<std::string> expected = {"congrats:恭喜：一等奖",
+                                               "writeResults",
+                                               "writeProgress",
+                                               "raise",
+                                               "focusStart",
+                                               "openFireworks",
+                                               "focusStart",
+                                               "scheduleFireworksEnd:4000",
+                                               "closeFireworks"};
+    const std::size_t from = journalIndex("congrats:恭喜：一等奖");
+    ASSERT_LT(from + expected.size(), journal.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(journal.begin() + static_cast<long>(from),
+                                       journal.begin() + static_cast<long>(from + expected.size())),
+              expected);
+    EXPECT_TRUE(stage.congratulationVisible);
+    EXPECT_EQ(records.results, s.results);
+    EXPECT_EQ(records.progress, s.progressNew);
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+    EXPECT_FALSE(stage.fireworks);
+}
+
+TEST_F(DrawCycleTest, WithEffectsDisabledTheCycleEndsIdle) {
+    s.options.effectsDisabled = true;
+    cycle.start();
+    cycle.stop();
+    cycle.frameDue();
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+    EXPECT_FALSE(journalHas("openFireworks"));
+    EXPECT_EQ(journal.back(), "focusStart");
+}
+
+TEST_F(DrawCycleTest, FireworksLastTheirTypedSeconds) {
+    struct Case {
+        const char* text;
+        int ms;
+    };
+    s.levels[1].quota = "9";
+    choose("一等奖");
+    for (const Case& c : {Case{"1.5", 1500}, Case{"abc", 0}, Case{"-2", 0}}) {
+        s.options.fireworksSeconds = c.text;
+        cycle.start();
+        cycle.stop();
+        cycle.frameDue();
+        EXPECT_EQ(cycle.state(), CycleState::Celebrating);
+        EXPECT_EQ(journal.back(), "scheduleFireworksEnd:" + std::to_string(c.ms)) << c.text;
+        cycle.fireworksDue();
+        EXPECT_EQ(cycle.state(), CycleState::Idle);
+        EXPECT_FALSE(stage.fireworks);
+    }
+}
+
+TEST_F(DrawCycleTest, StartDuringTheFireworksBeginsTheNextCycleAtOnce) {
+    cycle.start();
+    cycle.stop();
+    runUntil(clock.ms + 100);
+    ASSERT_EQ(cycle.state(), CycleState::Celebrating);
+    ASSERT_TRUE(stage.fireworks);
+    journal.clear();
+    cycle.start();
+    EXPECT_EQ(journal[0], "closeFireworks");
+    EXPECT_EQ(journal[1], "cancelFireworksEnd");
+    EXPECT_FALSE(stage.fireworks);
+    EXPECT_FALSE(stage.fireworksDueAt);
+    EXPECT_EQ(cycle.state(), CycleState::Rolling);
+    cycle.stop();
+    runUntil(clock.ms + 60000);
+    EXPECT_EQ(s.nextOrdinal, 3);
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+}
+
+TEST_F(DrawCycleTest, StartWhileRollingActsAsStop) {
+    cycle.start();
+    runUntil(clock.ms + 100);
+    cycle.start();
+    EXPECT_FALSE(s.rolling);
+    EXPECT_FALSE(stage.stopShown);
+    EXPECT_EQ(journal.back(), "disarmAutoStop");
+    runUntil(clock.ms + 60000);
+    EXPECT_EQ(s.nextOrdinal, 2); // one final batch, not two cycles
+    EXPECT_EQ(records.resultsWrites, 1);
+}
+
+TEST_F(DrawCycleTest, StartAndStopDuringTheFinalBatchsMessageAreIgnored) {
+    s.levels[1].perDraw = "2";
+    s.pool.loadPool("only\n");
+    prompt.whileShown = [this] {
+        EXPECT_EQ(cycle.state(), CycleState::Drawing);
+        cycle.start();
+        cycle.stop();
+        EXPECT_EQ(cycle.state(), CycleState::Drawing);
+    };
+    cycle.start();
+    cycle.stop();
+    cycle.frameDue();
+    EXPECT_EQ(prompt.messages, (std::vector<std::string>{"参与抽奖名单已经抽取完毕！"}));
+    EXPECT_EQ(cycle.state(), CycleState::Celebrating);
+    EXPECT_EQ(s.nextOrdinal, 2);
+    EXPECT_EQ(records.resultsWrites, 1);
+}
+
+TEST_F(DrawCycleTest, ATextNamingNoLevelRollsEmptyAndRewritesTheRecords) {
+    s.results = G("x  ------  一等奖\r\n");
+    choose("特别奖"); // names no level; the limit of 一等奖 stays
+    drawOnce();
+    EXPECT_TRUE(journalHas("fitHeight:0"));
+    EXPECT_EQ(stage.winnersText, "");
+    EXPECT_EQ(U(stage.congratulation), "恭喜：特别奖");
+    EXPECT_EQ(records.results, G("x  ------  一等奖\r\n"));
+    EXPECT_EQ(records.progressWrites, 1);
+    EXPECT_EQ(s.nextOrdinal, 1);
+}
+
+TEST_F(DrawCycleTest, StopWithoutACycleIsHarmless) {
+    cycle.stop();
+    cycle.frameDue();
+    cycle.fireworksDue();
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+    EXPECT_EQ(records.resultsWrites, 0);
+}
+
+TEST_F(DrawCycleTest, APoolOverTheLimitEndsTheProgram) {
+    std::string list;
+    list.reserve(2 * (core::kPoolLimit + 1));
+    for (std::size_t i = 0; i < core::kPoolLimit; ++i) {
+        list += "x\n";
+    }
+    s.pool.loadPool(list);
+    cycle.start();
+    EXPECT_EQ(cycle.state(), CycleState::Rolling);
+    cycle.stop();
+    runUntil(clock.ms + 60000);
+    EXPECT_FALSE(stage.quit);
+
+    s.pool.loadPool(list + "y\n");
+    cycle.start();
+    EXPECT_TRUE(stage.quit);
+    EXPECT_EQ(prompt.messages,
+              (std::vector<std::string>{
+                  "抽奖号码库里面的号码（或者名单）超过了1000000条，软件无法支持！"}));
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+    EXPECT_FALSE(stage.stopShown);
+}
+
+// The frame limit with the real number of frames; the fakes keep each frame cheap.
+TEST_F(DrawCycleTest, AfterTheFrameLimitTheCycleEndsWithoutABatch) {
+    cycle.start();
+    for (long i = 1; i < core::kFrameLimit; ++i) {
+        cycle.frameDue();
+    }
+    EXPECT_EQ(cycle.framesShown(), core::kFrameLimit);
+    EXPECT_EQ(cycle.state(), CycleState::Rolling);
+    EXPECT_EQ(records.resultsWrites, 0);
+    cycle.frameDue();
+    EXPECT_EQ(cycle.framesShown(), core::kFrameLimit);
+    EXPECT_EQ(cycle.state(), CycleState::Celebrating);
+    EXPECT_TRUE(s.rolling);
+    EXPECT_TRUE(stage.stopShown);
+    EXPECT_EQ(s.nextOrdinal, 1);
+    EXPECT_EQ(records.resultsWrites, 1);
+    EXPECT_FALSE(journalHas("playOnce:/run/wav/结束.mp3"));
+    cycle.fireworksDue();
+    cycle.stop();
+    EXPECT_EQ(cycle.state(), CycleState::Idle);
+    EXPECT_FALSE(s.rolling);
+    EXPECT_FALSE(stage.stopShown);
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "platform/exclusive_file.h"
+#include "platform/files.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::TempDir;
+
+// Whether a child process can take the lock: the child's exit code answers.
+bool childCanOpen(const std::string& path) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool opened = platform::ExclusiveFile::open(path).has_value();
+        ::_exit(opened ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class ExclusiveFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(platform::writeFile(path, "config")); }
+    TempDir dir;
+    std::string path = dir.file("config.ini");
+};
+
+TEST_F(ExclusiveFileTest, AMissingFileDoesNotOpenAndIsNotCreated) {
+    EXPECT_FALSE(platform::ExclusiveFile::open(dir.file("抽奖号码库.txt")).has_value());
+    EXPECT_FALSE(platform::fileExists(dir.file("抽奖号码库.txt")));
+}
+
+TEST_F(ExclusiveFileTest, ASecondOpenInTheSameProcessIsRefused) {
+    auto first = platform::ExclusiveFile::open(path);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(platform::ExclusiveFile::open(path).has_value());
+    first->close();
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_TRUE(platform::ExclusiveFile::open(path).has_value());
+}
+
+TEST_F(ExclusiveFileTest, AnotherProcessIsRefusedUntilTheLockIsReleased) {
+    {
+        auto held = platform::ExclusiveFile::open(path);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_FALSE(childCanOpen(path));
+    }
+    EXPECT_TRUE(childCanOpen(path));
+}
+
+TEST_F(ExclusiveFileTest, AMovedFileKeepsTheLock) {
+    auto first = platform::ExclusiveFile::open(path);
+    ASSERT_TRUE(first.has_value());
+    platform::ExclusiveFile second = std::move(*first);
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_TRUE(second.isOpen());
+    EXPECT_FALSE(childCanOpen(path));
+    first->close(); // harmless on a moved-from file
+    EXPECT_FALSE(childCanOpen(path));
+    second.close();
+    second.close();
+    EXPECT_TRUE(childCanOpen(path));
+}
+
+TEST_F(ExclusiveFileTest, ReadAllReadsTheWholeFileFromItsStartEveryTime) {
+    const std::string list = "张三\r\n李四\r\n";
+    ASSERT_TRUE(platform::writeFile(dir.file("list.txt"), list));
+    auto file = platform::ExclusiveFile::open(dir.file("list.txt"));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->readAll(), list);
+    EXPECT_EQ(file->readAll(), list);
+    file->close();
+    EXPECT_EQ(file->readAll(), std::nullopt);
+}
+
+} // namespace

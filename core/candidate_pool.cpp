@@ -3,8 +3,10 @@
 #include "platform/gbk.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 namespace core {
 namespace {
@@ -26,29 +28,81 @@ bool isBlankLine(std::string_view line) {
     return true;
 }
 
-// A NUL or Ctrl-Z byte ends the list: the text before it still counts as a last line.
-std::string_view upToTerminator(std::string_view bytes) {
-    const char* data = bytes.data();
-    std::size_t end = bytes.size();
-    if (const void* nul = std::memchr(data, '\0', end)) {
-        end = static_cast<std::size_t>(static_cast<const char*>(nul) - data);
+// What the load needs to know before it allocates: where the list ends (a NUL or Ctrl-Z byte
+// ends it; the text before it still counts as a last line) and how many line ends, and CR LF
+// pairs among them, lie before that. With these the entries' text and offsets are allocated
+// once at their final size, and a few million entries are never copied to a larger buffer.
+struct ListShape {
+    std::size_t end = 0;
+    std::size_t lineFeeds = 0;
+    std::size_t crLineFeeds = 0;
+};
+
+bool endsTheList(unsigned char byte) {
+    return byte == 0 || byte == 0x1A;
+}
+
+// Counted in runs of 255 bytes with byte-sized counters, loops that the compiler turns into
+// vector instructions: a fraction of the cost of the line-by-line pass that follows.
+ListShape shapeOf(std::string_view bytes) {
+    constexpr std::size_t kRun = 255;
+    ListShape shape;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t run = 0; run < bytes.size(); run += kRun) {
+        const unsigned char* b = data + run;
+        std::size_t length = std::min(kRun, bytes.size() - run);
+        unsigned char stops = 0;
+        for (std::size_t j = 0; j < length; ++j) {
+            stops |= static_cast<unsigned char>(endsTheList(b[j]));
+        }
+        if (stops != 0) {
+            length = static_cast<std::size_t>(std::find_if(b, b + length, endsTheList) - b);
+        }
+        unsigned char lineFeeds = 0;
+        unsigned char pairs = 0;
+        for (std::size_t j = 0; j < length; ++j) {
+            lineFeeds += b[j] == '\n';
+        }
+        for (std::size_t j = 1; j < length; ++j) {
+            pairs += (b[j - 1] == '\r') & (b[j] == '\n');
+        }
+        shape.lineFeeds += lineFeeds;
+        shape.crLineFeeds += pairs;
+        if (run > 0 && length > 0 && b[-1] == '\r' && b[0] == '\n') {
+            ++shape.crLineFeeds;
+        }
+        shape.end = run + length;
+        if (stops != 0) {
+            break;
+        }
     }
-    if (const void* eof = std::memchr(data, '\x1A', end)) {
-        end = static_cast<std::size_t>(static_cast<const char*>(eof) - data);
+    return shape;
+}
+
+// The position of the set bit of the given rank (0 = lowest) in a word that has more set bits
+// than that: halves narrowed by population count, then the last byte bit by bit.
+unsigned nthSetBit(std::uint64_t word, unsigned rank) {
+    unsigned shift = 0;
+    for (unsigned width = 32; width >= 8; width /= 2) {
+        const auto below = static_cast<unsigned>(
+            std::popcount((word >> shift) & ((std::uint64_t{1} << width) - 1)));
+        if (rank >= below) {
+            rank -= below;
+            shift += width;
+        }
     }
-    return bytes.substr(0, end);
+    std::uint64_t rest = word >> shift;
+    for (; rank > 0; --rank) {
+        rest &= rest - 1;
+    }
+    return shift + static_cast<unsigned>(std::countr_zero(rest));
 }
 
 } // namespace
 
+// Gives the memory back too: a reload then allocates its buffers at their exact sizes.
 void CandidatePool::clear() {
-    text_.clear();
-    begin_.clear();
-    length_.clear();
-    tree_.clear();
-    removed_.clear();
-    alive_ = 0;
-    highBit_ = 0;
+    *this = CandidatePool();
 }
 
 // Lines are split at LF by a plain byte scan. This never splits a GBK character: trail bytes
@@ -58,119 +112,174 @@ void CandidatePool::clear() {
 void CandidatePool::loadPool(std::string_view listBytes,
                              const std::function<void(std::size_t)>& progress) {
     clear();
-    const std::string_view bytes = upToTerminator(listBytes);
-    text_.reserve(bytes.size());
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        } else if (end > pos && bytes[end - 1] == '\r') {
-            --end;
+    const ListShape shape = shapeOf(listBytes);
+    const std::string_view bytes = listBytes.substr(0, shape.end);
+    // Exact sizes when no line is blank (the last line may lack its line end).
+    const bool endless = !bytes.empty() && bytes.back() != '\n';
+    start_.reserve(shape.lineFeeds + (endless ? 1 : 0) + 1);
+    text_.reserve(bytes.size() - shape.lineFeeds - shape.crLineFeeds);
+    const char* pos = bytes.data();
+    const char* const end = pos + bytes.size();
+    while (pos < end) {
+        const auto* lineFeed =
+            static_cast<const char*>(std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)));
+        const char* lineEnd = lineFeed ? lineFeed : end;
+        if (lineFeed && lineEnd > pos && lineEnd[-1] == '\r') {
+            --lineEnd;
         }
-        const std::string_view line = bytes.substr(pos, end - pos);
-        pos = next;
+        const std::string_view line(pos, static_cast<std::size_t>(lineEnd - pos));
+        pos = lineFeed ? lineFeed + 1 : end;
         if (isBlankLine(line)) {
             continue;
         }
         // Offsets are 32-bit and the tree counts in 32 bits; a list beyond that is cut there.
         if (text_.size() + line.size() > std::numeric_limits<std::uint32_t>::max() ||
-            begin_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+            start_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
             break;
         }
-        begin_.push_back(static_cast<std::uint32_t>(text_.size()));
-        length_.push_back(static_cast<std::uint32_t>(line.size()));
+        start_.push_back(static_cast<std::uint32_t>(text_.size()));
         text_.append(line);
-        if (progress && begin_.size() % kProgressStep == 0) {
-            progress(begin_.size());
+        if (progress && start_.size() % kProgressStep == 0) {
+            progress(start_.size());
         }
     }
+    const std::size_t slots = start_.size();
+    start_.push_back(static_cast<std::uint32_t>(text_.size()));
+    // Blank lines leave room unused. Giving it back copies everything, so only when it is
+    // much.
+    if (start_.capacity() - start_.size() > start_.size() / 16) {
+        start_.shrink_to_fit();
+    }
+    if (text_.capacity() - text_.size() > text_.size() / 16) {
+        text_.shrink_to_fit();
+    }
 
-    const std::size_t slots = begin_.size();
-    removed_.assign(slots, false);
-    // Linear-time Fenwick construction: every slot starts alive (1).
-    tree_.assign(slots + 1, 1);
-    tree_[0] = 0;
-    for (std::size_t i = 1; i <= slots; ++i) {
+    const std::size_t blocks = (slots + kBlock - 1) / kBlock;
+    live_.assign(blocks, ~std::uint64_t{0});
+    if (slots % kBlock != 0) {
+        live_.back() = (std::uint64_t{1} << (slots % kBlock)) - 1;
+    }
+    // Linear-time Fenwick construction from the blocks' live counts.
+    tree_.assign(blocks + 1, 0);
+    for (std::size_t i = 1; i <= blocks; ++i) {
+        tree_[i] += std::popcount(live_[i - 1]);
         const std::size_t parent = i + (i & (~i + 1));
-        if (parent <= slots) {
+        if (parent <= blocks) {
             tree_[parent] += tree_[i];
         }
     }
     alive_ = slots;
-    highBit_ = 1;
-    while (highBit_ * 2 <= slots) {
-        highBit_ *= 2;
-    }
+    highBit_ = blocks == 0 ? 0 : std::bit_floor(blocks);
     if (progress) {
         progress(alive_);
     }
 }
 
-// The slot holding the index-th live entry. The descent finds the longest prefix of slots with
-// fewer than index + 1 live ones; the slot right after it (0-based: its length) is the one.
+std::string_view CandidatePool::textOf(std::size_t slot) const {
+    return std::string_view(text_).substr(start_[slot], start_[slot + 1] - start_[slot]);
+}
+
+// The slot holding the index-th live entry. The descent finds the longest run of whole blocks
+// holding at most `index` live entries; the entry is then the live slot of the next block
+// whose rank there is what the run left over.
 std::size_t CandidatePool::slotOf(std::size_t index) const {
-    std::size_t position = 0;
-    std::int64_t remaining = static_cast<std::int64_t>(index) + 1;
-    const std::size_t slots = begin_.size();
+    std::size_t block = 0;
+    std::size_t remaining = index;
+    const std::size_t blocks = live_.size();
     for (std::size_t step = highBit_; step > 0; step /= 2) {
-        const std::size_t probe = position + step;
-        if (probe <= slots && tree_[probe] < remaining) {
-            position = probe;
-            remaining -= tree_[probe];
+        const std::size_t probe = block + step;
+        if (probe <= blocks && static_cast<std::size_t>(tree_[probe]) <= remaining) {
+            block = probe;
+            remaining -= static_cast<std::size_t>(tree_[probe]);
         }
     }
-    return position;
+    return block * kBlock + nthSetBit(live_[block], static_cast<unsigned>(remaining));
 }
 
 std::string_view CandidatePool::at(std::size_t index) const {
     if (index >= alive_) {
         return {};
     }
-    const std::size_t slot = slotOf(index);
-    return std::string_view(text_).substr(begin_[slot], length_[slot]);
+    return textOf(slotOf(index));
+}
+
+void CandidatePool::removeSlot(std::size_t slot) {
+    live_[slot / kBlock] &= ~(std::uint64_t{1} << (slot % kBlock));
+    for (std::size_t i = slot / kBlock + 1; i < tree_.size(); i += i & (~i + 1)) {
+        --tree_[i];
+    }
+    --alive_;
 }
 
 void CandidatePool::removeAt(std::size_t index) {
     if (index >= alive_) {
         return;
     }
-    const std::size_t slot = slotOf(index);
-    removed_[slot] = true;
-    for (std::size_t i = slot + 1; i < tree_.size(); i += i & (~i + 1)) {
-        --tree_[i];
-    }
-    --alive_;
+    removeSlot(slotOf(index));
 }
 
 bool CandidatePool::removeFirst(std::string_view text) {
-    std::size_t index = 0;
-    for (std::size_t slot = 0; slot < begin_.size(); ++slot) {
-        if (removed_[slot]) {
-            continue;
+    for (std::size_t block = 0; block < live_.size(); ++block) {
+        for (std::uint64_t live = live_[block]; live != 0; live &= live - 1) {
+            const std::size_t slot =
+                block * kBlock + static_cast<std::size_t>(std::countr_zero(live));
+            if (textOf(slot) == text) {
+                removeSlot(slot);
+                return true;
+            }
         }
-        if (std::string_view(text_).substr(begin_[slot], length_[slot]) == text) {
-            removeAt(index);
-            return true;
-        }
-        ++index;
     }
     return false;
 }
 
+// Line by line, each progress line removes the first remaining equal entry, so a text listed n
+// times removes the first n entries equal to it, and different texts never meet. One walk of
+// the pool in order with a count per text gives the same pool as the line-by-line rule without
+// a scan per line. A bit per hash value keeps most entries away from the map.
 void removeDrawn(CandidatePool& pool, std::string_view progress, bool allowRepeats) {
-    if (allowRepeats) {
+    if (allowRepeats || progress.empty() || pool.count() == 0) {
         return;
     }
+    std::unordered_map<std::string_view, std::size_t> wanted;
+    std::size_t pending = 0;
     std::size_t pos = 0;
     while (pos < progress.size()) {
         std::size_t end = progress.find("\r\n", pos);
         if (end == std::string_view::npos) {
             end = progress.size();
         }
-        pool.removeFirst(progress.substr(pos, end - pos));
+        ++wanted[progress.substr(pos, end - pos)];
+        ++pending;
         pos = end + 2;
+    }
+
+    const std::hash<std::string_view> hash;
+    const std::size_t filterMask = std::bit_ceil(wanted.size() * 64) - 1;
+    std::vector<std::uint64_t> filter(filterMask / 64 + 1);
+    for (const auto& [text, times] : wanted) {
+        const std::size_t bit = hash(text) & filterMask;
+        filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+
+    for (std::size_t block = 0; block < pool.live_.size(); ++block) {
+        for (std::uint64_t live = pool.live_[block]; live != 0; live &= live - 1) {
+            const std::size_t slot =
+                block * CandidatePool::kBlock + static_cast<std::size_t>(std::countr_zero(live));
+            const std::string_view text = pool.textOf(slot);
+            const std::size_t bit = hash(text) & filterMask;
+            if ((filter[bit / 64] >> (bit % 64) & 1) == 0) {
+                continue;
+            }
+            const auto found = wanted.find(text);
+            if (found == wanted.end() || found->second == 0) {
+                continue;
+            }
+            --found->second;
+            pool.removeSlot(slot);
+            if (--pending == 0) {
+                return;
+            }
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The ordered list of entries that can still be drawn, indexed from 0 in the candidate list's
-// order. Entries are GBK byte strings. Built for lists of millions: the text lives in one
-// buffer, and a Fenwick tree over the removals gives index lookups and removals from the
-// middle in logarithmic time without moving entries.
+// order. Entries are GBK byte strings. Built for lists of millions in little more memory than
+// the list itself: the entries' text lies back to back in one buffer, each slot keeps only its
+// start offset, a 64-bit mask per block of 64 slots marks the live ones, and a Fenwick tree of
+// live counts per block finds the index-th live entry and removes from the middle in
+// logarithmic time without moving anything.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,15 +31,20 @@ class CandidatePool {
     void clear();
 
   private:
-    std::size_t slotOf(std::size_t index) const;
+    static constexpr std::size_t kBlock = 64;
 
-    std::string text_;
-    std::vector<std::uint32_t> begin_;  // per slot: offset of the entry in text_
-    std::vector<std::uint32_t> length_; // per slot: byte length
-    std::vector<std::int32_t> tree_;    // Fenwick tree of live slots (1-based)
-    std::vector<bool> removed_;
+    friend void removeDrawn(CandidatePool& pool, std::string_view progress, bool allowRepeats);
+
+    std::size_t slotOf(std::size_t index) const;
+    std::string_view textOf(std::size_t slot) const;
+    void removeSlot(std::size_t slot);
+
+    std::string text_;                 // every entry's bytes, back to back, no line ends
+    std::vector<std::uint32_t> start_; // per slot: offset in text_; one more marks the end
+    std::vector<std::uint64_t> live_;  // per block of 64 slots: bit k set while slot k is live
+    std::vector<std::int32_t> tree_;   // Fenwick tree of live counts per block (1-based)
     std::size_t alive_ = 0;
-    std::size_t highBit_ = 0;
+    std::size_t highBit_ = 0; // the highest power of two not above the number of blocks
 };
 
 // On resume: each CR LF line of the saved progress removes the first equal entry; with

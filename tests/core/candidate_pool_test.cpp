@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,31 @@ TEST(LoadPool, SplitsLinesAndSkipsBlankOnes) {
     }
 }
 
+// The end of the list is looked for in runs of bytes: the byte that ends it must count
+// wherever it falls, at a run's edge too.
+TEST(LoadPool, ATerminatorFarIntoTheListEndsItThere) {
+    for (const char terminator : {'\0', '\x1A'}) {
+        for (const std::size_t at : {253u, 254u, 255u, 256u, 509u, 510u, 511u, 1000u}) {
+            std::string list;
+            Lines expected;
+            while (list.size() < 1100) {
+                const std::string entry = "n" + std::to_string(list.size());
+                const std::size_t start = list.size();
+                list += entry + "\r\n";
+                if (list.size() <= at) {
+                    expected.push_back(entry);
+                } else if (start < at) {
+                    // The cut line keeps what lies before the terminator, a CR included: its
+                    // LF is gone.
+                    expected.push_back(list.substr(start, at - start));
+                }
+            }
+            list[at] = terminator;
+            EXPECT_EQ(load(list), expected) << "at " << at;
+        }
+    }
+}
+
 TEST(LoadPool, ReportsProgressEvery65536EntriesAndAtTheEnd) {
     std::string list;
     for (int i = 0; i < 2 * 65536 + 5; ++i) {
@@ -107,6 +134,106 @@ TEST(CandidatePool, IndexingFollowsRemovalsFromTheMiddle) {
     }
 }
 
+// A list of `n` distinct entries of varying length, and the same entries as a plain vector.
+std::pair<std::string, Lines> numberedList(std::size_t n) {
+    std::string list;
+    Lines model;
+    for (std::size_t i = 0; i < n; ++i) {
+        model.push_back(std::string(i % 3, '#') + std::to_string(i));
+        list += model.back() + "\r\n";
+    }
+    return {list, model};
+}
+
+// Live entries are kept in blocks of 64: removals on both sides of the block edges, and of
+// whole blocks, must keep the order and the indices of everything else.
+TEST(CandidatePool, RemovalsAcrossBlockEdgesKeepTheOrder) {
+    const std::vector<std::vector<std::size_t>> cases = {
+        {63, 63, 63},         // the last of block 0, then the first two of block 1
+        {64, 63},             // first of block 1, then last of block 0
+        {0, 126, 62},         // ends of block 0 and of block 1
+        {128, 127, 127, 126}, // the last partial block, from its front
+        {199, 198, 197},      // from the very end
+        {64, 64, 64, 64, 64}, // into block 1 repeatedly
+    };
+    for (const std::vector<std::size_t>& removals : cases) {
+        auto [list, model] = numberedList(200);
+        core::CandidatePool pool;
+        pool.loadPool(list);
+        for (std::size_t index : removals) {
+            pool.removeAt(index);
+            model.erase(model.begin() + static_cast<long>(index));
+        }
+        EXPECT_EQ(entries(pool), model) << "first removal at " << removals.front();
+    }
+    // A whole block gone: the index runs straight from block 0 into block 2.
+    auto [list, model] = numberedList(200);
+    core::CandidatePool pool;
+    pool.loadPool(list);
+    for (int i = 0; i < 64; ++i) {
+        pool.removeAt(64);
+    }
+    model.erase(model.begin() + 64, model.begin() + 128);
+    EXPECT_EQ(entries(pool), model);
+    EXPECT_EQ(pool.at(63), model[63]);
+    EXPECT_EQ(pool.at(64), model[64]);
+}
+
+TEST(CandidatePool, RemovingEverythingLeavesAnEmptyPool) {
+    for (const std::size_t size : {1u, 64u, 65u, 200u}) {
+        for (const bool fromTheFront : {true, false}) {
+            auto [list, model] = numberedList(size);
+            core::CandidatePool pool;
+            pool.loadPool(list);
+            while (pool.count() > 0) {
+                pool.removeAt(fromTheFront ? 0 : pool.count() - 1);
+            }
+            EXPECT_EQ(pool.at(0), "") << size;
+            pool.removeAt(0);
+            EXPECT_EQ(pool.count(), 0u) << size;
+            EXPECT_FALSE(pool.removeFirst(model.front())) << size;
+        }
+    }
+    auto [list, model] = numberedList(130);
+    std::string progress;
+    for (const std::string& entry : model) {
+        progress += entry + "\r\n";
+    }
+    core::CandidatePool pool;
+    pool.loadPool(list);
+    core::removeDrawn(pool, progress, false);
+    EXPECT_EQ(pool.count(), 0u);
+    EXPECT_EQ(pool.at(0), "");
+}
+
+// Random removals by index and by text, with random reads in between, against a plain vector,
+// on sizes around the block size.
+TEST(CandidatePool, ReadsFollowRandomRemovalsLikeAPlainVector) {
+    std::mt19937 random(20240611);
+    for (const std::size_t size : {1u, 2u, 63u, 64u, 65u, 127u, 128u, 129u, 1000u, 4099u}) {
+        auto [list, model] = numberedList(size);
+        core::CandidatePool pool;
+        pool.loadPool(list);
+        while (!model.empty()) {
+            const std::size_t index = random() % model.size();
+            if (random() % 4 == 0) {
+                const std::string text = model[index];
+                ASSERT_TRUE(pool.removeFirst(text)) << size << " " << text;
+            } else {
+                ASSERT_EQ(pool.at(index), model[index]) << size;
+                pool.removeAt(index);
+            }
+            model.erase(model.begin() + static_cast<long>(index));
+            ASSERT_EQ(pool.count(), model.size());
+            for (int probe = 0; probe < 3 && !model.empty(); ++probe) {
+                const std::size_t at = random() % model.size();
+                ASSERT_EQ(pool.at(at), model[at]) << size << " at " << at;
+            }
+        }
+        EXPECT_EQ(entries(pool), model) << size;
+    }
+}
+
 TEST(CandidatePool, OutOfRangeIndexReadsNothingAndRemovesNothing) {
     core::CandidatePool pool;
     pool.loadPool("a\nb\n");
@@ -147,6 +274,49 @@ TEST(RemoveDrawn, EachProgressLineRemovesOneEqualEntry) {
         pool.loadPool("x\na\nx\nb\nx\n");
         core::removeDrawn(pool, c.progress, c.allowRepeats);
         EXPECT_EQ(entries(pool), c.expected) << c.what;
+    }
+}
+
+// The resume removes all lines in one walk of the pool; it must leave exactly what the rule
+// "each line removes the first remaining equal entry" leaves, duplicates on both sides
+// included, also in a pool that already has holes.
+TEST(RemoveDrawn, MatchesTheLineByLineRuleOnDuplicates) {
+    std::mt19937 random(7);
+    const Lines words = {"a", "b", "c", "ab", " a", "a ", G("张三"), "\t"};
+    for (int round = 0; round < 40; ++round) {
+        std::string list;
+        Lines model;
+        const std::size_t size = 1 + random() % 300;
+        for (std::size_t i = 0; i < size; ++i) {
+            model.push_back(words[random() % words.size()]);
+            list += model.back() + "\n";
+        }
+        core::CandidatePool pool;
+        pool.loadPool(list);
+        for (int hole = 0; hole < round % 5 && !model.empty(); ++hole) {
+            const std::size_t index = random() % model.size();
+            pool.removeAt(index);
+            model.erase(model.begin() + static_cast<long>(index));
+        }
+        // Progress lines: pool words (often repeated) and texts that are not in the pool.
+        std::string progress;
+        const std::size_t lines = random() % 60;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const bool absent = random() % 6 == 0;
+            const std::string line =
+                absent ? "zz" + std::to_string(i % 3) : words[random() % words.size()];
+            progress += line;
+            if (i + 1 < lines || random() % 2 == 0) {
+                progress += "\r\n";
+            }
+            const auto first = std::find(model.begin(), model.end(), line);
+            if (first != model.end()) {
+                model.erase(first);
+            }
+        }
+        core::removeDrawn(pool, progress, false);
+        EXPECT_EQ(entries(pool), model) << "round " << round;
+        EXPECT_EQ(pool.count(), model.size());
     }
 }
 

@@ -51,6 +51,8 @@ inline constexpr Name winnerAlignment = "对齐方式";
 inline constexpr Name resultsAlignment = "查看对齐方式";
 inline constexpr Name resultsTitle = "cjjgbt";
 inline constexpr Name password = "password";
+// "真": the stage keeps the time of every scroll frame and writes them at the cycle end.
+inline constexpr Name frameLog = "帧日志";
 
 // Section weizhi.
 inline constexpr Name windowWidth = "窗口宽度";

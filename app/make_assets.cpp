@@ -1,0 +1,110 @@
+// quorvane-assets: lays out the demo run directory's own files, all made here: the Start and
+// Stop button pictures in Chinese and English, a stage background and a demo candidate list.
+// Usage: quorvane-assets RUN_DIRECTORY
+#include "platform/files.h"
+#include "screen/button_face.h"
+#include "screen/toolkit/gbk_text.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool savePicture(const QImage& image, const QString& path) {
+    return image.save(path, "JPEG", 90);
+}
+
+// A dark red stage: a warm spotlight in the upper middle, a deep red edge, and a faint gold
+// floor line.
+QImage stageBackground() {
+    const QSize size(1366, 768);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient base(0, 0, 0, size.height());
+    base.setColorAt(0, QColor(120, 10, 16));
+    base.setColorAt(0.6, QColor(80, 4, 10));
+    base.setColorAt(1, QColor(40, 0, 6));
+    painter.fillRect(image.rect(), base);
+    QRadialGradient spot(QPointF(size.width() / 2.0, size.height() * 0.28), size.width() * 0.55);
+    spot.setColorAt(0, QColor(220, 60, 40, 150));
+    spot.setColorAt(1, QColor(220, 60, 40, 0));
+    painter.fillRect(image.rect(), spot);
+    QLinearGradient floor(0, 0, size.width(), 0);
+    floor.setColorAt(0, QColor(255, 200, 80, 0));
+    floor.setColorAt(0.5, QColor(255, 200, 80, 160));
+    floor.setColorAt(1, QColor(255, 200, 80, 0));
+    painter.fillRect(QRect(0, int(size.height() * 0.86), size.width(), 2), floor);
+    painter.end();
+    return image;
+}
+
+// A few hundred entries, always the same: an employee number and a name, and some names on
+// their own. GBK, CR LF.
+std::string demoCandidateList() {
+    static const std::array<const char*, 24> surnames = {
+        "王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙",
+        "马", "朱", "胡", "郭", "何", "高", "林", "罗", "郑", "梁", "谢", "宋"};
+    static const std::array<const char*, 32> given = {
+        "伟", "芳", "娜", "敏", "静", "丽",   "强",   "磊", "军", "洋",  "勇",
+        "艳", "杰", "娟", "涛", "明", "超",   "秀英", "霞", "平", "刚",  "桂英",
+        "华", "玲", "婷", "浩", "宇", "欣怡", "子涵", "晨", "佳", "思远"};
+    // Every surname with every given name, shuffled the same way each time: no name twice.
+    std::vector<QString> names;
+    for (const char* surname : surnames) {
+        for (const char* name : given) {
+            names.push_back(QString::fromUtf8(surname) + QString::fromUtf8(name));
+        }
+    }
+    std::uint32_t state = 20240101;
+    for (std::size_t i = names.size() - 1; i > 0; --i) {
+        state = state * 1103515245u + 12345u;
+        std::swap(names[i], names[(state >> 8) % (i + 1)]);
+    }
+    std::string list;
+    for (int i = 0; i < 320; ++i) {
+        const QString& name = names[static_cast<std::size_t>(i)];
+        const QString entry =
+            i % 5 == 4 ? name
+                       : QStringLiteral("QV%1 ").arg(1001 + i, 4, 10, QLatin1Char('0')) + name;
+        list += toolkit::toGbk(entry);
+        list += "\r\n";
+    }
+    return list;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quorvane-assets RUN_DIRECTORY\n");
+        return 2;
+    }
+    const QString run = QString::fromLocal8Bit(argv[1]);
+    const std::string runPath = run.toStdString();
+    bool ok = platform::makeDirectory(runPath) &&
+              platform::makeDirectory(platform::joinPath(runPath, "wav"));
+    ok = ok && savePicture(screen::buttonFace(QStringLiteral("开始")), run + "/wav/kaishi.jpg");
+    ok = ok && savePicture(screen::buttonFace(QStringLiteral("停止")), run + "/wav/tingzhi.jpg");
+    ok = ok && savePicture(screen::buttonFace(QStringLiteral("START")), run + "/wav/start.jpg");
+    ok = ok && savePicture(screen::buttonFace(QStringLiteral("STOP")), run + "/wav/stop.jpg");
+    ok = ok && savePicture(stageBackground(), run + QStringLiteral("/底图.jpg"));
+    ok = ok &&
+         platform::writeFile(platform::joinPath(runPath, "抽奖号码库.txt"), demoCandidateList());
+    if (!ok) {
+        std::fprintf(stderr, "quorvane-assets: could not write the run directory %s\n",
+                     runPath.c_str());
+        return 1;
+    }
+    return 0;
+}

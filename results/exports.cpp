@@ -1,0 +1,57 @@
+#include "exports.h"
+
+#include "core/candidate_pool.h"
+#include "list_window.h"
+#include "platform/files.h"
+#include "screen/toolkit/gbk_text.h"
+#include "settings/record_files.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace results {
+namespace {
+
+constexpr std::string_view kNonWinnersFile = "未中奖名单.txt";
+
+} // namespace
+
+void openWithDesktop(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void exportResults(const std::string& runDirectory, const std::string& resultsText,
+                   const OpenDocument& open) {
+    const std::string path = platform::joinPath(runDirectory, settings::kResultsFile);
+    platform::removeFile(path);
+    platform::writeFile(path, resultsText);
+    open(QString::fromStdString(path));
+}
+
+std::string nonWinnerList(const core::CandidatePool& pool) {
+    std::string list;
+    for (std::size_t index = 0; index < pool.count(); ++index) {
+        list += pool.at(index);
+        list += "\r\n";
+    }
+    return list;
+}
+
+ListWindow* showNonWinners(QWidget* owner, const std::string& runDirectory,
+                           const core::CandidatePool& pool, const Splash& splash) {
+    if (splash.show) {
+        splash.show(QStringLiteral("正在导出，请稍后..."));
+    }
+    platform::removeFile(platform::joinPath(runDirectory, kNonWinnersFile));
+    const QString list = toolkit::fromGbk(nonWinnerList(pool));
+    if (splash.close) {
+        splash.close();
+    }
+    auto* window = new ListWindow(list, owner);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace results

@@ -1,0 +1,81 @@
+#include "list_window.h"
+
+#include "platform/files.h"
+#include "screen/toolkit/gbk_text.h"
+#include "screen/toolkit/qt_prompt.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+
+namespace results {
+namespace {
+
+const QString kCaptionTail = QStringLiteral(" - 未中奖名单");
+
+} // namespace
+
+std::optional<QString> ListWindow::chooseSavePathByDialog(QWidget* parent) {
+    // Suggested outside the run directory: 未中奖名单.txt there is deleted at every showing.
+    const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                              QStringLiteral("/未中奖名单.txt");
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("另存为"), suggested,
+                                     QStringLiteral("文本文档 (*.txt);;所有文件 (*)"), nullptr,
+                                     QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+ListWindow::ListWindow(const QString& text, QWidget* owner) : QMainWindow(owner, Qt::Window) {
+    setObjectName(QStringLiteral("窗口_未中奖名单"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("无标题") + kCaptionTail);
+    resize(800, 600);
+
+    editor_ = new QPlainTextEdit(this);
+    editor_->setObjectName(QStringLiteral("编辑框_名单"));
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    editor_->setPlainText(shown);
+    setCentralWidget(editor_);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    QAction* save = file->addAction(QStringLiteral("另存为(&A)..."), this, &ListWindow::saveAs);
+    save->setObjectName(QStringLiteral("另存为"));
+    save->setShortcut(QKeySequence::SaveAs);
+    QAction* print = file->addAction(QStringLiteral("打印(&P)..."), this, &ListWindow::print);
+    print->setObjectName(QStringLiteral("打印"));
+    print->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    file->addAction(QStringLiteral("关闭(&X)"), this, &QWidget::close);
+}
+
+QString ListWindow::text() const {
+    return editor_->toPlainText();
+}
+
+bool ListWindow::saveAs() {
+    const auto path = chooseSavePath_(this);
+    if (!path) {
+        return false;
+    }
+    QString content = text();
+    content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    if (!platform::writeFile(path->toStdString(), toolkit::toGbk(content))) {
+        toolkit::QtPrompt(this).message(toolkit::toGbk(QStringLiteral("无法保存文件：") + *path));
+        return false;
+    }
+    setWindowTitle(QFileInfo(*path).fileName() + kCaptionTail);
+    return true;
+}
+
+void ListWindow::print() {
+    printTextBlocks({text()}, choosePrinter_, this);
+}
+
+} // namespace results

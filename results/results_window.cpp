@@ -1,0 +1,311 @@
+#include "results_window.h"
+
+#include "core/number_text.h"
+#include "screen/toolkit/gbk_text.h"
+#include "screen/toolkit/transparent_label.h"
+#include "settings/settings_file.h"
+#include "settings/settings_keys.h"
+
+#include <QActionGroup>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace results {
+namespace {
+
+namespace keys = settings::keys;
+
+constexpr int kTitleTop = 5;
+constexpr int kTitleHeight = 128;
+constexpr int kScrollPeriodMs = 500;
+constexpr std::array<Qt::Alignment, 3> kAlignments = {Qt::AlignLeft, Qt::AlignHCenter,
+                                                      Qt::AlignRight};
+
+// Colours are stored as red + 256 × green + 65536 × blue.
+QColor colourFromValue(std::int32_t value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+std::string valueOfColour(const QColor& colour) {
+    return std::to_string(colour.red() + 256 * colour.green() + 65536 * colour.blue());
+}
+
+// Applies the face, size and colour of a font whose keys are present and not empty. A size
+// that reads as no positive number leaves the size as it is.
+void readFontKeys(const settings::SettingsFile& settings, const keys::FontKeys& fontKeys,
+                  QFont& font, QColor& colour) {
+    const std::string face = settings.readValue(keys::yanse, fontKeys.face);
+    if (!face.empty()) {
+        font.setFamily(toolkit::fromGbk(face));
+    }
+    const std::string size = settings.readValue(keys::yanse, fontKeys.size);
+    if (!size.empty() && core::readInteger(size) > 0) {
+        font.setPointSize(core::readInteger(size));
+    }
+    const std::string colourValue = settings.readValue(keys::yanse, fontKeys.colour);
+    if (!colourValue.empty()) {
+        colour = colourFromValue(core::readInteger(colourValue));
+    }
+}
+
+void writeFontKeys(settings::SettingsFile& settings, const keys::FontKeys& fontKeys,
+                   const QFont& font, const QColor& colour) {
+    settings.writeValue(keys::yanse, fontKeys.face, toolkit::toGbk(font.family()));
+    settings.writeValue(keys::yanse, fontKeys.size, std::to_string(font.pointSize()));
+    settings.writeValue(keys::yanse, fontKeys.colour, valueOfColour(colour));
+}
+
+void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QString shownText(const std::string& gbkText) {
+    QString text = toolkit::fromGbk(gbkText);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+ResultsWindow::ResultsWindow(const QRect& mainGeometry, const QString& mainTitle,
+                             const std::string& resultsText, settings::SettingsFile& settings,
+                             QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), settings_(settings), prompt_(this),
+      resultsText_(toolkit::fromGbk(resultsText)) {
+    setObjectName(QStringLiteral("窗口_结果"));
+    setWindowTitle(QStringLiteral("中奖结果"));
+    setModal(true);
+    buildControls();
+    buildMenu();
+
+    setGeometry(mainGeometry);
+    const int width = mainGeometry.width();
+    const int height = mainGeometry.height();
+    title_->setGeometry(0, kTitleTop, width, kTitleHeight);
+    title_->setText(mainTitle + QStringLiteral("抽奖结果"));
+    text_->setGeometry(5, kTitleHeight + 10, width - 10, height - kTitleHeight - 12);
+    text_->setPlainText(shownText(resultsText));
+    timer_->start(kScrollPeriodMs);
+    applySettings();
+    separator_->setGeometry(0, title_->y() + title_->height(), title_->width(), 2);
+}
+
+void ResultsWindow::buildControls() {
+    setAutoFillBackground(true);
+    setPaletteColour(this, QPalette::Window, Qt::red);
+
+    title_ = new toolkit::TransparentLabel(this);
+    title_->setObjectName(QStringLiteral("透明标签_中奖结果"));
+    title_->setFont(QFont(QStringLiteral("黑体"), 40, QFont::Bold));
+    title_->setTextColour(Qt::yellow);
+    title_->setAlignment(Qt::AlignHCenter);
+    title_->setToolTip(QStringLiteral("双击本窗口任意位置关闭本页面！"));
+    title_->installEventFilter(this);
+
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("标签1"));
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    separator_ = line;
+
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("编辑框1"));
+    text_->setReadOnly(true);
+    text_->setFrameStyle(QFrame::NoFrame);
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text_->setFont(QFont(QStringLiteral("宋体"), 26));
+    setPaletteColour(text_, QPalette::Base, Qt::red);
+    setResultsColour(Qt::yellow);
+    text_->viewport()->installEventFilter(this);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("时钟1"));
+    connect(timer_, &QTimer::timeout, this, &ResultsWindow::scrollOneLine);
+}
+
+void ResultsWindow::buildMenu() {
+    menu_ = new QMenu(this);
+    const auto entry = [](QMenu* menu, const QString& text) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(text);
+        return action;
+    };
+    connect(entry(menu_, QStringLiteral("打印抽奖结果")), &QAction::triggered, this,
+            &ResultsWindow::printResults);
+    connect(entry(menu_, QStringLiteral("抽奖结果字体颜色")), &QAction::triggered, this,
+            &ResultsWindow::chooseResultsFont);
+    connect(entry(menu_, QStringLiteral("背景颜色")), &QAction::triggered, this,
+            &ResultsWindow::chooseBackground);
+
+    QMenu* titleMenu = menu_->addMenu(QStringLiteral("标题"));
+    connect(entry(titleMenu, QStringLiteral("抽奖结果标题")), &QAction::triggered, this,
+            &ResultsWindow::askTitle);
+    connect(entry(titleMenu, QStringLiteral("标题字体颜色")), &QAction::triggered, this,
+            &ResultsWindow::chooseTitleFont);
+
+    QMenu* alignMenu = menu_->addMenu(QStringLiteral("对齐方式"));
+    auto* group = new QActionGroup(this);
+    const std::array<QString, 3> alignNames = {QStringLiteral("左对齐"), QStringLiteral("居中"),
+                                               QStringLiteral("右对齐")};
+    for (int index = 0; index < 3; ++index) {
+        QAction* action = entry(alignMenu, alignNames[index]);
+        action->setCheckable(true);
+        group->addAction(action);
+        alignActions_[index] = action;
+        connect(action, &QAction::triggered, this, [this, index] {
+            setTextAlignment(index);
+            settings_.writeValue(keys::zbt, keys::resultsAlignment, std::to_string(index));
+        });
+    }
+    alignActions_[1]->setChecked(true);
+
+    connect(entry(menu_, QStringLiteral("关闭")), &QAction::triggered, this, &QDialog::reject);
+}
+
+void ResultsWindow::applySettings() {
+    const std::string alignment = settings_.readValue(keys::zbt, keys::resultsAlignment);
+    if (alignment == "0" || alignment == "1" || alignment == "2") {
+        setTextAlignment(alignment[0] - '0');
+    } else {
+        QTextOption option = text_->document()->defaultTextOption();
+        option.setAlignment(Qt::AlignHCenter);
+        text_->document()->setDefaultTextOption(option);
+    }
+
+    QFont resultsFont = text_->font();
+    QColor resultsColour = resultsColour_;
+    readFontKeys(settings_, keys::resultsFont, resultsFont, resultsColour);
+    text_->setFont(resultsFont);
+    setResultsColour(resultsColour);
+
+    const std::string ownTitle = settings_.readValue(keys::zbt, keys::resultsTitle);
+    if (!ownTitle.empty()) {
+        title_->setText(toolkit::fromGbk(ownTitle));
+    }
+
+    QFont titleFont = title_->font();
+    QColor titleColour = title_->textColour();
+    readFontKeys(settings_, keys::resultsTitleFont, titleFont, titleColour);
+    title_->setFont(titleFont);
+    title_->setTextColour(titleColour);
+
+    const std::string background = settings_.readValue(keys::yanse, keys::resultsBackground);
+    if (!background.empty()) {
+        setBackground(colourFromValue(core::readInteger(background)));
+    }
+}
+
+void ResultsWindow::setTextAlignment(int index) {
+    QTextOption option = text_->document()->defaultTextOption();
+    option.setAlignment(kAlignments[index]);
+    text_->document()->setDefaultTextOption(option);
+    alignActions_[index]->setChecked(true);
+}
+
+void ResultsWindow::setResultsColour(const QColor& colour) {
+    resultsColour_ = colour;
+    setPaletteColour(text_, QPalette::Text, colour);
+}
+
+void ResultsWindow::setBackground(const QColor& colour) {
+    setPaletteColour(this, QPalette::Window, colour);
+    setPaletteColour(text_, QPalette::Base, colour);
+}
+
+void ResultsWindow::scrollOneLine() {
+    text_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+}
+
+void ResultsWindow::printResults() {
+    printTextBlocks({title_->text() + QStringLiteral("\r\n"), resultsText_}, choosePrinter_, this);
+}
+
+void ResultsWindow::chooseResultsFont() {
+    if (const auto choice = prompt_.chooseFont(text_->font(), resultsColour_)) {
+        text_->setFont(choice->font);
+        setResultsColour(choice->colour);
+    }
+    writeFontKeys(settings_, keys::resultsFont, text_->font(), resultsColour_);
+}
+
+void ResultsWindow::chooseTitleFont() {
+    if (const auto choice = prompt_.chooseFont(title_->font(), title_->textColour())) {
+        title_->setFont(choice->font);
+        title_->setTextColour(choice->colour);
+    }
+    writeFontKeys(settings_, keys::resultsTitleFont, title_->font(), title_->textColour());
+}
+
+void ResultsWindow::chooseBackground() {
+    if (const auto colour = prompt_.chooseColour(palette().color(QPalette::Window))) {
+        setBackground(*colour);
+        settings_.writeValue(keys::yanse, keys::resultsBackground, valueOfColour(*colour));
+    }
+}
+
+void ResultsWindow::askTitle() {
+    const std::string words = toolkit::toGbk(QStringLiteral("请输入抽奖结果显示标题"));
+    const auto entered =
+        prompt_.askText(words, words, settings_.readValue(keys::zbt, keys::resultsTitle));
+    if (entered) {
+        settings_.writeValue(keys::zbt, keys::resultsTitle, *entered);
+        title_->setText(toolkit::fromGbk(*entered));
+    }
+}
+
+bool ResultsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != title_ && watched != text_->viewport()) {
+        return QDialog::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) {
+            break;
+        }
+        menu_->popup(mouse->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::ContextMenu: // the popup menu replaces the text box's own
+        return true;
+    case QEvent::MouseButtonDblClick:
+        reject();
+        return true;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ResultsWindow::mouseDoubleClickEvent(QMouseEvent*) {
+    reject();
+}
+
+void ResultsWindow::keyPressEvent(QKeyEvent* event) {
+    // The window closes only by the menu, a double click or the F1 hotkey, not by Escape.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void openResultsWindow(QWidget* owner, const QRect& mainGeometry, const QString& mainTitle,
+                       const std::string& resultsText, settings::SettingsFile& settings,
+                       const std::function<void(ResultsWindow&)>& opened) {
+    ResultsWindow window(mainGeometry, mainTitle, resultsText, settings, owner);
+    if (opened) {
+        opened(window);
+    }
+    window.exec();
+}
+
+} // namespace results

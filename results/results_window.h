@@ -1,0 +1,85 @@
+#pragma once
+// 窗口_结果: the accumulated results shown to the audience over the whole main window, with a
+// large title, slow automatic scrolling, printing, and its own fonts, colours, title and
+// alignment kept in the settings file.
+#include "screen/toolkit/qt_prompt.h"
+#include "text_printing.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QRect>
+#include <array>
+#include <functional>
+#include <string>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+
+namespace settings {
+class SettingsFile;
+}
+namespace toolkit {
+class TransparentLabel;
+}
+
+namespace results {
+
+class ResultsWindow : public QDialog {
+    Q_OBJECT
+  public:
+    // `mainGeometry` and `mainTitle` are the main window's, `resultsText` the ResultsLog text
+    // (GBK) at this moment; the window does not follow later changes.
+    ResultsWindow(const QRect& mainGeometry, const QString& mainTitle,
+                  const std::string& resultsText, settings::SettingsFile& settings,
+                  QWidget* owner = nullptr);
+
+    // 打印抽奖结果: the title, an empty line, then the results.
+    void printResults();
+    // One tick of the scrolling timer: the text moves up by one line.
+    void scrollOneLine();
+
+    // Tests print to a file instead of asking for a printer.
+    void setPrinterChoice(ChoosePrinter choose) { choosePrinter_ = std::move(choose); }
+    QMenu* popupMenu() const { return menu_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void buildControls();
+    void buildMenu();
+    void applySettings();
+    void setTextAlignment(int index);
+    void chooseResultsFont();
+    void chooseTitleFont();
+    void chooseBackground();
+    void askTitle();
+    void setResultsColour(const QColor& colour);
+    void setBackground(const QColor& colour);
+
+    settings::SettingsFile& settings_;
+    toolkit::QtPrompt prompt_;
+    ChoosePrinter choosePrinter_ = choosePrinterByDialog;
+    QString resultsText_;
+
+    toolkit::TransparentLabel* title_ = nullptr;
+    QWidget* separator_ = nullptr;
+    QPlainTextEdit* text_ = nullptr;
+    QTimer* timer_ = nullptr;
+    QMenu* menu_ = nullptr;
+    std::array<QAction*, 3> alignActions_{}; // 左对齐, 居中, 右对齐
+    QColor resultsColour_;
+};
+
+// Shows a new results window over the main window, modally, and returns when it is closed.
+// `opened` is called with the window once it exists, so that the caller can close it from
+// outside (the F1 hotkey: reject()) and hear when it closes (QDialog::finished).
+void openResultsWindow(QWidget* owner, const QRect& mainGeometry, const QString& mainTitle,
+                       const std::string& resultsText, settings::SettingsFile& settings,
+                       const std::function<void(ResultsWindow&)>& opened = {});
+
+} // namespace results

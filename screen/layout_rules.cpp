@@ -1,0 +1,50 @@
+#include "layout_rules.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace screen {
+
+namespace {
+
+int clampToInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// Division rounding toward minus infinity, for negative coordinates too.
+std::int64_t floorDivide(std::int64_t numerator, std::int64_t denominator) {
+    std::int64_t quotient = numerator / denominator;
+    if ((numerator % denominator != 0) && ((numerator < 0) != (denominator < 0))) {
+        --quotient;
+    }
+    return quotient;
+}
+
+} // namespace
+
+int scaledCoordinate(std::int64_t stored, std::int64_t current, std::int64_t saved) {
+    if (saved <= 0) {
+        return clampToInt(stored);
+    }
+    return clampToInt(floorDivide(stored * current, saved));
+}
+
+int centredLeft(int windowWidth, int width) {
+    // W / 2 − width / 2 = (W − width) / 2, truncated toward zero.
+    return static_cast<int>((static_cast<std::int64_t>(windowWidth) - width) / 2);
+}
+
+int titleHeight(int pointSize) {
+    return clampToInt(static_cast<std::int64_t>(pointSize) * 18 / 10);
+}
+
+int winnersHeight(int pointSize, int perDrawNow) {
+    return clampToInt(static_cast<std::int64_t>(pointSize) * 2 * perDrawNow);
+}
+
+std::int64_t colourValue(int red, int green, int blue) {
+    return red + 256 * static_cast<std::int64_t>(green) + 65536 * static_cast<std::int64_t>(blue);
+}
+
+} // namespace screen

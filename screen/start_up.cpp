@@ -1,0 +1,227 @@
+// The start-up sequence of the stage, from the instance lock to the title file.
+#include "core/number_text.h"
+#include "platform/files.h"
+#include "platform/hotkeys/global_hotkeys.h"
+#include "screen/run_files.h"
+#include "screen/splash_window.h"
+#include "screen/stage_window.h"
+#include "screen/toolkit/gbk_text.h"
+#include "screen/toolkit/picture_box.h"
+#include "screen/toolkit/picture_button.h"
+#include "screen/toolkit/transparent_label.h"
+#include "settings/draw_settings.h"
+#include "settings/record_files.h"
+#include "settings/settings_keys.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace screen {
+
+namespace keys = settings::keys;
+
+namespace {
+
+std::string gbkOf(std::string_view utf8) {
+    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+} // namespace
+
+StartOutcome StageWindow::startUp() {
+    if (!takeInstanceLock()) {
+        return StartOutcome::EndProgram;
+    }
+    settings_.probeAndDecipher();
+    applyDefaultLayoutBeforeSettings();
+
+    const std::string defaultTitle = gbkOf("某某公司现场抽奖仪式");
+    controls_.mainTitle->setText(
+        toolkit::fromGbk(readSetting(keys::zbt, keys::mainTitle, defaultTitle)));
+    controls_.subtitle->setText(
+        toolkit::fromGbk(readSetting(keys::zbt, keys::subtitle, defaultTitle)));
+
+    hotkeys_ = new platform::GlobalHotkeys(this);
+    connect(hotkeys_, &platform::GlobalHotkeys::activated, this, &StageWindow::hotkeyPressed);
+    session_.resultsShown = false;
+
+    controls_.start->roundCorners();
+    controls_.stop->roundCorners();
+
+    if (!openCandidateList()) {
+        return StartOutcome::EndProgram;
+    }
+    loadSettingsIntoControls();
+
+    session_.pool.clear();
+    splash_ = new SplashWindow(environment_.screenSize);
+    splash_->setStatus(QStringLiteral("正在载入抽奖号码库数据，请稍后..."));
+    splash_->show();
+    QCoreApplication::processEvents();
+    loadPool();
+
+    controls_.start->setFocus(Qt::OtherFocusReason);
+    session_.nextOrdinal = 1;
+    setBackgroundPicture([this] {
+        const auto bytes = platform::readFile(runFile(files::background));
+        return bytes ? QByteArray::fromStdString(*bytes) : QByteArray();
+    }());
+    controls_.progress->setTextColour(controls_.subtitle->textColour());
+    controls_.levelLabel->setTextColour(controls_.subtitle->textColour());
+
+    controls_.levelBox->clear();
+    for (const core::PrizeLevel& level : session_.levels) {
+        if (!level.name.empty()) {
+            controls_.levelBox->addItem(toolkit::fromGbk(level.name));
+        }
+    }
+    controls_.levelBox->setCurrentIndex(-1);
+    controls_.levelBox->setEditText(QString());
+
+    applyDefaultLayoutAfterSettings();
+    offerResume();
+    applyStoredAlignment();
+    restoreSavedPositions();
+
+    splash_->close();
+    splash_->deleteLater();
+    splash_ = nullptr;
+
+    applyTitleFile();
+    indicatorTimer_->start();
+    return StartOutcome::Ready;
+}
+
+// The file "config" is held locked for the life of the process. It is written only when it
+// is missing: rewriting it would replace the file under a running instance's lock (files are
+// written by renaming a new file over the old one) and let a second instance in.
+bool StageWindow::takeInstanceLock() {
+    const std::string path = runFile(files::instanceLock);
+    if (!platform::fileExists(path)) {
+        platform::writeFile(path, "config");
+    }
+    instanceLock_ = platform::ExclusiveFile::open(path);
+    return instanceLock_.has_value();
+}
+
+bool StageWindow::openCandidateList() {
+    const std::string path = runFile(files::candidateList);
+    if (!platform::fileExists(path)) {
+        prompt_.ask(gbkOf("抽奖号码库文件不存在！请不要修改 抽奖号码库.txt 的文件名"),
+                    gbkOf("抽奖号码库文件不存在"), core::Buttons::Ok, core::Icon::None);
+        return false;
+    }
+    // Held by another process: the pool stays empty and the first Start says so.
+    candidateFile_ = platform::ExclusiveFile::open(path);
+    return true;
+}
+
+void StageWindow::loadSettingsIntoControls() {
+    applyInterfaceMode(readSetting(keys::zbt, keys::interfaceMode) == gbkOf(keys::windowedMode)
+                           ? InterfaceMode::Windowed
+                           : InterfaceMode::FullScreen);
+    settings::loadDrawSettings(settings_, session_);
+
+    const std::string colour = readSetting(keys::yanse, keys::backgroundColour);
+    if (!colour.empty()) {
+        const std::int64_t value = core::readInteger(colour);
+        setBackgroundColour(
+            QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff)));
+    }
+    applyButtonHeight(session_.options.hideButtons);
+
+    const bool musicOff = readSetting(keys::zbt, keys::backgroundMusic) == gbkOf(keys::no);
+    musicOn_->setChecked(!musicOff);
+    musicOff_->setChecked(musicOff);
+
+    const bool hasPicture = controls_.picture->hasPicture();
+    controls_.picture->setVisible(hasPicture);
+    controls_.prizeName->setVisible(hasPicture);
+    if (!readSetting(keys::zbt, keys::pictureWidth).empty()) {
+        controls_.picture->resize(std::max(0, core::readInteger(session_.options.pictureWidth)),
+                                  std::max(0, core::readInteger(session_.options.pictureHeight)));
+    }
+
+    for (TextRole role :
+         {TextRole::MainTitle, TextRole::Subtitle, TextRole::WinnersText, TextRole::CongratsText}) {
+        applyStoredFont(role);
+    }
+    controls_.levelLabel->setText(toolkit::fromGbk(session_.options.levelPrompt));
+    if (session_.options.englishButtons) {
+        applyButtonFaces(true);
+    }
+    showSessionInPanel(panel_, session_);
+}
+
+void StageWindow::loadPool() {
+    if (!candidateFile_) {
+        return;
+    }
+    auto bytes = candidateFile_->readAll();
+    if (!bytes) {
+        return;
+    }
+    const std::string list = core::candidateListAsGbk(std::move(*bytes));
+    // An upper bound of the entries for the progress bar: one per line end.
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n')) + 1;
+    session_.pool.loadPool(list, [this, lines](std::size_t loaded) {
+        splash_->setProgress(loaded, lines);
+        QCoreApplication::processEvents();
+    });
+}
+
+void StageWindow::offerResume() {
+    settings::RecordFiles records(environment_.runDirectory.toStdString(), settings_);
+    if (!records.progressExists()) {
+        return;
+    }
+    const core::Answer answer = prompt_.ask(
+        gbkOf("    是否继续上次抽奖?\r\n\r\n    选 【是】 为继续上一次保存的抽奖进度\r\n\r\n"
+              "    选 【否】 为完全重新开始抽奖"),
+        gbkOf("提示"), core::Buttons::YesNo, core::Icon::Question);
+    if (answer != core::Answer::Yes) {
+        return;
+    }
+    splash_->setStatus(QStringLiteral("正在载入抽奖进度，请稍后..."));
+    settings::ResumeData data = records.readResume();
+    session_.results = std::move(data.results);
+    core::loadResume(session_, data.drawnCounts, std::move(data.progress));
+    core::removeDrawn(session_.pool, session_.progressAtStart, session_.options.allowRepeats);
+}
+
+void StageWindow::applyStoredAlignment() {
+    const std::string stored = readSetting(keys::zbt, keys::winnerAlignment);
+    if (stored == "0") {
+        controls_.winners->setAlignment(Qt::AlignLeft);
+        setAlignmentChecks(alignLeft_);
+    } else if (stored == "2") {
+        controls_.winners->setAlignment(Qt::AlignRight);
+        setAlignmentChecks(alignRight_);
+    } else if (stored == "1") {
+        controls_.winners->setAlignment(Qt::AlignHCenter);
+        setAlignmentChecks(alignCentre_);
+    } else {
+        // Anything else centres the entries and leaves the menu's marks as they are.
+        controls_.winners->setAlignment(Qt::AlignHCenter);
+    }
+}
+
+void StageWindow::applyTitleFile() {
+    const std::string path = environment_.titleFile.toStdString();
+    if (!platform::fileExists(path)) {
+        return;
+    }
+    const auto content = platform::readFile(path);
+    if (!content) {
+        return;
+    }
+    if (!content->empty()) {
+        controls_.mainTitle->setText(toolkit::fromGbk(*content));
+        return;
+    }
+    controls_.mainTitle->setText(QStringLiteral("请在这里写入公司名称"));
+    prompt_.message(gbkOf("请写入公司名称"));
+}
+
+} // namespace screen

@@ -1,0 +1,265 @@
+#include "qt_prompt.h"
+
+#include "gbk_text.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <deque>
+
+namespace toolkit {
+
+namespace {
+
+struct Queues {
+    std::deque<core::Answer> answers;
+    std::deque<std::optional<QString>> texts;
+    std::deque<std::optional<QString>> files;
+    std::deque<std::optional<QtPrompt::FontChoice>> fonts;
+    std::deque<std::optional<QColor>> colours;
+    QStringList shown;
+};
+
+Queues& queues() {
+    static Queues instance;
+    return instance;
+}
+
+template <typename T> bool takeQueued(std::deque<T>& queue, T& out) {
+    if (queue.empty()) {
+        return false;
+    }
+    out = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+
+// The answer a box gives when it is closed without a button (Escape, the close box).
+core::Answer closedAnswer(core::Buttons buttons) {
+    switch (buttons) {
+    case core::Buttons::Ok:
+        return core::Answer::Ok;
+    case core::Buttons::YesNo:
+        return core::Answer::No;
+    case core::Buttons::OkCancel:
+    case core::Buttons::YesNoCancel:
+        break;
+    }
+    return core::Answer::Cancel;
+}
+
+QMessageBox::StandardButtons standardButtons(core::Buttons buttons) {
+    switch (buttons) {
+    case core::Buttons::Ok:
+        return QMessageBox::Ok;
+    case core::Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case core::Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case core::Buttons::YesNoCancel:
+        break;
+    }
+    return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+}
+
+QMessageBox::Icon messageIcon(core::Icon icon) {
+    switch (icon) {
+    case core::Icon::Information:
+        return QMessageBox::Information;
+    case core::Icon::Question:
+        return QMessageBox::Question;
+    case core::Icon::Error:
+        return QMessageBox::Critical;
+    case core::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// "描述(*.jpg)|*.jpg|其他(*.a;*.b)|*.a;*.b" → "描述(*.jpg);;其他(*.a;*.b) (*.a *.b)"
+QString qtFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (description.contains(QLatin1Char('(') + patterns + QLatin1Char(')'))) {
+            entries << description;
+        } else {
+            entries << description + QLatin1String(" (") + patterns + QLatin1Char(')');
+        }
+    }
+    if (entries.isEmpty()) {
+        entries << filter;
+    }
+    return entries.join(QLatin1String(";;"));
+}
+
+QString shownText(const std::string& gbkText) {
+    QString text = fromGbk(gbkText);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+// The font dialog with a text colour chooser below it, as the program's font choice has it.
+class FontColourDialog : public QDialog {
+  public:
+    FontColourDialog(const QFont& font, const QColor& colour, QWidget* parent)
+        : QDialog(parent), colour_(colour) {
+        setWindowTitle(QStringLiteral("字体"));
+        fonts_ = new QFontDialog(font, this);
+        fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        fonts_->setWindowFlags(Qt::Widget);
+        swatch_ = new QPushButton(this);
+        swatch_->setFixedSize(60, 22);
+        connect(swatch_, &QPushButton::clicked, this, [this] {
+            const QColor picked = QColorDialog::getColor(colour_, this, QStringLiteral("颜色"));
+            if (picked.isValid()) {
+                colour_ = picked;
+                paintSwatch();
+            }
+        });
+        paintSwatch();
+        auto* colourRow = new QHBoxLayout;
+        colourRow->addWidget(new QLabel(QStringLiteral("颜色："), this));
+        colourRow->addWidget(swatch_);
+        colourRow->addStretch();
+        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        box->button(QDialogButtonBox::Ok)->setDefault(true);
+        connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(fonts_);
+        layout->addLayout(colourRow);
+        layout->addWidget(box);
+    }
+
+    QFont font() const { return fonts_->currentFont(); }
+    QColor colour() const { return colour_; }
+
+  private:
+    void paintSwatch() {
+        swatch_->setStyleSheet(QStringLiteral("background-color: %1").arg(colour_.name()));
+    }
+
+    QFontDialog* fonts_;
+    QPushButton* swatch_;
+    QColor colour_;
+};
+
+} // namespace
+
+core::Answer QtPrompt::ask(const std::string& text, const std::string& title, core::Buttons buttons,
+                           core::Icon icon) {
+    const QString caption = title.empty() ? QStringLiteral("信息：") : fromGbk(title);
+    queues().shown << caption + QLatin1Char('|') + fromGbk(text);
+    core::Answer queued{};
+    if (takeQueued(queues().answers, queued)) {
+        return queued;
+    }
+    QMessageBox box(messageIcon(icon), caption, shownText(text), standardButtons(buttons), parent_);
+    box.setDefaultButton(buttons == core::Buttons::Ok || buttons == core::Buttons::OkCancel
+                             ? QMessageBox::Ok
+                             : QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return core::Answer::Ok;
+    case QMessageBox::Yes:
+        return core::Answer::Yes;
+    case QMessageBox::No:
+        return core::Answer::No;
+    case QMessageBox::Cancel:
+        return core::Answer::Cancel;
+    default:
+        return closedAnswer(buttons);
+    }
+}
+
+std::optional<std::string> QtPrompt::askText(const std::string& prompt, const std::string& title,
+                                             const std::string& initial) {
+    std::optional<QString> queued;
+    if (takeQueued(queues().texts, queued)) {
+        return queued ? std::optional(toGbk(*queued)) : std::nullopt;
+    }
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(title.empty() ? QStringLiteral("信息：") : fromGbk(title));
+    dialog.setLabelText(shownText(prompt));
+    dialog.setTextValue(fromGbk(initial));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return toGbk(dialog.textValue());
+}
+
+std::optional<QString> QtPrompt::openFile(const QString& filter) {
+    std::optional<QString> queued;
+    if (takeQueued(queues().files, queued)) {
+        return queued;
+    }
+    const QString path =
+        QFileDialog::getOpenFileName(parent_, QStringLiteral("打开"), QString(), qtFilter(filter),
+                                     nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<QtPrompt::FontChoice> QtPrompt::chooseFont(const QFont& current,
+                                                         const QColor& colour) {
+    std::optional<FontChoice> queued;
+    if (takeQueued(queues().fonts, queued)) {
+        return queued;
+    }
+    FontColourDialog dialog(current, colour, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return FontChoice{dialog.font(), dialog.colour()};
+}
+
+std::optional<QColor> QtPrompt::chooseColour(const QColor& current) {
+    std::optional<QColor> queued;
+    if (takeQueued(queues().colours, queued)) {
+        return queued;
+    }
+    const QColor picked = QColorDialog::getColor(current, parent_, QStringLiteral("颜色"));
+    if (!picked.isValid()) {
+        return std::nullopt;
+    }
+    return picked;
+}
+
+void QtPrompt::queueAnswer(core::Answer answer) {
+    queues().answers.push_back(answer);
+}
+void QtPrompt::queueText(std::optional<QString> text) {
+    queues().texts.push_back(std::move(text));
+}
+void QtPrompt::queueFile(std::optional<QString> path) {
+    queues().files.push_back(std::move(path));
+}
+void QtPrompt::queueFont(std::optional<FontChoice> choice) {
+    queues().fonts.push_back(std::move(choice));
+}
+void QtPrompt::queueColour(std::optional<QColor> colour) {
+    queues().colours.push_back(std::move(colour));
+}
+QStringList& QtPrompt::shownMessages() {
+    return queues().shown;
+}
+
+void QtPrompt::resetQueues() {
+    queues() = Queues{};
+}
+
+} // namespace toolkit

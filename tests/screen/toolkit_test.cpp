@@ -1,0 +1,343 @@
+// The screen toolkit: labels, picture buttons and boxes, the Ctrl-drag and the prompt.
+#include "screen/toolkit/ctrl_drag.h"
+#include "screen/toolkit/gbk_text.h"
+#include "screen/toolkit/picture_box.h"
+#include "screen/toolkit/picture_button.h"
+#include "screen/toolkit/qt_prompt.h"
+#include "screen/toolkit/transparent_label.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QFontDialog>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QtTest>
+
+using core::Answer;
+using core::Buttons;
+using core::Icon;
+
+namespace {
+
+QByteArray jpegBytes(QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::KeyboardModifiers modifiers,
+               Qt::MouseButtons buttons) {
+    const QPointF global = widget->mapToGlobal(QPointF(local));
+    QMouseEvent event(type, QPointF(local), global, Qt::LeftButton, buttons, modifiers);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A press at `from`, a move and a release `by` further, all with the same modifiers.
+void drag(QWidget* widget, QPoint from, QPoint by, Qt::KeyboardModifiers modifiers) {
+    sendMouse(widget, QEvent::MouseButtonPress, from, modifiers, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseMove, from + by / 2, modifiers, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, from + by, modifiers, Qt::NoButton);
+}
+
+// Answers the next modal box from inside its own event loop.
+template <typename Handler> void whenModal(Handler handler) {
+    QTimer::singleShot(0, [handler] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QVERIFY(modal != nullptr);
+        handler(modal);
+    });
+}
+
+} // namespace
+
+class ToolkitTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { toolkit::QtPrompt::resetQueues(); }
+
+    void labelBreaksLinesAtCrLf() {
+        toolkit::TransparentLabel label;
+        label.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 20));
+        label.resize(300, 200);
+        label.setText(QStringLiteral("中\r\n国\r\n田"));
+        QCOMPARE(label.text(), QStringLiteral("中\r\n国\r\n田"));
+        // Three lines: ink in three separate bands from the top.
+        QImage image(label.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        label.render(&image);
+        int bands = 0;
+        bool inInk = false;
+        for (int y = 0; y < image.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < image.width() && !ink; ++x) {
+                ink = qAlpha(image.pixel(x, y)) > 0;
+            }
+            bands += ink && !inInk;
+            inInk = ink;
+        }
+        QCOMPARE(bands, 3);
+    }
+
+    void labelIsSeeThroughWhereThereIsNoText() {
+        QWidget parent;
+        parent.resize(200, 100);
+        parent.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(0, 0, 255));
+        parent.setPalette(palette);
+        auto* label = new toolkit::TransparentLabel(&parent);
+        label->setGeometry(0, 0, 200, 100);
+        label->setTextColour(QColor(255, 0, 0));
+        label->setText(QStringLiteral("中"));
+        const QImage shot = parent.grab().toImage();
+        QCOMPARE(shot.pixelColor(190, 90), QColor(0, 0, 255));
+    }
+
+    void labelAlignments_data() {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("inkLeft");
+        QTest::addColumn<bool>("inkRight");
+        QTest::newRow("left") << int(Qt::AlignLeft) << true << false;
+        QTest::newRow("right") << int(Qt::AlignRight) << false << true;
+        QTest::newRow("centre") << int(Qt::AlignHCenter) << false << false;
+    }
+    void labelAlignments() {
+        QFETCH(int, alignment);
+        QFETCH(bool, inkLeft);
+        QFETCH(bool, inkRight);
+        toolkit::TransparentLabel label;
+        label.setFont(QFont(QStringLiteral("WenQuanYi Zen Hei"), 12));
+        label.resize(400, 40);
+        label.setTextColour(Qt::black);
+        label.setAlignment(Qt::Alignment(alignment));
+        label.setText(QStringLiteral("奖"));
+        QImage image(label.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        label.render(&image);
+        const auto inkIn = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                for (int y = 0; y < image.height(); ++y) {
+                    if (qAlpha(image.pixel(x, y)) > 0) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        QCOMPARE(inkIn(0, 40), inkLeft);
+        QCOMPARE(inkIn(360, 400), inkRight);
+        QVERIFY(inkIn(0, 400));
+    }
+
+    void roundedRegionCutsTheCorners() {
+        const QRegion region = toolkit::roundedRegion(200, 71, 22);
+        QCOMPARE(region.boundingRect(), QRect(0, 0, 200, 71));
+        QVERIFY(!region.contains(QPoint(0, 0)));
+        QVERIFY(!region.contains(QPoint(198, 69)));
+        QVERIFY(!region.contains(QPoint(1, 1)));
+        QVERIFY(region.contains(QPoint(11, 0)));
+        QVERIFY(region.contains(QPoint(0, 35)));
+        QVERIFY(region.contains(QPoint(100, 35)));
+    }
+
+    void pictureButtonRoundsItsOwnSize() {
+        toolkit::PictureButton button;
+        button.resize(199, 70);
+        button.roundCorners();
+        QCOMPARE(button.mask().boundingRect(), QRect(0, 0, 200, 71));
+    }
+
+    void pictureButtonSaysWhetherBytesGaveAPicture() {
+        toolkit::PictureButton button;
+        QVERIFY(button.setPictureData(jpegBytes({199, 70}, Qt::red)));
+        QVERIFY(button.hasPicture());
+        QVERIFY(!button.setPictureData(QByteArrayLiteral("not a picture")));
+        QVERIFY(!button.hasPicture());
+        QVERIFY(!button.setPictureData({}));
+    }
+
+    void pictureButtonStillClicks() {
+        toolkit::PictureButton button;
+        button.resize(199, 70);
+        QSignalSpy clicks(&button, &QAbstractButton::clicked);
+        QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(100, 35));
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    void pictureBoxLoadsOrClears() {
+        toolkit::PictureBox box;
+        box.resize(100, 80);
+        QVERIFY(box.loadFromData(jpegBytes({50, 40}, Qt::green)));
+        QVERIFY(box.hasPicture());
+        const QImage shot = box.grab().toImage();
+        QVERIFY(shot.pixelColor(95, 75).green() > 200); // stretched to the box
+        QVERIFY(!box.loadFromData(QByteArray(100, 'x')));
+        QVERIFY(!box.hasPicture());
+    }
+
+    void ctrlAloneIsTheOnlyDragKeyState_data() {
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("none") << int(Qt::NoModifier) << false;
+        QTest::newRow("ctrl") << int(Qt::ControlModifier) << true;
+        QTest::newRow("ctrl+shift") << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+        QTest::newRow("ctrl+alt") << int(Qt::ControlModifier | Qt::AltModifier) << false;
+        QTest::newRow("shift") << int(Qt::ShiftModifier) << false;
+        QTest::newRow("ctrl+keypad") << int(Qt::ControlModifier | Qt::KeypadModifier) << true;
+    }
+    void ctrlAloneIsTheOnlyDragKeyState() {
+        QFETCH(int, modifiers);
+        QFETCH(bool, drags);
+        QWidget parent;
+        parent.resize(400, 300);
+        auto* handle = new QWidget(&parent);
+        handle->setGeometry(10, 10, 50, 50);
+        auto* moved = new QWidget(&parent);
+        moved->setGeometry(100, 100, 50, 50);
+        int presses = 0;
+        QList<bool> finished;
+        toolkit::CtrlDrag::attach(handle, moved,
+                                  {[&] { ++presses; }, [&](bool dragged) { finished << dragged; }});
+        drag(handle, {5, 5}, {30, 20}, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(presses, 1);
+        QCOMPARE(finished, QList<bool>{drags});
+        QCOMPARE(moved->pos(), drags ? QPoint(130, 120) : QPoint(100, 100));
+        QCOMPARE(handle->pos(), QPoint(10, 10));
+    }
+
+    void queuedAnswersAreTakenInOrderAndMessagesRecorded() {
+        toolkit::QtPrompt prompt(nullptr);
+        toolkit::QtPrompt::queueAnswer(Answer::No);
+        toolkit::QtPrompt::queueAnswer(Answer::Yes);
+        QCOMPARE(prompt.ask(toolkit::toGbk(QStringLiteral("问一")),
+                            toolkit::toGbk(QStringLiteral("提示")), Buttons::YesNo, Icon::Question),
+                 Answer::No);
+        QCOMPARE(prompt.ask(toolkit::toGbk(QStringLiteral("问二")), {}, Buttons::YesNo, Icon::None),
+                 Answer::Yes);
+        QCOMPARE(toolkit::QtPrompt::shownMessages(),
+                 (QStringList{QStringLiteral("提示|问一"), QStringLiteral("信息：|问二")}));
+
+        toolkit::QtPrompt::queueText(QStringLiteral("年会"));
+        toolkit::QtPrompt::queueText(std::nullopt);
+        QCOMPARE(prompt.askText("a", "b", "c"),
+                 std::optional(toolkit::toGbk(QStringLiteral("年会"))));
+        QCOMPARE(prompt.askText("a", "b", "c"), std::nullopt);
+        toolkit::QtPrompt::queueFile(QStringLiteral("/tmp/x.jpg"));
+        QCOMPARE(prompt.openFile(QStringLiteral("图形文件(*.jpg)|*.jpg")),
+                 std::optional(QStringLiteral("/tmp/x.jpg")));
+        toolkit::QtPrompt::queueColour(QColor(1, 2, 3));
+        QCOMPARE(prompt.chooseColour(Qt::white), std::optional(QColor(1, 2, 3)));
+    }
+
+    // The real boxes: title, text, buttons and icon as asked; Escape where Cancel exists.
+    void messageBoxShowsWhatItIsAsked_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("expectedButtons");
+        QTest::addColumn<int>("expectedIcon");
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::addColumn<int>("escapeAnswer");
+        QTest::newRow("ok, default title")
+            << int(Buttons::Ok) << int(Icon::None) << QString() << int(QMessageBox::Ok)
+            << int(QMessageBox::NoIcon) << QStringLiteral("信息：") << int(Answer::Ok);
+        QTest::newRow("ok/cancel")
+            << int(Buttons::OkCancel) << int(Icon::Question) << QStringLiteral("确认")
+            << int(QMessageBox::Ok | QMessageBox::Cancel) << int(QMessageBox::Question)
+            << QStringLiteral("确认") << int(Answer::Cancel);
+        QTest::newRow("yes/no/cancel")
+            << int(Buttons::YesNoCancel) << int(Icon::Question) << QStringLiteral("退出")
+            << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+            << int(QMessageBox::Question) << QStringLiteral("退出") << int(Answer::Cancel);
+        QTest::newRow("error") << int(Buttons::Ok) << int(Icon::Error) << QStringLiteral("错误")
+                               << int(QMessageBox::Ok) << int(QMessageBox::Critical)
+                               << QStringLiteral("错误") << int(Answer::Ok);
+    }
+    void messageBoxShowsWhatItIsAsked() {
+        QFETCH(int, buttons);
+        QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(int, expectedButtons);
+        QFETCH(int, expectedIcon);
+        QFETCH(QString, expectedTitle);
+        QFETCH(int, escapeAnswer);
+        toolkit::QtPrompt prompt(nullptr);
+        whenModal([=](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->windowTitle(), expectedTitle);
+            QCOMPARE(box->text(), QStringLiteral("第一行\n\n第二行"));
+            QCOMPARE(int(box->standardButtons()), expectedButtons);
+            QCOMPARE(int(box->icon()), expectedIcon);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        const Answer answer = prompt.ask(toolkit::toGbk(QStringLiteral("第一行\r\n\r\n第二行")),
+                                         toolkit::toGbk(title), Buttons(buttons), Icon(icon));
+        QCOMPARE(int(answer), escapeAnswer);
+    }
+
+    void yesIsTheDefaultOfAQuestion() {
+        toolkit::QtPrompt prompt(nullptr);
+        whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        QCOMPARE(prompt.ask("q", "t", Buttons::YesNo, Icon::Question), Answer::Yes);
+        whenModal([](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            box->button(QMessageBox::No)->click();
+        });
+        QCOMPARE(prompt.ask("q", "t", Buttons::YesNo, Icon::Question), Answer::No);
+    }
+
+    void fontDialogGivesFontAndColourOrCancel() {
+        toolkit::QtPrompt prompt(nullptr);
+        whenModal([](QWidget* modal) {
+            auto* fonts = modal->findChild<QFontDialog*>();
+            QVERIFY(fonts != nullptr);
+            QCOMPARE(fonts->currentFont().pointSize(), 20);
+            QFont chosen(QStringLiteral("WenQuanYi Zen Hei"));
+            chosen.setPointSize(33);
+            chosen.setStrikeOut(true);
+            fonts->setCurrentFont(chosen);
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QFont current(QStringLiteral("Noto Sans CJK SC"));
+        current.setPointSize(20);
+        const auto choice = prompt.chooseFont(current, QColor(1, 2, 3));
+        QVERIFY(choice.has_value());
+        QCOMPARE(choice->font.pointSize(), 33);
+        QVERIFY(choice->font.strikeOut());
+        QCOMPARE(choice->colour, QColor(1, 2, 3));
+        whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        QVERIFY(!prompt.chooseFont(current, Qt::black).has_value());
+    }
+
+    void inputBoxGivesTheTextOrCancel() {
+        toolkit::QtPrompt prompt(nullptr);
+        whenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("请输入主标题"));
+            QCOMPARE(dialog->labelText(), QStringLiteral("请输入主标题"));
+            QCOMPARE(dialog->textValue(), QStringLiteral("旧标题"));
+            dialog->setTextValue(QStringLiteral("新标题"));
+            dialog->accept();
+        });
+        const std::string title = toolkit::toGbk(QStringLiteral("请输入主标题"));
+        QCOMPARE(prompt.askText(title, title, toolkit::toGbk(QStringLiteral("旧标题"))),
+                 std::optional(toolkit::toGbk(QStringLiteral("新标题"))));
+        whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        QCOMPARE(prompt.askText(title, title, "x"), std::nullopt);
+    }
+};
+
+QTEST_MAIN(ToolkitTest)
+#include "toolkit_test.moc"

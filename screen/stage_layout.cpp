@@ -193,9 +193,19 @@ void StageWindow::installDrags() {
     label(c.congrats, c.congrats, keys::congratsPosition, {group, c.levelBox});
     label(c.winners, c.winners, keys::winnersPosition, {group, c.levelBox, c.start, c.stop});
     label(c.levelLabel, c.levelLabel, keys::levelLabelPosition, {});
-    // The editable level box: a press may land on its text field or on its arrow.
-    label(c.levelBox, c.levelBox, keys::levelBoxPosition, {});
-    label(c.levelBox->lineEdit(), c.levelBox, keys::levelBoxPosition, {});
+    // The editable level box: a press may land on its text field or on its arrow. A plain
+    // press leaves the focus in the box, so that the operator can type a level name; only a
+    // drag hands the focus to the Start button.
+    const toolkit::CtrlDrag::Hooks levelBoxHooks{{}, [this, focusStart](bool dragged) {
+                                                     if (dragged) {
+                                                         focusStart();
+                                                         writePosition(controls_.levelBox,
+                                                                       keys::levelBoxPosition.left,
+                                                                       keys::levelBoxPosition.top);
+                                                     }
+                                                 }};
+    toolkit::CtrlDrag::attach(c.levelBox, c.levelBox, levelBoxHooks);
+    toolkit::CtrlDrag::attach(c.levelBox->lineEdit(), c.levelBox, levelBoxHooks);
 
     toolkit::CtrlDrag::attach(c.progress, c.progress,
                               {{}, [this](bool dragged) {

@@ -4,6 +4,7 @@
 #include "platform/hotkeys/global_hotkeys.h"
 #include "screen/button_face.h"
 #include "screen/layout_rules.h"
+#include "screen/qt_stage.h"
 #include "screen/run_files.h"
 #include "screen/splash_window.h"
 #include "screen/toolkit/gbk_text.h"
@@ -63,8 +64,12 @@ StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
     autoStopTimer_ = new QTimer(this);
     autoStopTimer_->setObjectName(QStringLiteral("时钟_定时停止"));
     autoStopTimer_->setSingleShot(true);
+    autoStopTimer_->setTimerType(Qt::PreciseTimer);
 
     installDrags();
+    installDrawControls();
+    installPanelActions();
+    installMainMenu();
 }
 
 StageWindow::~StageWindow() = default;

@@ -2,20 +2,26 @@
 // The stage: the main window 窗口_抽奖 that the audience watches. It holds the draw session
 // (the model), the settings file and the prompt; its start-up, layout and appearance
 // operations are split over start_up.cpp, stage_layout.cpp and stage_appearance.cpp.
+#include "core/draw_cycle.h"
 #include "core/draw_session.h"
 #include "platform/exclusive_file.h"
+#include "screen/process_services.h"
 #include "screen/settings_panel.h"
 #include "screen/stage_controls.h"
 #include "screen/toolkit/qt_prompt.h"
+#include "settings/record_files.h"
 #include "settings/settings_file.h"
 
 #include <QAction>
 #include <QColor>
+#include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,16 +31,29 @@ class GlobalHotkeys;
 enum class Hotkey;
 } // namespace platform
 
+namespace effects {
+class FireworksWindow;
+class QtAudioPlayer;
+} // namespace effects
+namespace results {
+class ResultsWindow;
+}
+
 namespace screen {
 
+class QtStage;
 class SplashWindow;
 
 // Where the stage finds its files and how big the screen is; the program passes the real
 // ones, tests their own.
 struct StageEnvironment {
-    QString runDirectory;                            // the directory of the executable
-    QSize screenSize;                                // the primary screen's full size
-    QString titleFile = QStringLiteral("cjini.txt"); // named without a directory: the cwd
+    QString runDirectory;                             // the directory of the executable
+    QSize screenSize;                                 // the primary screen's full size
+    QString titleFile = QStringLiteral("cjini.txt");  // named without a directory: the cwd
+    LocalClock localTime = systemLocalTime;           // names the dated results copy at exit
+    StartProgram startProgram = startDetachedProgram; // the restart after initialization
+    EndProgram endProgram = endEventLoop;             // the orderly end of the program
+    OpenDocument openDocument = openWithDesktop;      // the exported results
 };
 
 enum class InterfaceMode { FullScreen, Windowed };
@@ -83,6 +102,45 @@ class StageWindow : public QWidget {
     // The prize picture indicators, the panel kept in front, the windowed size stored.
     void indicatorTick();
 
+    // Leaving the program (stage_exit.cpp): the progress question, the dated results copy,
+    // the settings enciphered again. False when the operator cancels; otherwise the program
+    // ends and nothing of it runs any more.
+    bool requestExit();
+
+    // The settings panel (settings_panel_actions.cpp); levels are numbered 1..8.
+    void showSettingsPanel();
+    void hideSettingsPanel();
+    void saveSettings();
+    void choosePrizePicture(int level);
+    void clearPrizePicture(int level);
+    // The password window 窗口_密码, modal over the stage.
+    void openPasswordWindow();
+
+    // The popup menu and the commands only it reaches (main_menu.cpp).
+    QMenu* mainMenu() const { return mainMenu_; }
+    void popupMainMenu(const QPoint& globalPosition);
+    void forfeitWinner();
+    void exportResults();
+    void showNonWinners();
+
+    // 软件初始化: a clean run directory, then a new instance of the program
+    // (software_reset.cpp).
+    void initializeSoftware();
+
+    // The draw (draw_controls.cpp): the Start and Stop commands of the buttons and the Space
+    // key, the level choice of the level box, and the results window of F1 and the menu.
+    void startCommand();
+    void stopCommand();
+    void chooseLevel(const QString& text);
+    // Opens the results window modally (returns when it is closed); nothing when it is open.
+    void showResultsWindow();
+    // F1: opens the results window, or closes it when it is open.
+    void toggleResultsWindow();
+    core::DrawCycle& drawCycle() { return *cycle_; }
+    QtStage& drawStage() { return *stage_; }
+    settings::RecordFiles& drawRecords() { return *records_; }
+    effects::FireworksWindow& fireworks() { return *fireworks_; }
+
     core::DrawSession& session() { return session_; }
     settings::SettingsFile& settingsFile() { return settings_; }
     toolkit::QtPrompt& prompt() { return prompt_; }
@@ -107,6 +165,7 @@ class StageWindow : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     // Start-up pieces (start_up.cpp).
@@ -125,6 +184,14 @@ class StageWindow : public QWidget {
     toolkit::TransparentLabel* labelOf(TextRole role) const;
     void applyHeightRule(TextRole role);
     void setAlignmentChecks(QAction* checked);
+    // The draw's parts and the controls that issue its commands (draw_controls.cpp).
+    void installDrawControls();
+    // Operator commands (settings_panel_actions.cpp, main_menu.cpp, stage_exit.cpp).
+    void installPanelActions();
+    void installMainMenu();
+    void copyResultsToHistory();
+    void haltActivity();
+    void endProgram();
 
     // Settings access: sections and keys as the program spells them, values GBK.
     std::string readSetting(std::string_view section, std::string_view key,
@@ -146,6 +213,13 @@ class StageWindow : public QWidget {
     QTimer* indicatorTimer_; // 时钟_判断有否图片
     QTimer* autoStopTimer_;  // 时钟_定时停止
 
+    std::unique_ptr<settings::RecordFiles> records_;
+    effects::QtAudioPlayer* audio_ = nullptr;
+    effects::FireworksWindow* fireworks_ = nullptr; // 窗口_烟花
+    std::unique_ptr<QtStage> stage_;
+    std::unique_ptr<core::DrawCycle> cycle_;
+    QPointer<results::ResultsWindow> resultsWindow_; // 窗口_结果 while it is open
+
     QAction* alignCentre_;
     QAction* alignLeft_;
     QAction* alignRight_;
@@ -153,6 +227,8 @@ class StageWindow : public QWidget {
     QAction* musicOff_;
     QAction* windowed_;
     QAction* fullScreen_;
+    QMenu* mainMenu_ = nullptr;
+    bool exitDecided_ = false; // the exit question was answered: the program is ending
 
     InterfaceMode mode_ = InterfaceMode::FullScreen;
     QColor backgroundColour_;

@@ -76,12 +76,13 @@ window_gone() {
     return 1
 }
 
-# Waits for the process to end; prints its exit code.
+# Waits for the process (a child of this shell) to end; its exit code goes to EXIT_CODE.
 wait_exit() {
     local pid=$1 timeout=${2:-20}
     for _ in $(seq $((timeout * 10))); do
         if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid" && echo 0 || echo $?
+            EXIT_CODE=0
+            wait "$pid" || EXIT_CODE=$?
             return 0
         fi
         sleep 0.1
@@ -118,4 +119,72 @@ shot() {
 # GBK file content as UTF-8, for comparisons.
 gbk_cat() {
     iconv -f GB18030 -t UTF-8 "$1"
+}
+
+# Writes a plain settings file (UTF-8 lines from stdin, stored as GBK with CR LF).
+write_settings() {
+    sed 's/$/\r/' | iconv -f UTF-8 -t GB18030 >"$1/peizhi.a"
+}
+
+# Writes a GBK text file with CR LF line ends from UTF-8 lines on stdin.
+write_gbk() {
+    sed 's/$/\r/' | iconv -f UTF-8 -t GB18030 >"$1"
+}
+
+# A settings value (UTF-8) read from a plain settings file.
+setting() {
+    local dir=$1 key=$2
+    iconv -f GB18030 -t UTF-8 "$dir/peizhi.a" | tr -d '\r' | sed -n "s/^${key}=//p" | head -n 1
+}
+
+# Chooses a prize level by typing its name into the level box (at its default place).
+choose_level() {
+    local name=$1
+    xdotool mousemove --sync 220 693 click 1
+    xdotool key ctrl+a
+    printf %s "$name" | xclip -selection clipboard -i
+    xdotool key ctrl+v
+    sleep 0.3
+}
+
+# Clicks the Start (or, while rolling, the Stop) button at its default place.
+click_start_stop() {
+    xdotool mousemove --sync 682 225 click 1
+}
+
+# Waits until a file has exactly N lines (CR LF ends).
+wait_lines() {
+    local file=$1 count=$2 timeout=${3:-20}
+    for _ in $(seq $((timeout * 10))); do
+        if [ -f "$file" ] && [ "$(tr -cd '\n' <"$file" | wc -c)" = "$count" ]; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "$file does not reach $count lines (has $(tr -cd '\n' <"$file" 2>/dev/null | wc -c))"
+}
+
+# Twenty participants A01 … A20, one per line, GBK with CR LF.
+write_small_list() {
+    local i
+    for i in $(seq -w 1 20); do printf 'A%s\r\n' "$i"; done >"$1/抽奖号码库.txt"
+}
+
+# The INI text of an enciphered settings file (DES-ECB under the default pass phrase "wqnbx",
+# a little-endian length first), deciphered with openssl as an independent check.
+decipher_settings() {
+    local plain length
+    plain=$(mktemp)
+    openssl enc -d -des-ecb -provider legacy -provider default -K 77716e6278000000 -nopad \
+        -in "$1" -out "$plain"
+    length=$(od -An -tu4 -N4 "$plain" | tr -d ' ')
+    tail -c +5 "$plain" | head -c "$length"
+    rm -f "$plain"
+}
+
+# A settings value (UTF-8) from an enciphered settings file.
+enciphered_setting() {
+    local dir=$1 key=$2
+    decipher_settings "$dir/peizhi.a" | iconv -f GB18030 -t UTF-8 | tr -d '\r' |
+        sed -n "s/^${key}=//p" | head -n 1
 }

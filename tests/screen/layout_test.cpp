@@ -443,6 +443,21 @@ class LayoutTest : public QObject {
         QCOMPARE(box->pos(), before + QPoint(15, -300));
         QCOMPARE(run.setting("zweizhi", "组合框1顶边"), QString::number(before.y() - 300));
     }
+
+    void aPlainPressLeavesTheFocusInTheLevelBox() {
+        RunDirectory run;
+        run.prepare();
+        auto stage = makeStage(run);
+        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
+        QComboBox* box = stage->controls().levelBox;
+        stage->controls().start->setFocus();
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QVERIFY(box->lineEdit()->hasFocus());
+        drag(box->lineEdit(), {4, 0});
+        QVERIFY(stage->controls().start->hasFocus());
+    }
 };
 
 QTEST_MAIN(LayoutTest)

@@ -369,6 +369,15 @@ class StartUpTest : public QObject {
         QVERIFY(!corner->isHidden());
         stage->hotkeyPressed(platform::Hotkey::CtrlShiftL);
         QVERIFY(corner->isHidden());
+        // F1 opens the modal results window; it is closed again as soon as it is up.
+        const auto closeResultsWindowWhenOpen = [] {
+            QTimer::singleShot(0, [] {
+                if (QWidget* window = QApplication::activeModalWidget()) {
+                    window->close();
+                }
+            });
+        };
+        closeResultsWindowWhenOpen();
         stage->hotkeyPressed(platform::Hotkey::F1);
         QCOMPARE(results.count(), 1);
 
@@ -377,6 +386,7 @@ class StartUpTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(stage.get()));
         QTest::keyClick(stage.get(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!corner->isHidden());
+        closeResultsWindowWhenOpen();
         QTest::keyClick(stage.get(), Qt::Key_F1);
         QCOMPARE(results.count(), 2);
     }

@@ -1,0 +1,91 @@
+#include "password_window.h"
+
+#include "screen/toolkit/gbk_text.h"
+#include "settings/password.h"
+#include "settings/settings_file.h"
+#include "settings/settings_keys.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace screen {
+
+namespace keys = settings::keys;
+
+namespace {
+
+std::string gbkOf(std::string_view utf8) {
+    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+} // namespace
+
+PasswordWindow::PasswordWindow(settings::SettingsFile& settings, std::function<void()> admit,
+                               QWidget* owner)
+    : QDialog(owner), settings_(settings), admit_(std::move(admit)), prompt_(this) {
+    setObjectName(QStringLiteral("窗口_密码"));
+    setWindowTitle(QStringLiteral("密码设置！"));
+    setFixedSize(380, 180);
+    setModal(true);
+
+    auto* label = new QLabel(QStringLiteral("输入密码(初始密码为空)："), this);
+    label->setObjectName(QStringLiteral("标签1"));
+    label->setGeometry(8, 24, 144, 32);
+
+    entry_ = new QLineEdit(this);
+    entry_->setObjectName(QStringLiteral("编辑框1"));
+    entry_->setGeometry(160, 24, 192, 32);
+    entry_->setEchoMode(QLineEdit::Password);
+    // Every character shows as "*".
+    entry_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    entry_->setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto* enter = new QPushButton(QStringLiteral("进入设置"), this);
+    enter->setObjectName(QStringLiteral("按钮_登陆"));
+    enter->setGeometry(85, 80, 80, 32);
+    connect(enter, &QPushButton::clicked, this, &PasswordWindow::enterSettings);
+
+    auto* change = new QPushButton(QStringLiteral("修改密码"), this);
+    change->setObjectName(QStringLiteral("按钮_修改密码"));
+    change->setGeometry(209, 80, 80, 32);
+    connect(change, &QPushButton::clicked, this, &PasswordWindow::changePassword);
+
+    entry_->setFocus(Qt::OtherFocusReason);
+}
+
+std::string PasswordWindow::entry() const {
+    return toolkit::toGbk(entry_->text());
+}
+
+bool PasswordWindow::entryMatches() const {
+    return settings::passwordMatches(entry(), settings_.readValue(keys::zbt, keys::password));
+}
+
+void PasswordWindow::enterSettings() {
+    if (!entryMatches()) {
+        prompt_.message(gbkOf("密码不正确！请重新输入。"));
+        return;
+    }
+    admit_();
+    accept();
+}
+
+void PasswordWindow::changePassword() {
+    if (!entryMatches()) {
+        prompt_.message(gbkOf("请在密码框输入原始密码后再修改！"));
+        return;
+    }
+    const std::string password =
+        prompt_.askText(gbkOf("请输入密码"), gbkOf("请输入密码"), {}).value_or(entry());
+    settings_.writeValue(keys::zbt, keys::password,
+                         password.empty() ? std::string() : settings::digestRecord(password));
+    if (password.empty()) {
+        prompt_.message(gbkOf("您没有设置任何密码！"));
+        return;
+    }
+    prompt_.message(gbkOf("设置成功！请牢记您的密码！"));
+    accept();
+}
+
+} // namespace screen

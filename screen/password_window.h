@@ -1,0 +1,39 @@
+#pragma once
+// 窗口_密码: the gate in front of the settings panel. It admits the operator whose entry
+// matches the stored password (none at first: the empty entry), or changes the password.
+// The entry, the password and its stored form are never shown or logged.
+#include "screen/toolkit/qt_prompt.h"
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QLineEdit;
+
+namespace settings {
+class SettingsFile;
+}
+
+namespace screen {
+
+class PasswordWindow : public QDialog {
+    Q_OBJECT
+  public:
+    // `admit` is called when the entry opens the settings.
+    PasswordWindow(settings::SettingsFile& settings, std::function<void()> admit, QWidget* owner);
+
+    // 进入设置 and 修改密码.
+    void enterSettings();
+    void changePassword();
+
+  private:
+    std::string entry() const; // GBK
+    bool entryMatches() const;
+
+    settings::SettingsFile& settings_;
+    std::function<void()> admit_;
+    toolkit::QtPrompt prompt_;
+    QLineEdit* entry_; // 编辑框1
+};
+
+} // namespace screen

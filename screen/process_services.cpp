@@ -1,0 +1,26 @@
+#include "process_services.h"
+
+#include "results/exports.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace screen {
+
+QDateTime systemLocalTime() {
+    return QDateTime::currentDateTime();
+}
+
+bool startDetachedProgram(const QString& program, const QString& workingDirectory) {
+    return QProcess::startDetached(program, {}, workingDirectory);
+}
+
+void endEventLoop(int exitCode) {
+    QCoreApplication::exit(exitCode);
+}
+
+void openWithDesktop(const QString& path) {
+    results::openWithDesktop(path);
+}
+
+} // namespace screen

@@ -1,0 +1,52 @@
+// 软件初始化: the run directory made clean for a new event, then a new instance of the
+// program in place of this one.
+#include "platform/hotkeys/global_hotkeys.h"
+#include "screen/stage_window.h"
+#include "screen/toolkit/gbk_text.h"
+#include "screen/toolkit/transparent_label.h"
+#include "settings/software_initialization.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace screen {
+
+namespace {
+
+std::string gbkOf(std::string_view utf8) {
+    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+} // namespace
+
+void StageWindow::initializeSoftware() {
+    const core::Answer answer = prompt_.ask(
+        gbkOf("初始化以后界面布局及背景图将需要重新设置(同时抽奖进度被清除，将重新开始抽奖)！"),
+        gbkOf("确定初始化？"), core::Buttons::OkCancel, core::Icon::None);
+    if (answer != core::Answer::Ok) {
+        return;
+    }
+    // From here on the program does not come back: nothing of it may write into the new
+    // settings file (the windowed size tick) or the records (a rolling cycle).
+    haltActivity();
+    settings::initializeRunDirectory(environment_.runDirectory.toStdString(), session_,
+                                     toolkit::toGbk(controls_.mainTitle->text()),
+                                     toolkit::toGbk(controls_.subtitle->text()));
+    setBackgroundPicture({});
+    prompt_.message(gbkOf("初始化完毕，抽奖系统将重新启动！"));
+
+    // The new instance must find neither lock held, nor the hotkeys grabbed: it starts as an
+    // ordinary second start.
+    if (candidateFile_) {
+        candidateFile_->close();
+    }
+    if (instanceLock_) {
+        instanceLock_->close();
+    }
+    delete hotkeys_;
+    hotkeys_ = nullptr;
+    environment_.startProgram(QCoreApplication::applicationFilePath(), QDir::currentPath());
+    endProgram();
+}
+
+} // namespace screen

@@ -1,0 +1,103 @@
+// Leaving the program: the layout and the masking settings stored, the progress question,
+// the dated copy of the results, the settings file enciphered again.
+#include "platform/files.h"
+#include "screen/qt_stage.h"
+#include "screen/stage_window.h"
+#include "screen/toolkit/gbk_text.h"
+#include "settings/record_files.h"
+#include "settings/settings_keys.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+namespace screen {
+
+namespace keys = settings::keys;
+
+namespace {
+
+std::string gbkOf(std::string_view utf8) {
+    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+const char* const kSaveQuestion =
+    "    需要保存当前抽奖的进度吗？\r\n\r\n"
+    "    选择【是】将保存当前抽奖进度，下次启动时可以选择从进度继续抽奖！\r\n\r\n"
+    "    选择【否】将不保存进度，下次启动时将是完全重新抽奖！\r\n\r\n"
+    "    选择【取消】不退出软件！";
+
+} // namespace
+
+void StageWindow::closeEvent(QCloseEvent* event) {
+    if (exitDecided_ || requestExit()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool StageWindow::requestExit() {
+    if (candidateFile_) {
+        candidateFile_->close();
+    }
+    saveAllPositions();
+    const core::DrawOptions& o = session_.options;
+    writeSetting(keys::zbt, keys::maskEnabled, gbkOf(o.maskEnabled ? keys::yes : keys::no));
+    writeSetting(keys::zbt, keys::maskFrom, o.maskFrom);
+    writeSetting(keys::zbt, keys::maskTo, o.maskTo);
+    writeSetting(keys::zbt, keys::maskText, o.maskText);
+
+    const core::Answer answer = prompt_.ask(gbkOf(kSaveQuestion), gbkOf("退出软件需要保存进度吗？"),
+                                            core::Buttons::YesNoCancel, core::Icon::None);
+    if (answer != core::Answer::Yes && answer != core::Answer::No) {
+        return false;
+    }
+    haltActivity();
+    if (answer == core::Answer::Yes) {
+        std::array<int, core::kLevelCount> counts{};
+        for (int n = 0; n < core::kLevelCount; ++n) {
+            counts[n] = session_.levels[n].drawnCount;
+        }
+        records_->writeProgress(core::progressLog(session_), counts);
+        copyResultsToHistory();
+        settings_.encipherInPlace();
+    } else {
+        copyResultsToHistory();
+        settings_.encipherInPlace();
+        platform::removeFile(records_->progressPath());
+    }
+    endProgram();
+    return true;
+}
+
+void StageWindow::copyResultsToHistory() {
+    const std::string directory = runFile(settings::kHistoryDirectory);
+    platform::makeDirectory(directory);
+    if (session_.results.empty()) {
+        return;
+    }
+    const QDateTime now = environment_.localTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    const std::string name = settings::historyFileName(date.year(), date.month(), date.day(),
+                                                       time.hour(), time.minute(), time.second());
+    platform::copyFile(records_->resultsPath(), platform::joinPath(directory, name));
+}
+
+// The program is ending: nothing of it may run any more. A tick or a scroll frame still
+// pending in the event queue would otherwise write into files that were just saved (the
+// settings file enciphered, the progress record deleted).
+void StageWindow::haltActivity() {
+    exitDecided_ = true;
+    for (QTimer* timer : findChildren<QTimer*>()) {
+        timer->stop();
+    }
+    stage_->blockSignals(true);
+}
+
+void StageWindow::endProgram() {
+    haltActivity();
+    environment_.endProgram(0);
+}
+
+} // namespace screen

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A prize level drawn to its quota on the real stage: Space, the Stop button and the auto-stop
+# timer, checked through the record files and screenshots.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+start_x 1366x768
+
+# Level 2 (一等奖) has 3 places, one per press; the fireworks last one second.
+dir=$(make_run_dir)
+write_small_list "$dir"
+write_settings "$dir" <<'INI'
+[zbt]
+界面大小=全屏
+特等奖=
+一等奖=一等奖
+一等奖人数=3
+烟花时间=1
+INI
+start_app "$dir"
+stage=$(wait_window "QuorvaneVer5.5")
+sleep 1
+choose_level "一等奖"
+
+# First cycle: Space starts, Space stops.
+xdotool key space
+sleep 1.5
+shot draw-mid-scroll
+xdotool key space
+wait_lines "$dir/抽奖结果.txt" 1
+sleep 0.4
+shot draw-fireworks
+sleep 1.5
+shot draw-after-draw
+
+# Second cycle: the Start button, then the Stop button in the same place.
+click_start_stop
+sleep 1
+click_start_stop
+wait_lines "$dir/抽奖结果.txt" 2
+
+# Third cycle: Space, then the Stop button.
+xdotool key space
+sleep 1
+click_start_stop
+wait_lines "$dir/抽奖结果.txt" 3
+sleep 1.5
+
+# The level is full now: the next Start is refused.
+xdotool key space
+box=$(wait_window "信息提示")
+shot draw-level-full
+press_in "$box" Return
+window_gone "信息提示" || fail "the message stays"
+
+results=$(gbk_cat "$dir/抽奖结果.txt")
+progress=$(gbk_cat "$dir/进度.a")
+[ "$(printf %s "$results" | grep -c '^A[0-2][0-9]  ------  一等奖'$'\r''$')" = 3 ] ||
+    fail "results: $results"
+[ "$(printf %s "$progress" | grep -c '^A[0-2][0-9]'$'\r''$')" = 3 ] || fail "progress: $progress"
+# Every winner once in each file, in the same order, nobody twice.
+diff <(printf %s "$results" | cut -c1-3) <(printf %s "$progress" | cut -c1-3) >/dev/null ||
+    fail "results and progress differ"
+[ "$(printf %s "$progress" | sort -u | wc -l)" = 3 ] || fail "a winner drawn twice"
+[ "$(setting "$dir" 计数2)" = 3 ] || fail "counter 计数2 = $(setting "$dir" 计数2)"
+[ "$(setting "$dir" 计数1)" = 0 ] || fail "counter 计数1"
+kill "$APP_PID"
+
+# The auto-stop timer: 二等奖 draws two per press in two columns and stops by itself.
+dir=$(make_run_dir)
+write_small_list "$dir"
+write_settings "$dir" <<'INI'
+[zbt]
+界面大小=全屏
+特等奖=
+二等奖=二等奖
+二等奖人数=4
+特等奖一次抽取人数=1
+二等奖一次抽取人数=2
+列1=1
+列3=2
+自动停止=1.5
+禁用特效=真
+INI
+start_app "$dir"
+wait_window "QuorvaneVer5.5" >/dev/null
+sleep 1
+choose_level "二等奖"
+xdotool key space
+wait_lines "$dir/抽奖结果.txt" 2 10
+shot draw-auto-stop
+xdotool key space
+wait_lines "$dir/抽奖结果.txt" 4 10
+[ "$(gbk_cat "$dir/抽奖结果.txt" | grep -c '  ------  二等奖'$'\r''$')" = 4 ] || fail "auto-stop results"
+[ "$(setting "$dir" 计数3)" = 4 ] || fail "counter 计数3"
+echo "draw: ok"

@@ -34,13 +34,13 @@ start_x() {
     chmod 700 "$XDG_RUNTIME_DIR"
 }
 
-# A fresh run directory: the program, its pictures and the demo list.
+# A fresh run directory: the program, its pictures, the stage background and the demo list.
 make_run_dir() {
     local dir
     dir=$(mktemp -d /tmp/quorvane-run.XXXXXX)
     cp "$E2E_BINARY" "$dir/quorvane"
     cp -r "$E2E_RUN_TEMPLATE/wav" "$dir/wav"
-    cp "$E2E_RUN_TEMPLATE/抽奖号码库.txt" "$dir/"
+    cp "$E2E_RUN_TEMPLATE/抽奖号码库.txt" "$E2E_RUN_TEMPLATE/底图.jpg" "$dir/"
     echo "$dir"
 }
 

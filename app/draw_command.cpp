@@ -5,6 +5,7 @@
 // batch for LEVEL, rewrites the record files and prints the winners label's text. Message
 // boxes go to standard error. --seed replays a draw exactly.
 #include "core/draw_cycle.h"
+#include "core/headless_stage.h"
 #include "platform/exclusive_file.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
@@ -78,33 +79,6 @@ class ConsolePrompt : public core::Prompt {
                                        const std::string&) override {
         return std::nullopt;
     }
-};
-
-// No screen: the winners label is kept for printing, timers are driven by hand, and there
-// are no fireworks.
-class HeadlessStage : public core::Stage {
-  public:
-    void setWinnersText(const std::string& text) override { winnersText = text; }
-    void setWinnersVisible(bool) override {}
-    void fitWinnersHeight(int) override {}
-    void setCongratulationText(const std::string&) override {}
-    void setCongratulationVisible(bool) override {}
-    void showProgress(const std::string&) override {}
-    void showStopButton(bool) override {}
-    void focusStartButton() override {}
-    void raiseDrawControls() override {}
-    bool backgroundMusicOn() const override { return false; }
-    void openFireworks() override {}
-    void closeFireworks() override {}
-    bool fireworksOpen() const override { return false; }
-    void scheduleFrame(int) override {}
-    void armAutoStop(int) override {}
-    void disarmAutoStop() override {}
-    void scheduleFireworksEnd(int) override {}
-    void cancelFireworksEnd() override {}
-    void quitAtOnce() override {}
-
-    std::string winnersText;
 };
 
 class Silence : public core::AudioPlayer {
@@ -196,7 +170,7 @@ int draw(const Arguments& args) {
         return kRefused;
     }
 
-    HeadlessStage stage;
+    core::HeadlessStage stage;
     Silence audio;
     const std::optional<FixedClock> seeded =
         args.seed ? std::optional<FixedClock>(FixedClock(*args.seed)) : std::nullopt;

@@ -3,6 +3,7 @@
 #include "core/candidate_pool.h"
 #include "core/draw_random.h"
 #include "core/final_batch.h"
+#include "core/headless_stage.h"
 #include "platform/files.h"
 
 #include <benchmark/benchmark.h>
@@ -131,29 +132,6 @@ class CountingClock : public core::MillisecondClock {
 
   private:
     mutable std::uint32_t ms_ = 0;
-};
-
-class NullStage : public core::Stage {
-  public:
-    void setWinnersText(const std::string& text) override { benchmark::DoNotOptimize(text); }
-    void setWinnersVisible(bool) override {}
-    void fitWinnersHeight(int) override {}
-    void setCongratulationText(const std::string&) override {}
-    void setCongratulationVisible(bool) override {}
-    void showProgress(const std::string&) override {}
-    void showStopButton(bool) override {}
-    void focusStartButton() override {}
-    void raiseDrawControls() override {}
-    bool backgroundMusicOn() const override { return false; }
-    void openFireworks() override {}
-    void closeFireworks() override {}
-    bool fireworksOpen() const override { return false; }
-    void scheduleFrame(int) override {}
-    void armAutoStop(int) override {}
-    void disarmAutoStop() override {}
-    void scheduleFireworksEnd(int) override {}
-    void cancelFireworksEnd() override {}
-    void quitAtOnce() override {}
 };
 
 class NullPrompt : public core::Prompt {
@@ -300,7 +278,7 @@ void BM_FinalBatch(benchmark::State& state) {
     session.options.maskEnabled = true;
     session.perDrawNow = 100;
     session.pool = loadedPool();
-    NullStage stage;
+    core::HeadlessStage stage;
     NullPrompt prompt;
     const CountingClock clock;
     std::size_t winners = 0;

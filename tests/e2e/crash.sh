@@ -45,6 +45,7 @@ for round in $(seq 1 "${CRASH_ROUNDS:-15}"); do
     if [ -f "$dir/进度.a" ]; then
         box=$(wait_window "提示")
         press_in "$box" y
+        window_gone "提示" || fail "round $round: the resume question stays"
     fi
     wait_window "QuorvaneVer5.5" >/dev/null
     sleep 0.5
@@ -69,7 +70,11 @@ for round in $(seq 1 "${CRASH_ROUNDS:-15}"); do
 
     check_records
     # Every completed cycle is in both files; a cycle cut short adds at most one batch.
-    [ "$results_count" -ge $((completed * 3)) ] || fail "round $round: lost results ($results_count < $((completed * 3)))"
+    if [ "$results_count" -lt $((completed * 3)) ]; then
+        ls -la "$dir" >&2
+        cat "$dir/.stderr" >&2
+        fail "round $round: lost results ($results_count < $((completed * 3)))"
+    fi
     [ "$progress_count" -le "$results_count" ] || fail "round $round: progress ahead of results"
     # A kill between the two writes leaves the progress one batch behind, for good.
     [ $((results_count - progress_count)) -le $((round * 3)) ] || fail "round $round: lost progress"

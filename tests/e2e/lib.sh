@@ -188,3 +188,60 @@ enciphered_setting() {
     decipher_settings "$dir/peizhi.a" | iconv -f GB18030 -t UTF-8 | tr -d '\r' |
         sed -n "s/^${key}=//p" | head -n 1
 }
+
+# The ids of every visible window, one a line.
+visible_windows() {
+    xdotool search --onlyvisible --name '' 2>/dev/null | sort || true
+}
+
+# Moves the pointer and waits until it is there (`mousemove --sync` to the point where the
+# pointer already is waits for a motion that never comes).
+pointer_to() {
+    local x=$1 y=$2 X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    if [ "$X,$Y" != "$x,$y" ]; then
+        xdotool mousemove --sync "$x" "$y"
+    fi
+}
+
+# Opens the stage's popup menu with a right press at X Y, waits until it shows, then presses
+# the keys that choose an item (e.g. `Down Down Down Return`).
+menu_choose() {
+    local x=$1 y=$2 before
+    shift 2
+    before=$(visible_windows | wc -l)
+    pointer_to "$x" "$y"
+    xdotool click 3
+    for _ in $(seq 100); do
+        if [ "$(visible_windows | wc -l)" -gt "$before" ]; then
+            xdotool key --delay 50 "$@"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "no popup menu after a right press at $x,$y"
+}
+
+# Pastes a text (UTF-8) into the control that has the keyboard focus.
+paste_text() {
+    printf %s "$1" | xclip -selection clipboard -i
+    xdotool key ctrl+v
+}
+
+# Clicks at X Y inside a window, relative to its top-left corner.
+click_in() {
+    local wid=$1 x=$2 y=$3 X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    pointer_to $((X + x)) $((Y + y))
+    xdotool click 1
+}
+
+# Waits until a file's bytes equal those of another file.
+wait_same() {
+    local file=$1 expected=$2 timeout=${3:-20}
+    for _ in $(seq $((timeout * 10))); do
+        cmp -s "$file" "$expected" && return 0
+        sleep 0.1
+    done
+    fail "$file does not come to equal $expected"
+}

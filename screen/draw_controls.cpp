@@ -27,10 +27,6 @@ namespace {
 // The times of the scroll frames, when the settings ask for them.
 constexpr std::string_view kFrameLogFile = "帧日志.txt";
 
-std::string gbkOf(std::string_view utf8) {
-    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-}
-
 // Space (key code 32) pressed in the main window, on its buttons or in the level box issues
 // Start while the settings panel is hidden. It is then taken whole: the level box does not
 // type a space after the Start. The buttons never take Space as a click of their own, so a
@@ -100,7 +96,8 @@ void StageWindow::installDrawControls() {
 }
 
 void StageWindow::startCommand() {
-    const bool logFrames = readSetting(keys::zbt, keys::frameLog) == gbkOf(keys::yes);
+    const bool logFrames =
+        readSetting(keys::zbt, keys::frameLog) == toolkit::gbkFromUtf8(keys::yes);
     stage_->setFrameLog(logFrames ? runFile(kFrameLogFile) : std::string());
     cycle_->start();
 }
@@ -114,7 +111,7 @@ void StageWindow::chooseLevel(const QString& text) {
     session_.levelBoxText = name;
     const core::LevelChoice choice = core::selectLevel(session_, name);
     if (choice.refused) {
-        prompt_.message(gbkOf("没有本奖项或本奖项已经抽取完毕！"));
+        prompt_.message(toolkit::gbkFromUtf8("没有本奖项或本奖项已经抽取完毕！"));
         return;
     }
     const StageControls& c = controls_;

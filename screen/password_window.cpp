@@ -13,14 +13,6 @@ namespace screen {
 
 namespace keys = settings::keys;
 
-namespace {
-
-std::string gbkOf(std::string_view utf8) {
-    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-}
-
-} // namespace
-
 PasswordWindow::PasswordWindow(settings::SettingsFile& settings, std::function<void()> admit,
                                QWidget* owner)
     : QDialog(owner), settings_(settings), admit_(std::move(admit)), prompt_(this) {
@@ -64,7 +56,7 @@ bool PasswordWindow::entryMatches() const {
 
 void PasswordWindow::enterSettings() {
     if (!entryMatches()) {
-        prompt_.message(gbkOf("密码不正确！请重新输入。"));
+        prompt_.message(toolkit::gbkFromUtf8("密码不正确！请重新输入。"));
         return;
     }
     admit_();
@@ -73,18 +65,19 @@ void PasswordWindow::enterSettings() {
 
 void PasswordWindow::changePassword() {
     if (!entryMatches()) {
-        prompt_.message(gbkOf("请在密码框输入原始密码后再修改！"));
+        prompt_.message(toolkit::gbkFromUtf8("请在密码框输入原始密码后再修改！"));
         return;
     }
     const std::string password =
-        prompt_.askText(gbkOf("请输入密码"), gbkOf("请输入密码"), {}).value_or(entry());
+        prompt_.askText(toolkit::gbkFromUtf8("请输入密码"), toolkit::gbkFromUtf8("请输入密码"), {})
+            .value_or(entry());
     settings_.writeValue(keys::zbt, keys::password,
                          password.empty() ? std::string() : settings::digestRecord(password));
     if (password.empty()) {
-        prompt_.message(gbkOf("您没有设置任何密码！"));
+        prompt_.message(toolkit::gbkFromUtf8("您没有设置任何密码！"));
         return;
     }
-    prompt_.message(gbkOf("设置成功！请牢记您的密码！"));
+    prompt_.message(toolkit::gbkFromUtf8("设置成功！请牢记您的密码！"));
     accept();
 }
 

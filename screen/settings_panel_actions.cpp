@@ -30,12 +30,8 @@ namespace keys = settings::keys;
 
 namespace {
 
-std::string gbkOf(std::string_view utf8) {
-    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-}
-
 std::string flag(bool on) {
-    return gbkOf(on ? keys::yes : keys::no);
+    return toolkit::gbkFromUtf8(on ? keys::yes : keys::no);
 }
 
 // Level N's picture file, relative to the run directory.
@@ -188,8 +184,8 @@ void StageWindow::saveSettings() {
         return saved;
     }();
     if (names.duplicateLevel) {
-        prompt_.ask(gbkOf("有重复的奖项名称！请重新设置！"), gbkOf("错误"), core::Buttons::Ok,
-                    core::Icon::Error);
+        prompt_.ask(toolkit::gbkFromUtf8("有重复的奖项名称！请重新设置！"),
+                    toolkit::gbkFromUtf8("错误"), core::Buttons::Ok, core::Icon::Error);
         return;
     }
 
@@ -202,7 +198,7 @@ void StageWindow::saveSettings() {
     controls_.picture->hide();
     panel_.save->setEnabled(false);
     platform::setHidden(settings_.path(), true);
-    prompt_.message(gbkOf("设置完毕！抽奖过程中，请不要再修改奖项设置！"));
+    prompt_.message(toolkit::gbkFromUtf8("设置完毕！抽奖过程中，请不要再修改奖项设置！"));
 }
 
 void StageWindow::choosePrizePicture(int level) {

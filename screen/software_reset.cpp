@@ -11,18 +11,11 @@
 
 namespace screen {
 
-namespace {
-
-std::string gbkOf(std::string_view utf8) {
-    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-}
-
-} // namespace
-
 void StageWindow::initializeSoftware() {
     const core::Answer answer = prompt_.ask(
-        gbkOf("初始化以后界面布局及背景图将需要重新设置(同时抽奖进度被清除，将重新开始抽奖)！"),
-        gbkOf("确定初始化？"), core::Buttons::OkCancel, core::Icon::None);
+        toolkit::gbkFromUtf8(
+            "初始化以后界面布局及背景图将需要重新设置(同时抽奖进度被清除，将重新开始抽奖)！"),
+        toolkit::gbkFromUtf8("确定初始化？"), core::Buttons::OkCancel, core::Icon::None);
     if (answer != core::Answer::Ok) {
         return;
     }
@@ -33,7 +26,7 @@ void StageWindow::initializeSoftware() {
                                      toolkit::toGbk(controls_.mainTitle->text()),
                                      toolkit::toGbk(controls_.subtitle->text()));
     setBackgroundPicture({});
-    prompt_.message(gbkOf("初始化完毕，抽奖系统将重新启动！"));
+    prompt_.message(toolkit::gbkFromUtf8("初始化完毕，抽奖系统将重新启动！"));
 
     // The new instance must find neither lock held, nor the hotkeys grabbed: it starts as an
     // ordinary second start.

@@ -26,10 +26,6 @@ constexpr std::uint64_t kBackgroundLimit = 1572864;
 constexpr int kSmallestPointSize = 1;
 constexpr int kLargestPointSize = 1000;
 
-std::string gbkOf(std::string_view utf8) {
-    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-}
-
 const keys::FontKeys& fontKeysOf(TextRole role) {
     switch (role) {
     case TextRole::MainTitle:
@@ -76,8 +72,9 @@ toolkit::TransparentLabel* StageWindow::labelOf(TextRole role) const {
 
 void StageWindow::changeMainTitle() {
     const std::string current =
-        readSetting(keys::zbt, keys::mainTitle, gbkOf("某某公司现场抽奖仪式"));
-    const auto text = prompt_.askText(gbkOf("请输入主标题"), gbkOf("请输入主标题"), current);
+        readSetting(keys::zbt, keys::mainTitle, toolkit::gbkFromUtf8("某某公司现场抽奖仪式"));
+    const auto text = prompt_.askText(toolkit::gbkFromUtf8("请输入主标题"),
+                                      toolkit::gbkFromUtf8("请输入主标题"), current);
     if (!text) {
         return;
     }
@@ -92,8 +89,9 @@ void StageWindow::changeMainTitle() {
 
 void StageWindow::changeSubtitle() {
     const std::string current =
-        readSetting(keys::zbt, keys::subtitle, gbkOf("某某公司现场抽奖仪式"));
-    const auto text = prompt_.askText(gbkOf("请输入主标题"), gbkOf("请输入主标题"), current);
+        readSetting(keys::zbt, keys::subtitle, toolkit::gbkFromUtf8("某某公司现场抽奖仪式"));
+    const auto text = prompt_.askText(toolkit::gbkFromUtf8("请输入主标题"),
+                                      toolkit::gbkFromUtf8("请输入主标题"), current);
     if (!text) {
         return;
     }
@@ -109,11 +107,12 @@ void StageWindow::chooseBackgroundPicture() {
     const std::string path = chosen->toStdString();
     if (platform::fileSize(path).value_or(0) > kBackgroundLimit) {
         prompt_.ask(
-            gbkOf("您选择的背景图文件过大,会影响抽奖时的滚动速度！\r\n\r\n背景图要求如下：\r\n\r\n"
-                  "    1.背景图最好控制在1兆以内\r\n\r\n    "
-                  "2.图片分辨率最好不要超过电脑的分辨率\r\n\r\n"
-                  "     请缩小图片后再选择更换背景图"),
-            gbkOf("背景图要求提示！"), core::Buttons::Ok, core::Icon::None);
+            toolkit::gbkFromUtf8(
+                "您选择的背景图文件过大,会影响抽奖时的滚动速度！\r\n\r\n背景图要求如下：\r\n\r\n"
+                "    1.背景图最好控制在1兆以内\r\n\r\n    "
+                "2.图片分辨率最好不要超过电脑的分辨率\r\n\r\n"
+                "     请缩小图片后再选择更换背景图"),
+            toolkit::gbkFromUtf8("背景图要求提示！"), core::Buttons::Ok, core::Icon::None);
         return;
     }
     const std::string target = runFile(files::background);
@@ -147,7 +146,7 @@ void StageWindow::chooseMusic() {
 void StageWindow::setMusicEnabled(bool on) {
     musicOn_->setChecked(on);
     musicOff_->setChecked(!on);
-    writeSetting(keys::zbt, keys::backgroundMusic, gbkOf(on ? keys::yes : keys::no));
+    writeSetting(keys::zbt, keys::backgroundMusic, toolkit::gbkFromUtf8(on ? keys::yes : keys::no));
 }
 
 void StageWindow::chooseFont(TextRole role) {

@@ -16,10 +16,6 @@ namespace keys = settings::keys;
 
 namespace {
 
-std::string gbkOf(std::string_view utf8) {
-    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-}
-
 const char* const kSaveQuestion =
     "    需要保存当前抽奖的进度吗？\r\n\r\n"
     "    选择【是】将保存当前抽奖进度，下次启动时可以选择从进度继续抽奖！\r\n\r\n"
@@ -42,12 +38,14 @@ bool StageWindow::requestExit() {
     }
     saveAllPositions();
     const core::DrawOptions& o = session_.options;
-    writeSetting(keys::zbt, keys::maskEnabled, gbkOf(o.maskEnabled ? keys::yes : keys::no));
+    writeSetting(keys::zbt, keys::maskEnabled,
+                 toolkit::gbkFromUtf8(o.maskEnabled ? keys::yes : keys::no));
     writeSetting(keys::zbt, keys::maskFrom, o.maskFrom);
     writeSetting(keys::zbt, keys::maskTo, o.maskTo);
     writeSetting(keys::zbt, keys::maskText, o.maskText);
 
-    const core::Answer answer = prompt_.ask(gbkOf(kSaveQuestion), gbkOf("退出软件需要保存进度吗？"),
+    const core::Answer answer = prompt_.ask(toolkit::gbkFromUtf8(kSaveQuestion),
+                                            toolkit::gbkFromUtf8("退出软件需要保存进度吗？"),
                                             core::Buttons::YesNoCancel, core::Icon::None);
     if (answer != core::Answer::Yes && answer != core::Answer::No) {
         return false;

@@ -26,10 +26,6 @@ namespace {
 constexpr int kMinimumWindowWidth = 160;
 constexpr int kMinimumWindowHeight = 120;
 
-std::string gbkOf(std::string_view utf8) {
-    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-}
-
 } // namespace
 
 void StageWindow::applyInterfaceMode(InterfaceMode mode) {
@@ -53,9 +49,9 @@ void StageWindow::applyInterfaceMode(InterfaceMode mode) {
     }
     fullScreen_->setChecked(mode == InterfaceMode::FullScreen);
     windowed_->setChecked(mode == InterfaceMode::Windowed);
-    writeSetting(
-        keys::zbt, keys::interfaceMode,
-        gbkOf(mode == InterfaceMode::FullScreen ? keys::fullScreenMode : keys::windowedMode));
+    writeSetting(keys::zbt, keys::interfaceMode,
+                 toolkit::gbkFromUtf8(mode == InterfaceMode::FullScreen ? keys::fullScreenMode
+                                                                        : keys::windowedMode));
     // Changing the frame hides a shown window; it comes back in its new form.
     if (wasVisible) {
         show();

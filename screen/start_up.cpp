@@ -20,14 +20,6 @@ namespace screen {
 
 namespace keys = settings::keys;
 
-namespace {
-
-std::string gbkOf(std::string_view utf8) {
-    return toolkit::toGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-}
-
-} // namespace
-
 StartOutcome StageWindow::startUp() {
     if (!takeInstanceLock()) {
         return StartOutcome::EndProgram;
@@ -35,7 +27,7 @@ StartOutcome StageWindow::startUp() {
     settings_.probeAndDecipher();
     applyDefaultLayoutBeforeSettings();
 
-    const std::string defaultTitle = gbkOf("某某公司现场抽奖仪式");
+    const std::string defaultTitle = toolkit::gbkFromUtf8("某某公司现场抽奖仪式");
     controls_.mainTitle->setText(
         toolkit::fromGbk(readSetting(keys::zbt, keys::mainTitle, defaultTitle)));
     controls_.subtitle->setText(
@@ -107,8 +99,9 @@ bool StageWindow::takeInstanceLock() {
 bool StageWindow::openCandidateList() {
     const std::string path = runFile(files::candidateList);
     if (!platform::fileExists(path)) {
-        prompt_.ask(gbkOf("抽奖号码库文件不存在！请不要修改 抽奖号码库.txt 的文件名"),
-                    gbkOf("抽奖号码库文件不存在"), core::Buttons::Ok, core::Icon::None);
+        prompt_.ask(
+            toolkit::gbkFromUtf8("抽奖号码库文件不存在！请不要修改 抽奖号码库.txt 的文件名"),
+            toolkit::gbkFromUtf8("抽奖号码库文件不存在"), core::Buttons::Ok, core::Icon::None);
         return false;
     }
     // Held by another process: the pool stays empty and the first Start says so.
@@ -117,7 +110,8 @@ bool StageWindow::openCandidateList() {
 }
 
 void StageWindow::loadSettingsIntoControls() {
-    applyInterfaceMode(readSetting(keys::zbt, keys::interfaceMode) == gbkOf(keys::windowedMode)
+    applyInterfaceMode(readSetting(keys::zbt, keys::interfaceMode) ==
+                               toolkit::gbkFromUtf8(keys::windowedMode)
                            ? InterfaceMode::Windowed
                            : InterfaceMode::FullScreen);
     settings::loadDrawSettings(settings_, session_);
@@ -130,7 +124,8 @@ void StageWindow::loadSettingsIntoControls() {
     }
     applyButtonHeight(session_.options.hideButtons);
 
-    const bool musicOff = readSetting(keys::zbt, keys::backgroundMusic) == gbkOf(keys::no);
+    const bool musicOff =
+        readSetting(keys::zbt, keys::backgroundMusic) == toolkit::gbkFromUtf8(keys::no);
     musicOn_->setChecked(!musicOff);
     musicOff_->setChecked(musicOff);
 
@@ -177,9 +172,10 @@ void StageWindow::offerResume() {
         return;
     }
     const core::Answer answer = prompt_.ask(
-        gbkOf("    是否继续上次抽奖?\r\n\r\n    选 【是】 为继续上一次保存的抽奖进度\r\n\r\n"
-              "    选 【否】 为完全重新开始抽奖"),
-        gbkOf("提示"), core::Buttons::YesNo, core::Icon::Question);
+        toolkit::gbkFromUtf8(
+            "    是否继续上次抽奖?\r\n\r\n    选 【是】 为继续上一次保存的抽奖进度\r\n\r\n"
+            "    选 【否】 为完全重新开始抽奖"),
+        toolkit::gbkFromUtf8("提示"), core::Buttons::YesNo, core::Icon::Question);
     if (answer != core::Answer::Yes) {
         return;
     }
@@ -221,7 +217,7 @@ void StageWindow::applyTitleFile() {
         return;
     }
     controls_.mainTitle->setText(QStringLiteral("请在这里写入公司名称"));
-    prompt_.message(gbkOf("请写入公司名称"));
+    prompt_.message(toolkit::gbkFromUtf8("请写入公司名称"));
 }
 
 } // namespace screen

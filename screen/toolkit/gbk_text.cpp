@@ -12,4 +12,8 @@ std::string toGbk(const QString& text) {
     return platform::gbk(text.toStdString());
 }
 
+std::string gbkFromUtf8(std::string_view utf8) {
+    return platform::gbk(utf8);
+}
+
 } // namespace toolkit

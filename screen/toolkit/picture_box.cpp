@@ -6,12 +6,16 @@ namespace toolkit {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
-bool PictureBox::loadFromData(const QByteArray& bytes) {
+QPixmap pictureFromBytes(const QByteArray& bytes) {
     QPixmap picture;
     if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
-        picture = QPixmap();
+        return QPixmap();
     }
-    picture_ = picture;
+    return picture;
+}
+
+bool PictureBox::loadFromData(const QByteArray& bytes) {
+    picture_ = pictureFromBytes(bytes);
     update();
     return !picture_.isNull();
 }

@@ -6,6 +6,9 @@
 
 namespace toolkit {
 
+// The picture the bytes give, or a null pixmap when they give none.
+QPixmap pictureFromBytes(const QByteArray& bytes);
+
 class PictureBox : public QWidget {
     Q_OBJECT
   public:

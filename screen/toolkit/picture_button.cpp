@@ -1,5 +1,7 @@
 #include "picture_button.h"
 
+#include "picture_box.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
@@ -11,11 +13,7 @@ PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
 }
 
 bool PictureButton::setPictureData(const QByteArray& bytes) {
-    QPixmap picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
-        picture = QPixmap();
-    }
-    picture_ = picture;
+    picture_ = pictureFromBytes(bytes);
     update();
     return !picture_.isNull();
 }

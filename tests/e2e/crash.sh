@@ -40,7 +40,7 @@ check_records() {
 }
 
 completed=0
-for round in $(seq 1 "${CRASH_ROUNDS:-15}"); do
+for round in $(seq 1 "${CRASH_ROUNDS:-30}"); do
     start_app "$dir"
     if [ -f "$dir/进度.a" ]; then
         box=$(wait_window "提示")
@@ -80,4 +80,4 @@ for round in $(seq 1 "${CRASH_ROUNDS:-15}"); do
     [ $((results_count - progress_count)) -le $((round * 3)) ] || fail "round $round: lost progress"
     completed=$((results_count / 3))
 done
-echo "crash: ok ($results_count winners over ${CRASH_ROUNDS:-15} killed runs)"
+echo "crash: ok ($results_count winners over ${CRASH_ROUNDS:-30} killed runs)"

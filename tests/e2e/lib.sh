@@ -140,7 +140,8 @@ setting() {
 # Chooses a prize level by typing its name into the level box (at its default place).
 choose_level() {
     local name=$1
-    xdotool mousemove --sync 220 693 click 1
+    pointer_to 220 693
+    xdotool click 1
     xdotool key ctrl+a
     printf %s "$name" | xclip -selection clipboard -i
     xdotool key ctrl+v
@@ -149,7 +150,8 @@ choose_level() {
 
 # Clicks the Start (or, while rolling, the Stop) button at its default place.
 click_start_stop() {
-    xdotool mousemove --sync 682 225 click 1
+    pointer_to 682 225
+    xdotool click 1
 }
 
 # Waits until a file has exactly N lines (CR LF ends).

@@ -104,6 +104,14 @@ void FireworksShow::explode(const Star& shell) {
     bursts_.push_back(std::move(burst));
 }
 
+// A direction on the unit sphere, seen from the side: directions crowd towards the rim.
+QPointF FireworksShow::sphereDirection() {
+    const double z = uniform(-1, 1);
+    const double phi = uniform(0, 2 * std::numbers::pi);
+    const double r = std::sqrt(1 - z * z);
+    return {r * std::cos(phi), r * std::sin(phi)};
+}
+
 // Stars thrown in every direction of a sphere, seen from the side: denser at the rim.
 void FireworksShow::peony(const QPointF& centre, double scale, std::vector<Star>& out) {
     const int count = int(uniform(130, 180));
@@ -112,12 +120,9 @@ void FireworksShow::peony(const QPointF& centre, double scale, std::vector<Star>
     const double drag = 1.7;
     const double speed = uniform(20, 26) * scale * unit() * drag;
     for (int i = 0; i < count; ++i) {
-        const double z = uniform(-1, 1);
-        const double phi = uniform(0, 2 * std::numbers::pi);
-        const double r = std::sqrt(1 - z * z);
         Star star;
         star.position = centre;
-        star.velocity = QPointF(r * std::cos(phi), r * std::sin(phi)) * speed * uniform(0.9, 1);
+        star.velocity = sphereDirection() * speed * uniform(0.9, 1);
         star.colour = i % 2 ? outer : inner;
         star.fadeColour = star.colour;
         star.life = uniform(1.5, 2.1);
@@ -134,12 +139,9 @@ void FireworksShow::willow(const QPointF& centre, double scale, std::vector<Star
     const double drag = 1.8;
     const double speed = uniform(15, 19) * scale * unit() * drag;
     for (int i = 0; i < count; ++i) {
-        const double z = uniform(-1, 1);
-        const double phi = uniform(0, 2 * std::numbers::pi);
-        const double r = std::sqrt(1 - z * z);
         Star star;
         star.position = centre;
-        star.velocity = QPointF(r * std::cos(phi), r * std::sin(phi)) * speed * uniform(0.85, 1);
+        star.velocity = sphereDirection() * speed * uniform(0.85, 1);
         star.colour = kGold;
         star.fadeColour = kEmber;
         star.life = uniform(2.4, 3.0);

@@ -65,6 +65,7 @@ class FireworksShow {
 
     double unit() const; // one hundredth of the area's height: the show's length scale
     double uniform(double low, double high);
+    QPointF sphereDirection();
     QColor pickColour();
 
     void launch(double startHeightShare);

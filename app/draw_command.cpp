@@ -1,4 +1,5 @@
 // quorvane-draw RUNDIR LEVEL [--resume] [--seed N]
+// quorvane-draw --verify RUNDIR
 //
 // The core's second front end: one press of Start and one Stop on a run directory, without a
 // screen. It reads the settings and the candidate list as the stage program does, draws one
@@ -6,9 +7,12 @@
 // boxes go to standard error. --seed replays a draw exactly.
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
+#include "platform/crypto.h"
 #include "platform/exclusive_file.h"
+#include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "settings/audit_check.h"
 #include "settings/draw_settings.h"
 #include "settings/record_files.h"
 #include "settings/settings_cipher.h"
@@ -125,7 +129,8 @@ bool decipherable(const std::string& path) {
 
 int draw(const Arguments& args) {
     namespace keys = settings::keys;
-    const std::string settingsPath = platform::joinPath(args.runDirectory, "peizhi.a");
+    platform::finishInterruptedCommit(args.runDirectory);
+    const std::string settingsPath = platform::joinPath(args.runDirectory, settings::kSettingsFile);
     settings::SettingsFile file(settingsPath);
     const bool plain = !file.readValue(keys::zbt, keys::interfaceMode).empty();
     if (!plain && !decipherable(settingsPath)) {
@@ -147,21 +152,26 @@ int draw(const Arguments& args) {
                        platform::gbk("抽奖号码库文件不存在"));
         return kRefused;
     }
+    settings::RecordFiles records(args.runDirectory, file);
     // A list that another process holds leaves the pool empty, as in the stage program; the
     // Start then reports that there is no data.
     std::optional<platform::ExclusiveFile> list = platform::ExclusiveFile::open(listPath);
     if (list) {
         if (auto bytes = list->readAll()) {
+            const std::string listSha = platform::sha256Hex(*bytes);
             session.pool.loadPool(core::candidateListAsGbk(std::move(*bytes)));
+            records.recordListLoaded(listSha, session.pool.count());
         }
     }
 
-    settings::RecordFiles records(args.runDirectory, file);
     if (args.resume && records.progressExists()) {
         settings::ResumeData saved = records.readResume();
         session.results = std::move(saved.results);
         core::loadResume(session, saved.drawnCounts, std::move(saved.progress));
+        const std::size_t before = session.pool.count();
         core::removeDrawn(session.pool, session.progressAtStart, session.options.allowRepeats);
+        records.recordResume(session.progressAtStart, before - session.pool.count(),
+                             session.pool.count(), session.options.allowRepeats);
     }
 
     session.levelBoxText = platform::gbk(args.level);
@@ -190,16 +200,31 @@ int draw(const Arguments& args) {
     return 0;
 }
 
+// Replays the audit log of a run directory; every line of the finding on standard output.
+int verify(const std::string& runDirectory) {
+    const settings::AuditCheck check = settings::checkAuditLog(runDirectory);
+    for (const std::string& line : check.lines) {
+        std::cout << line << '\n';
+    }
+    return check.passed ? 0 : kRefused;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--verify") {
+        return verify(argv[2]);
+    }
     const std::optional<Arguments> args = parseArguments(argc, argv);
     if (!args) {
         std::cerr << "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N]\n"
+                     "       quorvane-draw --verify RUNDIR\n"
                      "  Draws one batch of LEVEL (UTF-8) in the run directory RUNDIR and prints "
                      "the winners.\n"
                      "  --resume  continue the saved draw (counters, results, progress)\n"
-                     "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it\n";
+                     "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it\n"
+                     "  --verify  replay the audit log of RUNDIR from its candidate list and "
+                     "check every batch, the chain of records and the record files\n";
         return kBadArguments;
     }
     return draw(*args);

@@ -1,13 +1,42 @@
-// The stage program: creates the main window, whose start-up runs the sequence of the
-// program's start, then runs the event loop.
+// The stage program: decides where the event lives, creates the main window, whose start-up
+// runs the sequence of the program's start, then runs the event loop.
+// Usage: quorvane [RUNDIR]
+#include "app/run_location.h"
 #include "screen/stage_window.h"
+#include "screen/toolkit/gbk_text.h"
+#include "screen/toolkit/qt_prompt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTranslator>
+#include <cstdio>
+
+namespace {
+
+constexpr int kBadArguments = 2;
+constexpr int kNoEventFolder = 1;
+
+// Under Wayland the global hotkeys need X11 key grabs: the stage runs through XWayland unless
+// the operator chose a platform.
+void preferXWayland(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    if (launch::wantsXWayland(qEnvironmentVariable("WAYLAND_DISPLAY"),
+                              qEnvironmentVariable("XDG_SESSION_TYPE"),
+                              qEnvironmentVariable("QT_QPA_PLATFORM"), arguments)) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    preferXWayland(argc, argv);
     QApplication application(argc, argv);
     // Qt's own dialogs and buttons in Chinese: 是 / 否 / 取消.
     QTranslator translator;
@@ -16,13 +45,39 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&translator);
     }
 
+    const launch::RunDirectoryChoice run = launch::chooseRunDirectory(
+        QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!run.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(run.error));
+        return kBadArguments;
+    }
+    bool firstStart = false;
+    if (run.source == launch::RunDirectorySource::EventFolder) {
+        const launch::EventFolderState state =
+            launch::prepareEventFolder(run.path, run.templateDirectory);
+        if (state == launch::EventFolderState::Failed) {
+            toolkit::QtPrompt(nullptr).ask(
+                toolkit::toGbk(QStringLiteral("无法建立抽奖活动文件夹：\n%1")
+                                   .arg(QDir::toNativeSeparators(run.path))),
+                {}, core::Buttons::Ok, core::Icon::Error);
+            return kNoEventFolder;
+        }
+        firstStart = state == launch::EventFolderState::Created;
+    }
+
     screen::StageEnvironment environment;
-    environment.runDirectory = QCoreApplication::applicationDirPath();
+    environment.runDirectory = run.path;
     environment.screenSize = QGuiApplication::primaryScreen()->geometry().size();
     screen::StageWindow stage(environment);
     if (stage.startUp() == screen::StartOutcome::EndProgram) {
         return 0;
     }
     stage.show();
+    if (firstStart) {
+        toolkit::QtPrompt(&stage).ask(toolkit::toGbk(launch::firstStartMessage(run.path)),
+                                      toolkit::gbkFromUtf8(launch::firstStartTitle),
+                                      core::Buttons::Ok, core::Icon::Information);
+    }
     return QApplication::exec();
 }

@@ -1,6 +1,8 @@
 // quorvane-assets: lays out the demo run directory's own files, all made here: the Start and
 // Stop button pictures in Chinese and English, a stage background and a demo candidate list.
-// Usage: quorvane-assets RUN_DIRECTORY
+// With --event, the same files and demo prize levels (peizhi.a): the template from which the
+// installed program lays out a new event folder, and the demo event of scripts/run.
+// Usage: quorvane-assets [--event] DIRECTORY
 #include "platform/files.h"
 #include "screen/button_face.h"
 #include "screen/toolkit/gbk_text.h"
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,15 +85,54 @@ std::string demoCandidateList() {
     return list;
 }
 
+// Four prize levels, set up as an operator would: plain INI text, GBK, CR LF.
+std::string demoSettings() {
+    static const std::array<const char*, 28> lines = {"[zbt]",
+                                                      "界面大小=全屏",
+                                                      "zbt=年度盛典 · 幸运大抽奖",
+                                                      "fbt=感谢每一位同事一年来的付出",
+                                                      "特等奖=特等奖",
+                                                      "一等奖=一等奖",
+                                                      "二等奖=二等奖",
+                                                      "三等奖=三等奖",
+                                                      "特等奖人数=1",
+                                                      "一等奖人数=3",
+                                                      "二等奖人数=6",
+                                                      "三等奖人数=10",
+                                                      "特等奖一次抽取人数=1",
+                                                      "一等奖一次抽取人数=1",
+                                                      "二等奖一次抽取人数=3",
+                                                      "三等奖一次抽取人数=5",
+                                                      "四等奖一次抽取人数=1",
+                                                      "五等奖一次抽取人数=1",
+                                                      "六等奖一次抽取人数=1",
+                                                      "七等奖一次抽取人数=1",
+                                                      "列1=1",
+                                                      "列2=1",
+                                                      "列3=3",
+                                                      "列4=5",
+                                                      "列5=1",
+                                                      "列6=1",
+                                                      "列7=1",
+                                                      "列8=1"};
+    std::string text;
+    for (const char* line : lines) {
+        text += toolkit::gbkFromUtf8(line);
+        text += "\r\n";
+    }
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quorvane-assets RUN_DIRECTORY\n");
+    const bool event = argc == 3 && std::string_view(argv[1]) == "--event";
+    if (argc != 2 && !event) {
+        std::fprintf(stderr, "usage: quorvane-assets [--event] DIRECTORY\n");
         return 2;
     }
-    const QString run = QString::fromLocal8Bit(argv[1]);
+    const QString run = QString::fromLocal8Bit(argv[argc - 1]);
     const std::string runPath = run.toStdString();
     bool ok = platform::makeDirectory(runPath) &&
               platform::makeDirectory(platform::joinPath(runPath, "wav"));
@@ -101,6 +143,8 @@ int main(int argc, char** argv) {
     ok = ok && savePicture(stageBackground(), run + QStringLiteral("/底图.jpg"));
     ok = ok &&
          platform::writeFile(platform::joinPath(runPath, "抽奖号码库.txt"), demoCandidateList());
+    ok = ok &&
+         (!event || platform::writeFile(platform::joinPath(runPath, "peizhi.a"), demoSettings()));
     if (!ok) {
         std::fprintf(stderr, "quorvane-assets: could not write the run directory %s\n",
                      runPath.c_str());

@@ -51,9 +51,10 @@ class CandidatePool {
 // repeats allowed the pool stays whole.
 void removeDrawn(CandidatePool& pool, std::string_view progress, bool allowRepeats);
 
-// The candidate list in the program's GBK form: a file that is entirely valid UTF-8 and holds
-// non-ASCII bytes (with or without a byte-order mark) is converted; anything else is GBK
-// already and is returned unchanged.
+// The candidate list in the program's GBK form. A file that is entirely valid UTF-8 after a
+// byte-order mark, or valid UTF-8 without one that holds at least four characters of three or
+// four bytes (too many for GBK to form by chance), is converted; an ASCII file loses its mark;
+// anything else, a short ambiguous list included, is GBK already and is returned unchanged.
 std::string candidateListAsGbk(std::string bytes);
 
 } // namespace core

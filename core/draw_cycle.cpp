@@ -111,7 +111,7 @@ void DrawCycle::start() {
     cyclePoolSize_ = s.pool.count();
     stage_.setCongratulationText({});
     stage_.setWinnersVisible(false);
-    s.perDrawNow = level ? readInteger(s.levels[*level].perDraw) : 0;
+    s.perDrawNow = level ? std::clamp(readInteger(s.levels[*level].perDraw), 0, kPressLimit) : 0;
     if (stage_.backgroundMusicOn()) {
         audio_.playLoop(runDirectory_ + "/wav/bjyy.mp3");
     }
@@ -120,7 +120,7 @@ void DrawCycle::start() {
     state_ = CycleState::Rolling;
     frames_ = 0;
     showFrame();
-    stage_.scheduleFrame(std::max(s.scrollPeriodMs, 0));
+    stage_.scheduleFrame(framePeriod());
 }
 
 void DrawCycle::stop() {
@@ -143,7 +143,7 @@ void DrawCycle::frameDue() {
         drawAndEnd();
     } else {
         showFrame();
-        stage_.scheduleFrame(std::max(session_.scrollPeriodMs, 0));
+        stage_.scheduleFrame(framePeriod());
     }
 }
 
@@ -155,6 +155,10 @@ void DrawCycle::fireworksDue() {
         stage_.closeFireworks();
     }
     state_ = CycleState::Idle;
+}
+
+int DrawCycle::framePeriod() const {
+    return std::clamp(session_.scrollPeriodMs, 0, kLongestFramePeriodMs);
 }
 
 // Scroll frames show the entries as they stand in the pool; only winners are masked.
@@ -175,7 +179,7 @@ void DrawCycle::showFrame() {
 
 void DrawCycle::drawAndEnd() {
     state_ = CycleState::Drawing;
-    finalBatch(session_, columns_, stage_, prompt_, clock_);
+    lastBatch_ = finalBatch(session_, columns_, stage_, prompt_, clock_);
     audio_.playOnce(runDirectory_ + "/wav/结束.mp3");
     endCycle();
 }
@@ -185,12 +189,8 @@ void DrawCycle::endCycle() {
     DrawSession& s = session_;
     stage_.setCongratulationText(s.options.winnerPrefix + s.levelBoxText);
     stage_.setCongratulationVisible(true);
-    records_.writeResults(s.results);
-    std::array<int, kLevelCount> counts{};
-    for (int i = 0; i < kLevelCount; ++i) {
-        counts[i] = s.levels[i].drawnCount;
-    }
-    records_.writeProgress(progressLog(s), counts);
+    records_.writeCycle(s.results, progressLog(s), drawnCounts(s), lastBatch_);
+    lastBatch_ = {};
     stage_.raiseDrawControls();
     stage_.focusStartButton();
     if (s.options.effectsDisabled) {

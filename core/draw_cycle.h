@@ -17,6 +17,12 @@ enum class CycleState { Idle, Rolling, Drawing, Ending, Celebrating, Stalled };
 constexpr std::size_t kPoolLimit = 3'276'000;
 // A cycle that rolls this many frames ends without a final batch.
 constexpr long kFrameLimit = 20'000'000;
+// The most entries one press scrolls and draws: more than an audience can read on one screen.
+// Frames cost what they show; a larger per-press count draws the rest at later presses.
+constexpr int kPressLimit = 1000;
+// The longest frame wait in milliseconds: Stop is answered at the next frame boundary, so a
+// longer wait would leave the stage deaf to it.
+constexpr int kLongestFramePeriodMs = 5000;
 
 class DrawCycle {
   public:
@@ -37,6 +43,7 @@ class DrawCycle {
 
   private:
     void showFrame();
+    int framePeriod() const;
     void drawAndEnd();
     void endCycle();
 
@@ -52,6 +59,7 @@ class DrawCycle {
     int columns_ = 0;
     std::size_t cyclePoolSize_ = 0;
     long frames_ = 0;
+    DrawnBatch lastBatch_; // the final batch, until the cycle end records it
 };
 
 } // namespace core

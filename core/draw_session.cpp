@@ -85,13 +85,21 @@ void markFinished(DrawSession& session, int levelIndex) {
 void loadResume(DrawSession& session, const std::array<int, kLevelCount>& drawnCounts,
                 std::string progressText) {
     for (int i = 0; i < kLevelCount; ++i) {
-        session.levels[i].drawnCount = drawnCounts[i];
+        session.levels[i].drawnCount = std::clamp(drawnCounts[i], 0, kLargestDrawnCount);
     }
     session.progressAtStart = std::move(progressText);
 }
 
 std::string progressLog(const DrawSession& session) {
     return session.progressAtStart + session.progressNew;
+}
+
+std::array<int, kLevelCount> drawnCounts(const DrawSession& session) {
+    std::array<int, kLevelCount> counts{};
+    for (int i = 0; i < kLevelCount; ++i) {
+        counts[i] = session.levels[i].drawnCount;
+    }
+    return counts;
 }
 
 } // namespace core

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ bool isFinished(const PrizeLevel& level);
 
 // What the screen shows after a level choice.
 struct LevelChoice {
-    bool refused = false;           // a matching level is finished: nothing changed
+    bool refused = false;                    // a matching level is finished: nothing changed
     std::optional<std::string> progressText; // set when the level already has winners
     std::optional<int> pictureLevel;         // index of the level whose picture to show
 };
@@ -48,10 +49,17 @@ void recordWinner(DrawSession& session, std::string_view entry);
 
 void markFinished(DrawSession& session, int levelIndex);
 
+// The largest drawn count a level takes from the records: the ordinal of its next winner
+// must still be an int. A count below 0 is taken as no winners.
+constexpr int kLargestDrawnCount = std::numeric_limits<int>::max() - 1;
+
 void loadResume(DrawSession& session, const std::array<int, kLevelCount>& drawnCounts,
                 std::string progressText);
 
 // The ProgressLog text that is saved: progressAtStart followed by progressNew.
 std::string progressLog(const DrawSession& session);
+
+// The drawnCount of every level, as the records keep them.
+std::array<int, kLevelCount> drawnCounts(const DrawSession& session);
 
 } // namespace core

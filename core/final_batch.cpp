@@ -8,12 +8,18 @@
 
 namespace core {
 
-void finalBatch(DrawSession& session, int columns, Stage& stage, Prompt& prompt,
-                const MillisecondClock& clock) {
+DrawnBatch finalBatch(DrawSession& session, int columns, Stage& stage, Prompt& prompt,
+                      const MillisecondClock& clock) {
     std::string shown;
     stage.setWinnersText(shown);
     seedFromClock(session.rngState, clock);
     const auto level = levelByName(session, session.levelBoxText);
+    DrawnBatch batch;
+    batch.level = session.levelBoxText;
+    batch.perDraw = level ? session.levels[*level].perDraw : std::string("0");
+    batch.allowRepeats = session.options.allowRepeats;
+    batch.seed = session.rngState;
+    batch.poolSize = session.pool.count();
     const int batchSize = session.perDrawNow;
     for (int j = 1; j <= batchSize; ++j) {
         const std::size_t n = session.pool.count();
@@ -23,6 +29,7 @@ void finalBatch(DrawSession& session, int columns, Stage& stage, Prompt& prompt,
         const std::size_t index =
             static_cast<std::size_t>(randomBetween(session.rngState, 1, static_cast<int>(n)) - 1);
         const std::string winner(session.pool.at(index));
+        batch.winners.push_back({index, winner});
 
         shown.append(session.options.maskEnabled ? maskForDisplay(winner, session.options)
                                                  : winner);
@@ -50,6 +57,7 @@ void finalBatch(DrawSession& session, int columns, Stage& stage, Prompt& prompt,
             break;
         }
     }
+    return batch;
 }
 
 } // namespace core

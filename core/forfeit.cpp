@@ -40,7 +40,7 @@ void forfeit(DrawSession& session, Stage& stage, Prompt& prompt, DrawRecords& re
         --session.levels[*level].drawnCount;
     }
     session.results.append(forfeitLine(*typed));
-    records.writeResults(session.results);
+    records.writeForfeit(session.results, *typed);
     stage.setWinnersText({});
     stage.setCongratulationText({});
 }

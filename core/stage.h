@@ -1,6 +1,8 @@
 #pragma once
 // What the draw needs from the screen. Texts are GBK. The stage program implements it with
 // the main window's controls and Qt timers; tests and the headless command with fakes.
+#include "drawn_batch.h"
+
 #include <array>
 #include <string>
 
@@ -50,13 +52,16 @@ class Stage {
     virtual void quitAtOnce() = 0;
 };
 
-// The record files that every cycle end rewrites.
+// The record files: the results text, the progress text and the eight drawn counts.
 class DrawRecords {
   public:
     virtual ~DrawRecords() = default;
-    virtual void writeResults(const std::string& resultsText) = 0;
-    // The progress text, then the eight drawn counts.
-    virtual void writeProgress(const std::string& progressText, const std::array<int, 8>& drawnCounts) = 0;
+    // A forfeit: the results text, with the text the operator typed.
+    virtual void writeForfeit(const std::string& resultsText, const std::string& typedText) = 0;
+    // The cycle end: all three saved together, so that they never disagree after a crash,
+    // with the batch that was drawn.
+    virtual void writeCycle(const std::string& resultsText, const std::string& progressText,
+                            const std::array<int, 8>& drawnCounts, const DrawnBatch& batch) = 0;
 };
 
 // MP3 playback. A missing file or no sound device plays nothing and reports nothing.

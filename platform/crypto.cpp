@@ -3,6 +3,7 @@
 #include <nettle/des.h>
 #include <nettle/memops.h>
 #include <nettle/pbkdf2.h>
+#include <nettle/sha2.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -34,6 +35,21 @@ std::string desEncrypt(const DesKey& key, std::string_view blocks) {
 
 std::string desDecrypt(const DesKey& key, std::string_view blocks) {
     return desRun(key, blocks, &des_decrypt);
+}
+
+std::string sha256Hex(std::string_view bytes) {
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()));
+    std::uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, sizeof digest, digest);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (const std::uint8_t byte : digest) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 15];
+    }
+    return hex;
 }
 
 std::string pbkdf2Sha256(std::string_view password, std::string_view salt, unsigned iterations,

@@ -1,6 +1,6 @@
 #pragma once
 // The cryptographic primitives the settings need: DES for the settings file, PBKDF2 for the
-// settings password, and random salt bytes.
+// settings password, random salt bytes, and SHA-256 for the draw's audit log.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -17,6 +17,9 @@ std::string desDecrypt(const DesKey& key, std::string_view blocks);
 // PBKDF2 with HMAC-SHA-256.
 std::string pbkdf2Sha256(std::string_view password, std::string_view salt, unsigned iterations,
                          std::size_t length);
+
+// SHA-256 of the bytes, as 64 lower-case hexadecimal digits.
+std::string sha256Hex(std::string_view bytes);
 
 // Bytes from the kernel's random source (getrandom).
 std::string randomBytes(std::size_t count);

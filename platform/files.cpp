@@ -53,11 +53,19 @@ int createTemporaryBeside(const std::string& path, std::string& tempPath) {
 
 // Makes a rename durable: the directory entry itself is flushed.
 void syncDirectoryOf(const std::string& path) {
-    const int fd = ::open(splitPath(path).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    syncDirectory(splitPath(path).first);
+}
+
+// Writes the whole content into the open file, with the permissions of the file at
+// `permissionsOf` when that exists (a replaced file keeps them), syncs and closes it.
+bool fillAndSync(int fd, std::string_view bytes, const std::string& permissionsOf) {
+    struct stat st {};
+    if (::stat(permissionsOf.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        ::fchmod(fd, st.st_mode & 07777);
     }
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -132,19 +140,33 @@ bool writeFile(const std::string& path, std::string_view bytes) {
     if (fd < 0) {
         return false;
     }
-    // A file being replaced keeps its permissions.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        ::fchmod(fd, st.st_mode & 07777);
-    }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(tempPath.c_str(), path.c_str()) != 0) {
+    if (!fillAndSync(fd, bytes, path) || std::rename(tempPath.c_str(), path.c_str()) != 0) {
         ::unlink(tempPath.c_str());
         return false;
     }
     syncDirectoryOf(path);
     return true;
+}
+
+bool writeSyncedFile(const std::string& path, std::string_view bytes,
+                     const std::string& permissionsOf) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    if (!fillAndSync(fd, bytes, permissionsOf)) {
+        ::unlink(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 bool copyFile(const std::string& from, const std::string& to) {

@@ -21,6 +21,15 @@ std::optional<std::string> readFile(const std::string& path);
 // crash leaves either the old or the new content, never a torn file.
 bool writeFile(const std::string& path, std::string_view bytes);
 
+// Writes the whole content to `path` itself (replacing a leftover of that name) with the
+// permissions of the file at `permissionsOf` when it exists, and syncs it. For staging a
+// content that is renamed into place later.
+bool writeSyncedFile(const std::string& path, std::string_view bytes,
+                     const std::string& permissionsOf);
+
+// Flushes a directory's entries, so that renames and removals in it survive a power cut.
+void syncDirectory(const std::string& directory);
+
 // Copies a file's bytes to `to`, replacing it (atomically, as writeFile).
 bool copyFile(const std::string& from, const std::string& to);
 

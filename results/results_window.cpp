@@ -2,6 +2,7 @@
 
 #include "core/number_text.h"
 #include "screen/toolkit/gbk_text.h"
+#include "screen/toolkit/point_size.h"
 #include "screen/toolkit/transparent_label.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 namespace results {
 namespace {
@@ -36,16 +38,16 @@ std::string valueOfColour(const QColor& colour) {
 }
 
 // Applies the face, size and colour of a font whose keys are present and not empty. A size
-// that reads as no positive number leaves the size as it is.
+// that reads as no positive number leaves the size as it is; a huge one draws at the largest.
 void readFontKeys(const settings::SettingsFile& settings, const keys::FontKeys& fontKeys,
                   QFont& font, QColor& colour) {
     const std::string face = settings.readValue(keys::yanse, fontKeys.face);
     if (!face.empty()) {
         font.setFamily(toolkit::fromGbk(face));
     }
-    const std::string size = settings.readValue(keys::yanse, fontKeys.size);
-    if (!size.empty() && core::readInteger(size) > 0) {
-        font.setPointSize(core::readInteger(size));
+    const int size = core::readInteger(settings.readValue(keys::yanse, fontKeys.size));
+    if (size >= toolkit::kSmallestPointSize) {
+        font.setPointSize(std::min(size, toolkit::kLargestPointSize));
     }
     const std::string colourValue = settings.readValue(keys::yanse, fontKeys.colour);
     if (!colourValue.empty()) {

@@ -14,8 +14,9 @@ namespace screen {
 namespace keys = settings::keys;
 
 PasswordWindow::PasswordWindow(settings::SettingsFile& settings, std::function<void()> admit,
-                               QWidget* owner)
-    : QDialog(owner), settings_(settings), admit_(std::move(admit)), prompt_(this) {
+                               QWidget* owner, std::function<std::string()> newSalt)
+    : QDialog(owner), settings_(settings), admit_(std::move(admit)), newSalt_(std::move(newSalt)),
+      prompt_(this) {
     setObjectName(QStringLiteral("窗口_密码"));
     setWindowTitle(QStringLiteral("密码设置！"));
     setFixedSize(380, 180);
@@ -71,12 +72,20 @@ void PasswordWindow::changePassword() {
     const std::string password =
         prompt_.askText(toolkit::gbkFromUtf8("请输入密码"), toolkit::gbkFromUtf8("请输入密码"), {})
             .value_or(entry());
-    settings_.writeValue(keys::zbt, keys::password,
-                         password.empty() ? std::string() : settings::digestRecord(password));
     if (password.empty()) {
+        settings_.writeValue(keys::zbt, keys::password, {});
         prompt_.message(toolkit::gbkFromUtf8("您没有设置任何密码！"));
         return;
     }
+    // A record the program could not read back would lock the owner out: the old password
+    // stays instead.
+    const auto record = settings::digestRecord(password, newSalt_());
+    if (!record) {
+        prompt_.message(
+            toolkit::gbkFromUtf8("密码未能保存：系统没有提供随机数，密码没有修改，请重试！"));
+        return;
+    }
+    settings_.writeValue(keys::zbt, keys::password, *record);
     prompt_.message(toolkit::gbkFromUtf8("设置成功！请牢记您的密码！"));
     accept();
 }

@@ -3,6 +3,7 @@
 // matches the stored password (none at first: the empty entry), or changes the password.
 // The entry, the password and its stored form are never shown or logged.
 #include "screen/toolkit/qt_prompt.h"
+#include "settings/password.h"
 
 #include <QDialog>
 #include <functional>
@@ -19,8 +20,10 @@ namespace screen {
 class PasswordWindow : public QDialog {
     Q_OBJECT
   public:
-    // `admit` is called when the entry opens the settings.
-    PasswordWindow(settings::SettingsFile& settings, std::function<void()> admit, QWidget* owner);
+    // `admit` is called when the entry opens the settings; `newSalt` gives the salt of a new
+    // password record (the system's random source; tests stand in for a source that fails).
+    PasswordWindow(settings::SettingsFile& settings, std::function<void()> admit, QWidget* owner,
+                   std::function<std::string()> newSalt = settings::newSalt);
 
     // 进入设置 and 修改密码.
     void enterSettings();
@@ -32,6 +35,7 @@ class PasswordWindow : public QDialog {
 
     settings::SettingsFile& settings_;
     std::function<void()> admit_;
+    std::function<std::string()> newSalt_;
     toolkit::QtPrompt prompt_;
     QLineEdit* entry_; // 编辑框1
 };

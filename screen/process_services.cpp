@@ -11,8 +11,9 @@ QDateTime systemLocalTime() {
     return QDateTime::currentDateTime();
 }
 
-bool startDetachedProgram(const QString& program, const QString& workingDirectory) {
-    return QProcess::startDetached(program, {}, workingDirectory);
+bool startDetachedProgram(const QString& program, const QStringList& arguments,
+                          const QString& workingDirectory) {
+    return QProcess::startDetached(program, arguments, workingDirectory);
 }
 
 void endEventLoop(int exitCode) {

@@ -4,19 +4,23 @@
 // ones; tests pass their own, so that nothing is started and the test's loop runs on.
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace screen {
 
 using LocalClock = std::function<QDateTime()>;
-// Starts `program` in `workingDirectory` without waiting for it; true when it started.
-using StartProgram = std::function<bool(const QString& program, const QString& workingDirectory)>;
+// Starts `program` with `arguments` in `workingDirectory` without waiting for it; true when it
+// started.
+using StartProgram = std::function<bool(const QString& program, const QStringList& arguments,
+                                        const QString& workingDirectory)>;
 using EndProgram = std::function<void(int exitCode)>;
 // Opens a document with the desktop's default program, without waiting for it.
 using OpenDocument = std::function<void(const QString& path)>;
 
 QDateTime systemLocalTime();
-bool startDetachedProgram(const QString& program, const QString& workingDirectory);
+bool startDetachedProgram(const QString& program, const QStringList& arguments,
+                          const QString& workingDirectory);
 void endEventLoop(int exitCode);
 void openWithDesktop(const QString& path);
 

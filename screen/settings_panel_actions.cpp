@@ -189,12 +189,10 @@ void StageWindow::saveSettings() {
         return;
     }
 
-    const core::DrawOptions& o = session_.options;
     controls_.picture->clear();
-    controls_.picture->resize(std::max(0, core::readInteger(o.pictureWidth)),
-                              std::max(0, core::readInteger(o.pictureHeight)));
+    applyPictureSize();
     panel_.frame->hide();
-    session_.scrollPeriodMs = core::readInteger(o.scrollSpeed);
+    session_.scrollPeriodMs = core::readInteger(session_.options.scrollSpeed);
     controls_.picture->hide();
     panel_.save->setEnabled(false);
     platform::setHidden(settings_.path(), true);

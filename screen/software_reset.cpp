@@ -4,6 +4,7 @@
 #include "screen/stage_window.h"
 #include "screen/toolkit/gbk_text.h"
 #include "screen/toolkit/transparent_label.h"
+#include "settings/record_files.h"
 #include "settings/software_initialization.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ void StageWindow::initializeSoftware() {
     haltActivity();
     settings::initializeRunDirectory(environment_.runDirectory.toStdString(), session_,
                                      toolkit::toGbk(controls_.mainTitle->text()),
-                                     toolkit::toGbk(controls_.subtitle->text()));
+                                     toolkit::toGbk(controls_.subtitle->text()),
+                                     settings::auditHistoryName(datedResultsName()));
     setBackgroundPicture({});
     prompt_.message(toolkit::gbkFromUtf8("初始化完毕，抽奖系统将重新启动！"));
 
@@ -38,7 +40,10 @@ void StageWindow::initializeSoftware() {
     }
     delete hotkeys_;
     hotkeys_ = nullptr;
-    environment_.startProgram(QCoreApplication::applicationFilePath(), QDir::currentPath());
+    // Named on the command line, the run directory stays the same whichever way this instance
+    // found it.
+    environment_.startProgram(QCoreApplication::applicationFilePath(), {environment_.runDirectory},
+                              QDir::currentPath());
     endProgram();
 }
 

@@ -7,6 +7,7 @@
 #include "screen/stage_window.h"
 #include "screen/toolkit/gbk_text.h"
 #include "screen/toolkit/picture_button.h"
+#include "screen/toolkit/point_size.h"
 #include "screen/toolkit/transparent_label.h"
 #include "settings/settings_keys.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 // The background picture's size limit: 1.5 × 1048576 bytes (the message advises 1 MB).
 constexpr std::uint64_t kBackgroundLimit = 1572864;
-
-// Font sizes outside this range cannot be drawn sensibly (a size of 0 or less is refused by
-// the font system, a huge one would need glyph images of gigabytes).
-constexpr int kSmallestPointSize = 1;
-constexpr int kLargestPointSize = 1000;
 
 const keys::FontKeys& fontKeysOf(TextRole role) {
     switch (role) {
@@ -154,8 +150,8 @@ void StageWindow::chooseFont(TextRole role) {
     if (const auto choice = prompt_.chooseFont(label->font(), label->textColour())) {
         QFont font = choice->font;
         // Sizes are whole points, as they are stored.
-        font.setPointSize(
-            std::clamp(qRound(font.pointSizeF()), kSmallestPointSize, kLargestPointSize));
+        font.setPointSize(std::clamp(qRound(font.pointSizeF()), toolkit::kSmallestPointSize,
+                                     toolkit::kLargestPointSize));
         label->setFont(font);
         label->setTextColour(choice->colour);
     }
@@ -197,8 +193,8 @@ void StageWindow::applyStoredFont(TextRole role) {
     font.setFamilies({toolkit::fromGbk(readSetting(keys::yanse, k.face))});
     const int size = core::readInteger(readSetting(keys::yanse, k.size));
     // A size the font system cannot draw keeps the label's present size.
-    if (size >= kSmallestPointSize) {
-        font.setPointSize(std::min(size, kLargestPointSize));
+    if (size >= toolkit::kSmallestPointSize) {
+        font.setPointSize(std::min(size, toolkit::kLargestPointSize));
     }
     label->setFont(font);
     label->setTextColour(colourFrom(core::readInteger(colour)));

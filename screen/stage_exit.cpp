@@ -1,6 +1,5 @@
 // Leaving the program: the layout and the masking settings stored, the progress question,
 // the dated copy of the results, the settings file enciphered again.
-#include "platform/files.h"
 #include "screen/qt_stage.h"
 #include "screen/stage_window.h"
 #include "screen/toolkit/gbk_text.h"
@@ -51,35 +50,21 @@ bool StageWindow::requestExit() {
         return false;
     }
     haltActivity();
-    if (answer == core::Answer::Yes) {
-        std::array<int, core::kLevelCount> counts{};
-        for (int n = 0; n < core::kLevelCount; ++n) {
-            counts[n] = session_.levels[n].drawnCount;
-        }
-        records_->writeProgress(core::progressLog(session_), counts);
-        copyResultsToHistory();
-        settings_.encipherInPlace();
-    } else {
-        copyResultsToHistory();
-        settings_.encipherInPlace();
-        platform::removeFile(records_->progressPath());
-    }
+    // The dated copy of the results is made only when there are results.
+    records_->saveAtExit(answer == core::Answer::Yes, core::progressLog(session_),
+                         core::drawnCounts(session_),
+                         session_.results.empty() ? std::string() : datedResultsName());
     endProgram();
     return true;
 }
 
-void StageWindow::copyResultsToHistory() {
-    const std::string directory = runFile(settings::kHistoryDirectory);
-    platform::makeDirectory(directory);
-    if (session_.results.empty()) {
-        return;
-    }
+// The name of a dated copy of the results made now, in 历史抽奖记录.
+std::string StageWindow::datedResultsName() const {
     const QDateTime now = environment_.localTime();
     const QDate date = now.date();
     const QTime time = now.time();
-    const std::string name = settings::historyFileName(date.year(), date.month(), date.day(),
-                                                       time.hour(), time.minute(), time.second());
-    platform::copyFile(records_->resultsPath(), platform::joinPath(directory, name));
+    return settings::historyFileName(date.year(), date.month(), date.day(), time.hour(),
+                                     time.minute(), time.second());
 }
 
 // The program is ending: nothing of it may run any more. A tick or a scroll frame still

@@ -26,6 +26,17 @@ namespace {
 constexpr int kMinimumWindowWidth = 160;
 constexpr int kMinimumWindowHeight = 120;
 
+// The farthest a stored place may put an element: Qt's own limit of a widget's extent. Qt
+// adds a widget's size to its place in int arithmetic, and anything this far is off screen.
+constexpr int kFarthestPosition = QWIDGETSIZE_MAX;
+
+// A stored size no larger than the screen: a bigger window or picture shows nothing more,
+// while the memory that draws it grows with its area.
+QSize withinScreen(int width, int height, QSize minimum, QSize screen) {
+    return {std::clamp(width, minimum.width(), std::max(minimum.width(), screen.width())),
+            std::clamp(height, minimum.height(), std::max(minimum.height(), screen.height()))};
+}
+
 } // namespace
 
 void StageWindow::applyInterfaceMode(InterfaceMode mode) {
@@ -45,7 +56,7 @@ void StageWindow::applyInterfaceMode(InterfaceMode mode) {
             height = core::readInteger(readSetting(keys::weizhi, keys::windowHeight));
         }
         move(place);
-        resize(std::max(width, kMinimumWindowWidth), std::max(height, kMinimumWindowHeight));
+        resize(withinScreen(width, height, {kMinimumWindowWidth, kMinimumWindowHeight}, screen));
     }
     fullScreen_->setChecked(mode == InterfaceMode::FullScreen);
     windowed_->setChecked(mode == InterfaceMode::Windowed);
@@ -91,12 +102,14 @@ void StageWindow::restoreSavedPositions() {
     const int currentWidth = environment_.screenSize.width();
     const int currentHeight = environment_.screenSize.height();
     const auto left = [&](std::string_view key) {
-        return scaledCoordinate(core::readInteger(readSetting(keys::zweizhi, key)), currentWidth,
-                                savedWidth);
+        return std::clamp(scaledCoordinate(core::readInteger(readSetting(keys::zweizhi, key)),
+                                           currentWidth, savedWidth),
+                          -kFarthestPosition, kFarthestPosition);
     };
     const auto top = [&](std::string_view key) {
-        return scaledCoordinate(core::readInteger(readSetting(keys::zweizhi, key)), currentHeight,
-                                savedHeight);
+        return std::clamp(scaledCoordinate(core::readInteger(readSetting(keys::zweizhi, key)),
+                                           currentHeight, savedHeight),
+                          -kFarthestPosition, kFarthestPosition);
     };
     const auto stored = [&](std::string_view key) {
         return !readSetting(keys::zweizhi, key).empty();
@@ -130,6 +143,13 @@ void StageWindow::restoreSavedPositions() {
         c.stop->move(c.stop->x(), top(keys::stopButtonPosition.top));
         c.handle->move(c.handle->x(), top(keys::handlePosition.top));
     }
+}
+
+void StageWindow::applyPictureSize() {
+    const core::DrawOptions& o = session_.options;
+    controls_.picture->resize(withinScreen(core::readInteger(o.pictureWidth),
+                                           core::readInteger(o.pictureHeight), {0, 0},
+                                           environment_.screenSize));
 }
 
 void StageWindow::writePosition(const QWidget* element, std::string_view leftKey,

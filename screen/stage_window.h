@@ -47,7 +47,7 @@ class SplashWindow;
 // Where the stage finds its files and how big the screen is; the program passes the real
 // ones, tests their own.
 struct StageEnvironment {
-    QString runDirectory;                             // the directory of the executable
+    QString runDirectory;                             // where the event's files live
     QSize screenSize;                                 // the primary screen's full size
     QString titleFile = QStringLiteral("cjini.txt");  // named without a directory: the cwd
     LocalClock localTime = systemLocalTime;           // names the dated results copy at exit
@@ -77,6 +77,8 @@ class StageWindow : public QWidget {
     void applyDefaultLayoutAfterSettings();
     void restoreSavedPositions();
     void saveAllPositions();
+    // The prize picture's size from the draw options.
+    void applyPictureSize();
 
     // Appearance; every change is stored at once.
     void changeMainTitle();
@@ -189,7 +191,7 @@ class StageWindow : public QWidget {
     // Operator commands (settings_panel_actions.cpp, main_menu.cpp, stage_exit.cpp).
     void installPanelActions();
     void installMainMenu();
-    void copyResultsToHistory();
+    std::string datedResultsName() const;
     void haltActivity();
     void endProgram();
 

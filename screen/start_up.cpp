@@ -1,5 +1,7 @@
 // The start-up sequence of the stage, from the instance lock to the title file.
 #include "core/number_text.h"
+#include "platform/crypto.h"
+#include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "screen/run_files.h"
@@ -24,6 +26,9 @@ StartOutcome StageWindow::startUp() {
     if (!takeInstanceLock()) {
         return StartOutcome::EndProgram;
     }
+    // A draw, exit or initialization that a power cut interrupted lands whole before anything
+    // is read.
+    platform::finishInterruptedCommit(environment_.runDirectory.toStdString());
     settings_.probeAndDecipher();
     applyDefaultLayoutBeforeSettings();
 
@@ -133,8 +138,7 @@ void StageWindow::loadSettingsIntoControls() {
     controls_.picture->setVisible(hasPicture);
     controls_.prizeName->setVisible(hasPicture);
     if (!readSetting(keys::zbt, keys::pictureWidth).empty()) {
-        controls_.picture->resize(std::max(0, core::readInteger(session_.options.pictureWidth)),
-                                  std::max(0, core::readInteger(session_.options.pictureHeight)));
+        applyPictureSize();
     }
 
     for (TextRole role :
@@ -156,6 +160,7 @@ void StageWindow::loadPool() {
     if (!bytes) {
         return;
     }
+    const std::string listSha = platform::sha256Hex(*bytes);
     const std::string list = core::candidateListAsGbk(std::move(*bytes));
     // An upper bound of the entries for the progress bar: one per line end.
     const std::size_t lines =
@@ -164,10 +169,11 @@ void StageWindow::loadPool() {
         splash_->setProgress(loaded, lines);
         QCoreApplication::processEvents();
     });
+    records_->recordListLoaded(listSha, session_.pool.count());
 }
 
 void StageWindow::offerResume() {
-    settings::RecordFiles records(environment_.runDirectory.toStdString(), settings_);
+    settings::RecordFiles& records = *records_;
     if (!records.progressExists()) {
         return;
     }
@@ -183,7 +189,10 @@ void StageWindow::offerResume() {
     settings::ResumeData data = records.readResume();
     session_.results = std::move(data.results);
     core::loadResume(session_, data.drawnCounts, std::move(data.progress));
+    const std::size_t before = session_.pool.count();
     core::removeDrawn(session_.pool, session_.progressAtStart, session_.options.allowRepeats);
+    records.recordResume(session_.progressAtStart, before - session_.pool.count(),
+                         session_.pool.count(), session_.options.allowRepeats);
 }
 
 void StageWindow::applyStoredAlignment() {

@@ -192,6 +192,15 @@ std::optional<std::string> iniRead(std::string_view text, std::string_view secti
 
 std::string iniWrite(std::string_view text, std::string_view section, std::string_view key,
                      std::string_view value) {
+    // A lone CR at the very end is read as the last line's end, but in front of added lines it
+    // would become part of that line: it is completed to CR LF first.
+    std::string completed;
+    if (!text.empty() && text.back() == '\r') {
+        completed.reserve(text.size() + 1);
+        completed.assign(text);
+        completed += '\n';
+        text = completed;
+    }
     const auto lines = splitLines(text);
     const Location where = locate(text, lines, section, key);
     const std::string entry = std::string(key) + "=" + singleLine(value);

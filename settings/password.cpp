@@ -3,6 +3,7 @@
 #include "platform/crypto.h"
 
 #include <charconv>
+#include <limits>
 
 namespace settings {
 namespace {
@@ -12,9 +13,10 @@ constexpr std::string_view kAlphabet =
 constexpr std::string_view kMarker = "$pbkdf2-sha256$";
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kDigestBytes = 32;
-// A record asking for more work than this is not one the program wrote; refusing it keeps a
-// tampered file from freezing the password window.
-constexpr unsigned long kMaxIterations = 50'000'000;
+
+static_assert(QUORVANE_PASSWORD_ITERATIONS >= 1 &&
+                  QUORVANE_PASSWORD_ITERATIONS <= std::numeric_limits<unsigned>::max() / 2,
+              "QUORVANE_PASSWORD_ITERATIONS must be a cost that a record can carry");
 
 int alphabetIndex(char c) {
     const auto at = kAlphabet.find(c);
@@ -48,8 +50,13 @@ std::optional<std::string> fromHex(std::string_view hex) {
     return bytes;
 }
 
-std::string digestWith(std::string_view password, std::string_view salt, unsigned iterations) {
-    return platform::pbkdf2Sha256(password, salt, iterations, kDigestBytes);
+std::string digestWith(std::string_view password, std::string_view salt, unsigned long iterations) {
+    return platform::pbkdf2Sha256(password, salt, static_cast<unsigned>(iterations), kDigestBytes);
+}
+
+// The one rule for what a record may carry, for the writer and the reader alike.
+bool soundParameters(std::string_view salt, unsigned long iterations) {
+    return !salt.empty() && iterations >= 1 && iterations <= kMaxPasswordIterations;
 }
 
 bool digestMatches(std::string_view entry, std::string_view record) {
@@ -68,24 +75,31 @@ bool digestMatches(std::string_view entry, std::string_view record) {
     unsigned long iterations = 0;
     const std::string_view cost = record.substr(0, firstDollar);
     const auto [end, ec] = std::from_chars(cost.data(), cost.data() + cost.size(), iterations);
-    if (ec != std::errc() || end != cost.data() + cost.size() || iterations == 0 ||
-        iterations > kMaxIterations) {
+    if (ec != std::errc() || end != cost.data() + cost.size()) {
         return false;
     }
     const auto salt = fromHex(record.substr(firstDollar + 1, secondDollar - firstDollar - 1));
     const auto digest = fromHex(record.substr(secondDollar + 1));
-    if (!salt || !digest || salt->empty() || digest->size() != kDigestBytes) {
+    if (!salt || !digest || !soundParameters(*salt, iterations) || digest->size() != kDigestBytes) {
         return false;
     }
-    return platform::equalInConstantTime(
-        digestWith(entry, *salt, static_cast<unsigned>(iterations)), *digest);
+    return platform::equalInConstantTime(digestWith(entry, *salt, iterations), *digest);
 }
 
 } // namespace
 
-std::string digestRecord(std::string_view password) {
-    const std::string salt = platform::randomBytes(kSaltBytes);
-    const unsigned iterations = QUORVANE_PASSWORD_ITERATIONS;
+const unsigned long kPasswordIterations = QUORVANE_PASSWORD_ITERATIONS;
+const unsigned long kMaxPasswordIterations = 2ul * QUORVANE_PASSWORD_ITERATIONS;
+
+std::string newSalt() {
+    return platform::randomBytes(kSaltBytes);
+}
+
+std::optional<std::string> digestRecord(std::string_view password, std::string_view salt,
+                                        unsigned long iterations) {
+    if (!soundParameters(salt, iterations)) {
+        return std::nullopt;
+    }
     return std::string(kMarker) + std::to_string(iterations) + "$" + toHex(salt) + "$" +
            toHex(digestWith(password, salt, iterations));
 }

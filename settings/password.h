@@ -7,8 +7,20 @@
 
 namespace settings {
 
-// "$pbkdf2-sha256$<iterations>$<salt hex>$<digest hex>": a fresh 16-byte salt every time.
-std::string digestRecord(std::string_view password);
+// The build's cost of a new record (QUORVANE_PASSWORD_ITERATIONS).
+extern const unsigned long kPasswordIterations;
+// The most work a stored record may ask for: twice the build's cost. Records of this build
+// always pass; a tampered or foreign one cannot stall the password window.
+extern const unsigned long kMaxPasswordIterations;
+
+// A fresh salt for a record: 16 bytes of the system's random source, empty when it has none.
+std::string newSalt();
+
+// "$pbkdf2-sha256$<iterations>$<salt hex>$<digest hex>". Nothing when passwordMatches would
+// refuse the record (an empty salt, a cost of 0 or above kMaxPasswordIterations): storing it
+// would lock the owner out.
+std::optional<std::string> digestRecord(std::string_view password, std::string_view salt,
+                                        unsigned long iterations = kPasswordIterations);
 
 // Whether the entry (GBK bytes) is the password of the stored value.
 bool passwordMatches(std::string_view entry, std::string_view storedPassword);

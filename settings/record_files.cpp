@@ -1,6 +1,8 @@
 #include "record_files.h"
 
 #include "core/number_text.h"
+#include "platform/clock.h"
+#include "platform/file_commit.h"
 #include "platform/files.h"
 #include "settings_keys.h"
 
@@ -22,12 +24,88 @@ void RecordFiles::writeResults(const std::string& resultsText) {
     platform::writeFile(resultsPath(), resultsText);
 }
 
-void RecordFiles::writeProgress(const std::string& progressText,
-                                const std::array<int, 8>& drawnCounts) {
-    platform::writeFile(progressPath(), progressText);
+namespace {
+
+// The counters as the settings file stores them.
+std::array<std::pair<std::string_view, std::string>, 8>
+counterValues(const std::array<int, 8>& drawnCounts) {
+    std::array<std::pair<std::string_view, std::string>, 8> values;
     for (std::size_t i = 0; i < drawnCounts.size(); ++i) {
-        settings_.writeValue(keys::jindu, keys::drawnCount[i], std::to_string(drawnCounts[i]));
+        values[i] = {keys::drawnCount[i], std::to_string(drawnCounts[i])};
     }
+    return values;
+}
+
+} // namespace
+
+void RecordFiles::writeForfeit(const std::string& resultsText, const std::string& typedText) {
+    audit_.appendForfeit(typedText, platform::localTimestamp());
+    platform::FileCommit commit(runDirectory_);
+    commit.write(kResultsFile, resultsText);
+    commit.write(kAuditFile, audit_.text());
+    commit.apply();
+}
+
+void RecordFiles::recordListLoaded(const std::string& listSha256, std::size_t entries) {
+    // A run's log begins here, read as the start found it (after any cut-short commit landed).
+    audit_ = AuditLog(
+        platform::readFile(platform::joinPath(runDirectory_, kAuditFile)).value_or(std::string()));
+    audit_.appendList(listSha256, entries, platform::localTimestamp());
+    writeAuditLog();
+}
+
+void RecordFiles::recordResume(const std::string& progress, std::size_t removed,
+                               std::size_t poolSize, bool allowRepeats) {
+    audit_.appendResume(progress, removed, poolSize, allowRepeats, platform::localTimestamp());
+    writeAuditLog();
+}
+
+void RecordFiles::writeAuditLog() {
+    platform::writeFile(platform::joinPath(runDirectory_, kAuditFile), audit_.text());
+}
+
+void RecordFiles::writeCycle(const std::string& resultsText, const std::string& progressText,
+                             const std::array<int, 8>& drawnCounts, const core::DrawnBatch& batch) {
+    audit_.appendBatch(batch, platform::localTimestamp());
+    // Counters that cannot be written with the records would let a level draw past its quota
+    // after a restart: then nothing is written now, and everything at the next occasion.
+    const auto settingsText = settings_.textWith(keys::jindu, counterValues(drawnCounts));
+    if (!settingsText) {
+        return;
+    }
+    platform::FileCommit commit(runDirectory_);
+    commit.write(kResultsFile, resultsText);
+    commit.write(kProgressFile, progressText);
+    commit.write(kSettingsFile, *settingsText);
+    commit.write(kAuditFile, audit_.text());
+    commit.apply();
+}
+
+void RecordFiles::saveAtExit(bool keepProgress, const std::string& progressText,
+                             const std::array<int, 8>& drawnCounts,
+                             const std::string& historyName) {
+    audit_.appendExit(keepProgress, platform::localTimestamp());
+    const auto plainText = keepProgress
+                               ? settings_.textWith(keys::jindu, counterValues(drawnCounts))
+                               : settings_.textWith(keys::jindu, {});
+    platform::FileCommit commit(runDirectory_);
+    if (keepProgress) {
+        commit.write(kProgressFile, progressText);
+    } else {
+        commit.remove(kProgressFile);
+    }
+    platform::makeDirectory(platform::joinPath(runDirectory_, kHistoryDirectory));
+    if (!historyName.empty()) {
+        if (const auto results = platform::readFile(resultsPath())) {
+            commit.write(std::string(kHistoryDirectory) + "/" + historyName, *results);
+        }
+    }
+    if (const auto bytes = plainText ? settings_.enciphered(*plainText) : std::nullopt) {
+        commit.write(kSettingsFile, *bytes);
+    }
+    commit.write(kAuditFile, audit_.text());
+    commit.apply();
+    platform::setHidden(settings_.path(), true);
 }
 
 bool RecordFiles::progressExists() const {
@@ -57,6 +135,14 @@ std::string historyFileName(int year, int month, int day, int hour, int minute, 
         name += std::to_string(hour) + "时";
     }
     return name + std::string(kResultsFile);
+}
+
+std::string auditHistoryName(const std::string& historyFileName) {
+    std::string name = historyFileName;
+    if (name.ends_with(kResultsFile)) {
+        name.resize(name.size() - kResultsFile.size());
+    }
+    return name + std::string(kAuditFile);
 }
 
 } // namespace settings

@@ -1,6 +1,9 @@
 #pragma once
-// The draw records beside the program: 抽奖结果.txt (the results), 进度.a (the drawn entries)
-// and the drawn counts in section jindu of peizhi.a. Always written whole.
+// The draw records beside the program: 抽奖结果.txt (the results), 进度.a (the drawn entries),
+// the drawn counts in section jindu of peizhi.a, and the audit log that explains them. Always
+// written whole; whatever is saved together lands together (one commit), so a power cut never
+// leaves them disagreeing.
+#include "audit_log.h"
 #include "core/stage.h"
 #include "settings_file.h"
 
@@ -23,9 +26,24 @@ class RecordFiles : public core::DrawRecords {
   public:
     RecordFiles(std::string runDirectory, SettingsFile& settings);
 
-    void writeResults(const std::string& resultsText) override;
-    void writeProgress(const std::string& progressText,
-                       const std::array<int, 8>& drawnCounts) override;
+    void writeResults(const std::string& resultsText);
+    void writeForfeit(const std::string& resultsText, const std::string& typedText) override;
+    void writeCycle(const std::string& resultsText, const std::string& progressText,
+                    const std::array<int, 8>& drawnCounts, const core::DrawnBatch& batch) override;
+
+    // Start-up, into the audit log: the SHA-256 of the candidate list's bytes as read and the
+    // entries the pool took from them; then, on resume, what the saved progress took out of
+    // the pool.
+    void recordListLoaded(const std::string& listSha256, std::size_t entries);
+    void recordResume(const std::string& progress, std::size_t removed, std::size_t poolSize,
+                      bool allowRepeats);
+    const AuditLog& auditLog() const { return audit_; }
+
+    // Leaving the program, in one commit: the progress and the counts saved (`keepProgress`)
+    // or 进度.a deleted with the counts left as they are; a copy of 抽奖结果.txt under
+    // 历史抽奖记录/`historyName` unless that is empty; the settings file enciphered.
+    void saveAtExit(bool keepProgress, const std::string& progressText,
+                    const std::array<int, 8>& drawnCounts, const std::string& historyName);
 
     bool progressExists() const;
     ResumeData readResume() const;
@@ -34,11 +52,18 @@ class RecordFiles : public core::DrawRecords {
     std::string progressPath() const;
 
   private:
+    void writeAuditLog();
+
     std::string runDirectory_;
     SettingsFile& settings_;
+    // Grows in memory whatever happens to the files, and is written whole with each commit,
+    // as the results text is.
+    AuditLog audit_;
 };
 
 // "2020年3月8日19时5分7秒抽奖结果.txt" and its shorter forms when the time ends in zeros (UTF-8).
 std::string historyFileName(int year, int month, int day, int hour, int minute, int second);
+// The audit log's copy beside a dated results copy: "2020年3月8日19时5分7秒抽奖审计.jsonl".
+std::string auditHistoryName(const std::string& historyFileName);
 
 } // namespace settings

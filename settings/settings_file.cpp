@@ -48,6 +48,26 @@ void SettingsFile::writeValue(std::string_view section, std::string_view key,
     platform::writeFile(path_, iniWrite(*text, platform::gbk(section), platform::gbk(key), value));
 }
 
+std::optional<std::string> SettingsFile::textWith(std::string_view section,
+                                                  SettingValues values) const {
+    auto text = currentText(path_);
+    if (text) {
+        const std::string sectionName = platform::gbk(section);
+        for (const auto& [key, value] : values) {
+            *text = iniWrite(*text, sectionName, platform::gbk(key), value);
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> SettingsFile::enciphered(const std::string& plainText) const {
+    std::string bytes = encipherSettings(plainText, passPhrase_);
+    if (bytes.empty() != plainText.empty()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 bool SettingsFile::probeAndDecipher() {
     if (!readValue(keys::zbt, keys::interfaceMode).empty()) {
         return true;
@@ -81,9 +101,8 @@ bool SettingsFile::probeAndDecipher() {
 void SettingsFile::encipherInPlace() {
     platform::setHidden(path_, false);
     if (const auto text = currentText(path_)) {
-        const std::string bytes = encipherSettings(*text, passPhrase_);
-        if (bytes.empty() == text->empty()) {
-            platform::writeFile(path_, bytes);
+        if (const auto bytes = enciphered(*text)) {
+            platform::writeFile(path_, *bytes);
         }
     }
     platform::setHidden(path_, true);

@@ -1,5 +1,9 @@
 #include "software_initialization.h"
 
+#include "audit_log.h"
+#include "ini_text.h"
+#include "platform/clock.h"
+#include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "record_files.h"
@@ -8,6 +12,9 @@
 
 namespace settings {
 namespace {
+
+constexpr std::string_view kBackgroundPicture = "底图.jpg";
+constexpr std::string_view kBackgroundBackup = "底图_bak.jpg";
 
 std::string_view flag(bool on) {
     return on ? keys::yes : keys::no;
@@ -39,34 +46,49 @@ std::string initializationTemplate(const core::DrawSession& session, const std::
 }
 
 void initializeRunDirectory(const std::string& runDirectory, const core::DrawSession& session,
-                            const std::string& mainTitle, const std::string& subtitle) {
-    const auto at = [&runDirectory](std::string_view name) {
-        return platform::joinPath(runDirectory, name);
+                            const std::string& mainTitle, const std::string& subtitle,
+                            const std::string& auditHistoryName) {
+    // The new settings text is made in full first: the old file is replaced in the same
+    // commit that deletes the records, so a power cut keeps either the old event or the new.
+    std::string text = initializationTemplate(session, mainTitle, subtitle);
+    const std::string section = platform::gbk(keys::zbt);
+    const auto set = [&](std::string_view key, const std::string& value) {
+        text = iniWrite(text, section, platform::gbk(key), value);
     };
-    const std::string settingsPath = at("peizhi.a");
-    platform::removeFile(at(kProgressFile));
-    platform::removeFile(at(kResultsFile));
-    platform::removeFile(settingsPath);
-    platform::setHidden(settingsPath, false);
-    platform::removeFile(at("底图_bak.jpg"));
-    platform::moveFile(at("底图.jpg"), at("底图_bak.jpg"));
-    platform::writeFile(settingsPath, initializationTemplate(session, mainTitle, subtitle));
-
-    SettingsFile file(settingsPath);
     const auto& o = session.options;
-    file.writeValue(keys::zbt, keys::interfaceMode, platform::gbk(keys::fullScreenMode));
-    file.writeValue(keys::zbt, keys::scrollSpeed, o.scrollSpeed);
-    file.writeValue(keys::zbt, keys::allowRepeats, platform::gbk(flag(o.allowRepeats)));
-    file.writeValue(keys::zbt, keys::pictureWidth, o.pictureWidth);
-    file.writeValue(keys::zbt, keys::pictureHeight, o.pictureHeight);
-    file.writeValue(keys::zbt, keys::hideButtons, platform::gbk(flag(o.hideButtons)));
-    file.writeValue(keys::zbt, keys::maskEnabled, platform::gbk(flag(o.maskEnabled)));
-    file.writeValue(keys::zbt, keys::maskFrom, o.maskFrom);
-    file.writeValue(keys::zbt, keys::maskTo, o.maskTo);
-    file.writeValue(keys::zbt, keys::maskText, o.maskText);
+    set(keys::interfaceMode, platform::gbk(keys::fullScreenMode));
+    set(keys::scrollSpeed, o.scrollSpeed);
+    set(keys::allowRepeats, platform::gbk(flag(o.allowRepeats)));
+    set(keys::pictureWidth, o.pictureWidth);
+    set(keys::pictureHeight, o.pictureHeight);
+    set(keys::hideButtons, platform::gbk(flag(o.hideButtons)));
+    set(keys::maskEnabled, platform::gbk(flag(o.maskEnabled)));
+    set(keys::maskFrom, o.maskFrom);
+    set(keys::maskTo, o.maskTo);
+    set(keys::maskText, o.maskText);
     for (int n = 0; n < core::kLevelCount; ++n) {
-        file.writeValue(keys::zbt, keys::levelColumns[n], session.levels[n].columns);
+        set(keys::levelColumns[n], session.levels[n].columns);
     }
+
+    platform::FileCommit commit(runDirectory);
+    commit.remove(kProgressFile);
+    commit.remove(kResultsFile);
+    // The background is set aside; an earlier backup goes, replaced or not.
+    if (platform::fileExists(platform::joinPath(runDirectory, kBackgroundPicture))) {
+        commit.move(kBackgroundPicture, kBackgroundBackup);
+    } else {
+        commit.remove(kBackgroundBackup);
+    }
+    commit.write(kSettingsFile, text);
+    if (auto log = platform::readFile(platform::joinPath(runDirectory, kAuditFile))) {
+        AuditLog closed(std::move(*log));
+        closed.appendInitialize(platform::localTimestamp());
+        platform::makeDirectory(platform::joinPath(runDirectory, kHistoryDirectory));
+        commit.write(std::string(kHistoryDirectory) + "/" + auditHistoryName, closed.text());
+        commit.remove(kAuditFile);
+    }
+    commit.apply();
+    platform::setHidden(platform::joinPath(runDirectory, kSettingsFile), false);
 }
 
 } // namespace settings

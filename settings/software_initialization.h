@@ -13,8 +13,11 @@ std::string initializationTemplate(const core::DrawSession& session, const std::
                                    const std::string& subtitle);
 
 // Deletes 进度.a, 抽奖结果.txt, peizhi.a and 底图_bak.jpg, moves 底图.jpg to 底图_bak.jpg,
-// writes the template and then the option keys one at a time. Failures are skipped.
+// writes the template and then the option keys, all in one commit. The audit log is closed
+// and kept as 历史抽奖记录/`auditHistoryName`; the next start begins a new one. Failures are
+// skipped.
 void initializeRunDirectory(const std::string& runDirectory, const core::DrawSession& session,
-                            const std::string& mainTitle, const std::string& subtitle);
+                            const std::string& mainTitle, const std::string& subtitle,
+                            const std::string& auditHistoryName);
 
 } // namespace settings

@@ -60,6 +60,11 @@ TEST(MaskForDisplay, ReplacesTheChosenBytes) {
         {"４", "７", "****", "13812345678", "138****5678"}, // full-width numbers
         {"abc", "", "X", "abc", "Xbc"},                     // from 0: start 0, count 1
         {"4", "7", "", "13812345678", "1385678"},
+        // Absurd positions: the start stays within the text, the count within what is left.
+        {"99999999999", "99999999999", "*", "abc", "abc*"},
+        {"-99999999999", "99999999999", "#", "abc", "#"},
+        {"1e999", "1e999", "#", "abc", "abc#"}, // infinity less infinity removes nothing
+        {"1", "1e999", "#", "abc", "#"},
     };
     for (const MaskCase& c : cases) {
         core::DrawOptions options;

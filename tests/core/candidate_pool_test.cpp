@@ -1,6 +1,7 @@
 #include "core/candidate_pool.h"
 
 #include "fakes.h"
+#include "platform/gbk.h"
 
 #include <gtest/gtest.h>
 
@@ -320,17 +321,46 @@ TEST(RemoveDrawn, MatchesTheLineByLineRuleOnDuplicates) {
     }
 }
 
-TEST(CandidateListAsGbk, ConvertsUtf8ListsAndLeavesGbkAlone) {
-    const std::string utf8 = "张三\r\n李四\r\n";
+struct EncodingCase {
+    const char* what;
+    std::string bytes;
+    std::string expected;
+};
+
+TEST(CandidateListAsGbk, ConvertsOnlyWhatIsSurelyUtf8) {
     const std::string bom = "\xEF\xBB\xBF";
-    EXPECT_EQ(core::candidateListAsGbk(utf8), G(utf8));
-    EXPECT_EQ(core::candidateListAsGbk(bom + utf8), G(utf8));
-    EXPECT_EQ(core::candidateListAsGbk(bom + "1001\r\n"), "1001\r\n");
-    EXPECT_EQ(core::candidateListAsGbk("1001\r\n"), "1001\r\n");
-    EXPECT_EQ(core::candidateListAsGbk(G(utf8)), G(utf8));
-    EXPECT_EQ(core::candidateListAsGbk(""), "");
-    // Not valid UTF-8 after the mark: taken as GBK, untouched.
-    EXPECT_EQ(core::candidateListAsGbk(bom + G(utf8)), bom + G(utf8));
+    const std::string twoNames = "张三\r\n李四\r\n";
+    const std::vector<EncodingCase> cases = {
+        {"two UTF-8 names of two characters", twoNames, G(twoNames)},
+        {"the same with a byte-order mark", bom + twoNames, G(twoNames)},
+        {"one UTF-8 name with a mark", bom + "张三\r\n", G("张三\r\n")},
+        {"UTF-8 beside ASCII numbers", "1001 王小明\r\n1002 赵六\r\n",
+         G("1001 王小明\r\n1002 赵六\r\n")},
+        {"UTF-8 with a character outside GBK", "𠮷野家\r\n赵六\r\n", G("𠮷野家\r\n赵六\r\n")},
+        {"ASCII with a mark loses the mark", bom + "1001\r\n", "1001\r\n"},
+        {"ASCII alone", "1001\r\n", "1001\r\n"},
+        {"empty", "", ""},
+        {"GBK 陆露 (C2 BD C2 B6) is valid UTF-8 by chance", G("陆露\r\n"), G("陆露\r\n")},
+        {"GBK 陆露 among numbers", G("1001\r\n陆露\r\n1002\r\n"), G("1001\r\n陆露\r\n1002\r\n")},
+        {"GBK that is not UTF-8", G(twoNames), G(twoNames)},
+        {"GBK after a mark is not UTF-8: untouched", bom + G(twoNames), bom + G(twoNames)},
+        // Three characters of three bytes are still within what GBK forms by chance.
+        {"one UTF-8 name of three characters without a mark", "王小明\r\n", "王小明\r\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::candidateListAsGbk(c.bytes), c.expected) << c.what;
+    }
+}
+
+TEST(CandidateListAsGbk, GbkNamesThatAreValidUtf8StayUnchanged) {
+    // GBK characters whose two bytes are a lead C2-DF and a continuation byte pair up into
+    // two-byte UTF-8 sequences; lists of them must never be converted.
+    const std::vector<std::string> names = {"陆露", "郑伟\r\n谢强\r\n陆露\r\n", "谭露\r\n郑英\r\n"};
+    for (const auto& name : names) {
+        const std::string gbk = G(name);
+        ASSERT_TRUE(platform::isUtf8(gbk)) << name;
+        EXPECT_EQ(core::candidateListAsGbk(gbk), gbk) << name;
+    }
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "core/draw_cycle.h"
 
+#include "core/number_text.h"
 #include "fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -82,7 +84,7 @@ TEST_F(DrawCycleTest, QuotaOfThreeDrawsThreeCyclesThenRefuses) {
         EXPECT_EQ(cycle.state(), CycleState::Idle);
         EXPECT_EQ(s.nextOrdinal, i + 1);
         EXPECT_EQ(s.levels[1].drawnCount, i);
-        EXPECT_EQ(records.progressWrites, i);
+        EXPECT_EQ(records.cycleWrites, i);
         EXPECT_EQ(records.counts[1], i);
         EXPECT_EQ(s.pool.count(), 8u - i);
     }
@@ -101,7 +103,7 @@ TEST_F(DrawCycleTest, QuotaOfThreeDrawsThreeCyclesThenRefuses) {
     EXPECT_EQ(prompt.messages[1], "没有本奖项或本奖项已经抽取完毕！");
     EXPECT_EQ(prompt.titles[1], "");
     EXPECT_TRUE(core::selectLevel(s, s.levelBoxText).refused);
-    EXPECT_EQ(records.progressWrites, 3);
+    EXPECT_EQ(records.cycleWrites, 3);
 }
 
 TEST_F(DrawCycleTest, QuotaOfFiveInBatchesOfThreeDrawsThreeThenTwo) {
@@ -127,7 +129,7 @@ TEST_F(DrawCycleTest, AutoStopEndsTheCycleLikeTheStopButton) {
     EXPECT_EQ(s.nextOrdinal, 2);
     EXPECT_FALSE(s.rolling);
     EXPECT_LT(journalIndex("stopAll"), journalIndex("playOnce:/run/wav/结束.mp3"));
-    EXPECT_LT(journalIndex("showStart"), journalIndex("writeResults"));
+    EXPECT_LT(journalIndex("showStart"), journalIndex("writeCycle"));
     EXPECT_EQ(cycle.state(), CycleState::Idle);
 }
 
@@ -160,7 +162,7 @@ TEST_F(DrawCycleTest, ARefusedStartStillArmsTheAutoStop) {
     EXPECT_FALSE(journalHas("showStop"));
     runUntil(5000); // the timer's Stop is harmless
     EXPECT_EQ(cycle.state(), CycleState::Idle);
-    EXPECT_EQ(records.resultsWrites, 0);
+    EXPECT_EQ(records.cycleWrites, 0);
 }
 
 TEST_F(DrawCycleTest, AnEmptyTextMatchingAnUnusedFinishedLevelIsRefusedAsFinished) {
@@ -236,15 +238,13 @@ TEST_F(DrawCycleTest, EmptyPoolStallsUntilStop) {
     EXPECT_EQ(cycle.state(), CycleState::Idle);
     EXPECT_FALSE(s.rolling);
     EXPECT_FALSE(stage.stopShown);
-    EXPECT_EQ(records.resultsWrites, 0);
-    EXPECT_EQ(records.progressWrites, 0);
+    EXPECT_EQ(records.cycleWrites, 0);
 }
 
 TEST_F(DrawCycleTest, TheCycleEndRunsInOrder) {
     drawOnce();
     const std::vector<std::string> expected = {"congrats:恭喜：一等奖",
-                                               "writeResults",
-                                               "writeProgress",
+                                               "writeCycle",
                                                "raise",
                                                "focusStart",
                                                "openFireworks",
@@ -321,7 +321,7 @@ TEST_F(DrawCycleTest, StartWhileRollingActsAsStop) {
     EXPECT_EQ(journal.back(), "disarmAutoStop");
     runUntil(clock.ms + 60000);
     EXPECT_EQ(s.nextOrdinal, 2); // one final batch, not two cycles
-    EXPECT_EQ(records.resultsWrites, 1);
+    EXPECT_EQ(records.cycleWrites, 1);
 }
 
 TEST_F(DrawCycleTest, StartAndStopDuringTheFinalBatchsMessageAreIgnored) {
@@ -339,7 +339,7 @@ TEST_F(DrawCycleTest, StartAndStopDuringTheFinalBatchsMessageAreIgnored) {
     EXPECT_EQ(prompt.messages, (std::vector<std::string>{"参与抽奖名单已经抽取完毕！"}));
     EXPECT_EQ(cycle.state(), CycleState::Celebrating);
     EXPECT_EQ(s.nextOrdinal, 2);
-    EXPECT_EQ(records.resultsWrites, 1);
+    EXPECT_EQ(records.cycleWrites, 1);
 }
 
 TEST_F(DrawCycleTest, ATextNamingNoLevelRollsEmptyAndRewritesTheRecords) {
@@ -350,7 +350,7 @@ TEST_F(DrawCycleTest, ATextNamingNoLevelRollsEmptyAndRewritesTheRecords) {
     EXPECT_EQ(stage.winnersText, "");
     EXPECT_EQ(U(stage.congratulation), "恭喜：特别奖");
     EXPECT_EQ(records.results, G("x  ------  一等奖\r\n"));
-    EXPECT_EQ(records.progressWrites, 1);
+    EXPECT_EQ(records.cycleWrites, 1);
     EXPECT_EQ(s.nextOrdinal, 1);
 }
 
@@ -359,7 +359,7 @@ TEST_F(DrawCycleTest, StopWithoutACycleIsHarmless) {
     cycle.frameDue();
     cycle.fireworksDue();
     EXPECT_EQ(cycle.state(), CycleState::Idle);
-    EXPECT_EQ(records.resultsWrites, 0);
+    EXPECT_EQ(records.cycleWrites, 0);
 }
 
 TEST_F(DrawCycleTest, APoolOverTheLimitEndsTheProgram) {
@@ -385,6 +385,81 @@ TEST_F(DrawCycleTest, APoolOverTheLimitEndsTheProgram) {
     EXPECT_FALSE(stage.stopShown);
 }
 
+// Per-press counts that the settings panel or file can hold, typing slips included: frames
+// and the batch stop at the press limit, with repeats allowed and a quota that never ends.
+TEST_F(DrawCycleTest, APerPressCountAboveThePressLimitScrollsAndDrawsThePressLimit) {
+    struct Case {
+        const char* perDraw;
+        int entries;
+    };
+    s.options.allowRepeats = true;
+    s.options.effectsDisabled = true;
+    s.levels[1].quota = "99999999999";
+    choose("一等奖");
+    for (const Case& c :
+         {Case{"7", 7}, Case{"1000", core::kPressLimit}, Case{"1001", core::kPressLimit},
+          Case{"300000000", core::kPressLimit}, Case{"99999999999", core::kPressLimit},
+          Case{"1e300", core::kPressLimit}, Case{"-99999999999", 0}}) {
+        s.levels[1].perDraw = c.perDraw;
+        const int before = s.nextOrdinal;
+        const auto resultLines = std::count(s.results.begin(), s.results.end(), '\n');
+        journal.clear();
+        cycle.start();
+        EXPECT_EQ(s.perDrawNow, c.entries) << c.perDraw;
+        EXPECT_TRUE(journalHas("fitHeight:" + std::to_string(c.entries))) << c.perDraw;
+        // One column: every entry of the frame ends its line.
+        EXPECT_EQ(std::count(stage.winnersText.begin(), stage.winnersText.end(), '\n'), c.entries)
+            << c.perDraw;
+        cycle.stop();
+        cycle.frameDue();
+        EXPECT_EQ(cycle.state(), CycleState::Idle) << c.perDraw;
+        EXPECT_EQ(std::count(stage.winnersText.begin(), stage.winnersText.end(), '\n'), c.entries)
+            << c.perDraw;
+        EXPECT_EQ(std::count(s.results.begin(), s.results.end(), '\n') - resultLines, c.entries)
+            << c.perDraw;
+        EXPECT_EQ(s.nextOrdinal - before, c.entries) << c.perDraw;
+        EXPECT_EQ(s.pool.count(), 8u) << c.perDraw;
+    }
+}
+
+TEST_F(DrawCycleTest, FramesWaitAtMostTheLongestFramePeriod) {
+    struct Case {
+        const char* speed;
+        int delay;
+    };
+    s.levels[1].quota = "9";
+    choose("一等奖");
+    for (const Case& c : {Case{"30", 30}, Case{"5000", core::kLongestFramePeriodMs},
+                          Case{"5001", core::kLongestFramePeriodMs},
+                          Case{"99999999999", core::kLongestFramePeriodMs}, Case{"-5", 0}}) {
+        s.scrollPeriodMs = core::readInteger(c.speed);
+        cycle.start();
+        EXPECT_EQ(stage.lastFrameDelay, c.delay) << c.speed;
+        stage.lastFrameDelay = -1;
+        cycle.frameDue();
+        EXPECT_EQ(stage.lastFrameDelay, c.delay) << c.speed;
+        cycle.stop();
+        runUntil(clock.ms + 60000);
+    }
+}
+
+TEST_F(DrawCycleTest, AbsurdAutoStopAndFireworksTimesStayWithinTheTimersRange) {
+    s.levels[1].quota = "9";
+    choose("一等奖");
+    s.options.autoStopSeconds = "99999999999";
+    s.options.fireworksSeconds = "1e300";
+    cycle.start();
+    EXPECT_TRUE(journalHas("armAutoStop:" + std::to_string(std::numeric_limits<int>::max())));
+    cycle.stop();
+    cycle.frameDue();
+    EXPECT_EQ(journal.back(),
+              "scheduleFireworksEnd:" + std::to_string(std::numeric_limits<int>::max()));
+    EXPECT_EQ(cycle.state(), CycleState::Celebrating);
+    cycle.start(); // the next press ends the fireworks at once
+    EXPECT_FALSE(stage.fireworks);
+    EXPECT_EQ(cycle.state(), CycleState::Rolling);
+}
+
 // The frame limit with the real number of frames; the fakes keep each frame cheap.
 TEST_F(DrawCycleTest, AfterTheFrameLimitTheCycleEndsWithoutABatch) {
     cycle.start();
@@ -393,14 +468,14 @@ TEST_F(DrawCycleTest, AfterTheFrameLimitTheCycleEndsWithoutABatch) {
     }
     EXPECT_EQ(cycle.framesShown(), core::kFrameLimit);
     EXPECT_EQ(cycle.state(), CycleState::Rolling);
-    EXPECT_EQ(records.resultsWrites, 0);
+    EXPECT_EQ(records.cycleWrites, 0);
     cycle.frameDue();
     EXPECT_EQ(cycle.framesShown(), core::kFrameLimit);
     EXPECT_EQ(cycle.state(), CycleState::Celebrating);
     EXPECT_TRUE(s.rolling);
     EXPECT_TRUE(stage.stopShown);
     EXPECT_EQ(s.nextOrdinal, 1);
-    EXPECT_EQ(records.resultsWrites, 1);
+    EXPECT_EQ(records.cycleWrites, 1);
     EXPECT_FALSE(journalHas("playOnce:/run/wav/结束.mp3"));
     cycle.fireworksDue();
     cycle.stop();

@@ -1,8 +1,11 @@
 #include "core/draw_session.h"
 
+#include "core/number_text.h"
 #include "fakes.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -170,6 +173,26 @@ TEST(MarkFinished, SetsTheMarkToTheWinnersDrawn) {
     s.nextOrdinal = 4;
     core::markFinished(s, 2);
     EXPECT_EQ(s.levels[2].finishedMark, 3);
+}
+
+// Counters come from the settings file: whatever it holds, the next ordinal stays an int.
+TEST_F(SelectLevelTest, ResumedCountsBeyondTheIntRangeAreBounded) {
+    s.levels[1].quota = "99999999999";
+    s.levels[2].quota = "5";
+    core::loadResume(
+        s, {0, core::readInteger("99999999999"), core::readInteger("-99999999999"), 0, 0, 0, 0, 0},
+        {});
+    EXPECT_EQ(s.levels[1].drawnCount, core::kLargestDrawnCount);
+    EXPECT_EQ(s.levels[2].drawnCount, 0);
+
+    core::selectLevel(s, G("一等奖"));
+    EXPECT_EQ(s.nextOrdinal, std::numeric_limits<int>::max());
+    EXPECT_EQ(s.limitOrdinal, std::numeric_limits<int>::max());
+    EXPECT_GE(s.nextOrdinal, s.limitOrdinal); // the level is full: Start refuses it
+
+    core::selectLevel(s, G("二等奖"));
+    EXPECT_EQ(s.nextOrdinal, 1);
+    EXPECT_EQ(s.limitOrdinal, 6);
 }
 
 TEST(ProgressLog, IsTheResumedTextThenThisRunsEntries) {

@@ -152,22 +152,26 @@ class FakeRecords : public core::DrawRecords {
   public:
     explicit FakeRecords(Journal& journal) : journal_(journal) {}
 
-    void writeResults(const std::string& resultsText) override {
+    void writeForfeit(const std::string& resultsText, const std::string& typedText) override {
         results = resultsText;
+        forfeitText = typedText;
         ++resultsWrites;
-        journal_.push_back("writeResults");
+        journal_.push_back("writeForfeit");
     }
-    void writeProgress(const std::string& progressText,
-                       const std::array<int, 8>& drawnCounts) override {
+    void writeCycle(const std::string& resultsText, const std::string& progressText,
+                    const std::array<int, 8>& drawnCounts, const core::DrawnBatch& drawn) override {
+        results = resultsText;
         progress = progressText;
         counts = drawnCounts;
-        ++progressWrites;
-        journal_.push_back("writeProgress");
+        batch = drawn;
+        ++cycleWrites;
+        journal_.push_back("writeCycle");
     }
 
-    std::string results, progress;
+    std::string results, progress, forfeitText;
+    core::DrawnBatch batch;
     std::array<int, 8> counts{};
-    int resultsWrites = 0, progressWrites = 0;
+    int resultsWrites = 0, cycleWrites = 0;
 
   private:
     Journal& journal_;

@@ -49,7 +49,7 @@ TEST_F(ForfeitTest, StepsTheLevelBackAndRecordsTheLine) {
     EXPECT_EQ(U(s.results), "（李四---放弃领奖）\r\n");
     EXPECT_EQ(records.results, s.results);
     EXPECT_EQ(records.resultsWrites, 1);
-    EXPECT_EQ(records.progressWrites, 0);
+    EXPECT_EQ(records.cycleWrites, 0);
     EXPECT_EQ(stage.winnersText, "");
     EXPECT_EQ(stage.congratulation, "");
     // The progress of drawn entries and the limit are untouched.

@@ -15,6 +15,7 @@ trap cleanup_mount EXIT
 cp "$E2E_BINARY" "$mnt/quorvane"
 cp -r "$E2E_RUN_TEMPLATE/wav" "$mnt/wav"
 dir=$mnt
+add_prize_pictures "$dir"
 write_small_list "$dir"
 write_settings "$dir" <<'INI'
 [zbt]
@@ -25,11 +26,15 @@ write_settings "$dir" <<'INI'
 禁用特效=真
 INI
 
+# A whole cycle: the Stop button shows, and after the stop the progress label counts one more
+# winner (the files are written in the same step as the count, before the label is painted).
 one_cycle() {
+    local before=$E2E_SHOTS/diskfull-before-cycle.png
+    shot diskfull-before-cycle
     xdotool key space
-    sleep 0.5
+    wait_button tingzhi.jpg
     xdotool key space
-    sleep 1
+    wait_change "$PROGRESS_LABEL" "$before"
 }
 
 chown -R nobody:nogroup "$dir"
@@ -38,9 +43,9 @@ chown nobody:nogroup "$runtime"
 (cd "$dir" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
     env HOME="$dir" XDG_RUNTIME_DIR="$runtime" ./quorvane) >/dev/null 2>&1 &
 APP_PID=$!
+APP_DIR=$dir
 e2e_pids+=("$APP_PID")
 wait_window "QuorvaneVer5.5" >/dev/null
-sleep 0.5
 choose_level "一等奖"
 one_cycle
 wait_lines "$dir/抽奖结果.txt" 1
@@ -66,5 +71,6 @@ one_cycle
 wait_lines "$dir/抽奖结果.txt" 4
 wait_lines "$dir/进度.a" 4
 [ "$(setting "$dir" 计数2)" = 4 ] || fail "counter after the disk had room again"
-ls -a "$dir" | grep -q '\.tmp$' && fail "temporary files left behind"
+ls -a "$dir" | grep -Eq '\.(tmp|staged)$' && fail "temporary files left behind"
+verify_draws "$dir"
 echo "diskfull: ok"

@@ -5,7 +5,8 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x 1366x768
 
-# Level 2 (一等奖) has 3 places, one per press; the fireworks last one second.
+# Level 2 (一等奖) has 3 places, one per press; the fireworks last three seconds. The prize
+# picture stands right of the winners, as an operator would drag it.
 dir=$(make_run_dir)
 write_small_list "$dir"
 write_settings "$dir" <<'INI'
@@ -14,41 +15,50 @@ write_settings "$dir" <<'INI'
 特等奖=
 一等奖=一等奖
 一等奖人数=3
-烟花时间=1
+烟花时间=3
+[zweizhi]
+动画框_奖品图片左边=1060
 INI
 start_app "$dir"
 stage=$(wait_window "QuorvaneVer5.5")
-sleep 1
+shot_stage draw-stage
 choose_level "一等奖"
+shot draw-level-chosen
+expect_stage "$SHOT"
+idle=$SHOT
 
-# First cycle: Space starts, Space stops.
+# First cycle: Space starts, entries scroll in the winners band, Space stops; the winner stays
+# readable under the fireworks and after them.
 xdotool key space
-sleep 1.5
-shot draw-mid-scroll
+shot_text draw-mid-scroll "$idle" "$WINNERS_BAND" 300
 xdotool key space
 wait_lines "$dir/抽奖结果.txt" 1
-sleep 0.4
-shot draw-fireworks
-sleep 1.5
-shot draw-after-draw
+shot_fireworks draw-fireworks "$idle"
+fireworks=$SHOT
+shot_after_fireworks draw-after-draw "$idle"
+expect_stage "$SHOT"
+expect_text "$SHOT" "$idle" "$WINNERS_BAND" 300
+expect_readable "$fireworks" "$SHOT" "$idle" "$WINNERS_BAND"
 
 # Second cycle: the Start button, then the Stop button in the same place.
 click_start_stop
-sleep 1
+wait_button tingzhi.jpg
 click_start_stop
 wait_lines "$dir/抽奖结果.txt" 2
 
 # Third cycle: Space, then the Stop button.
 xdotool key space
-sleep 1
+wait_button tingzhi.jpg
 click_start_stop
 wait_lines "$dir/抽奖结果.txt" 3
-sleep 1.5
+shot_after_fireworks draw-third-draw "$idle"
+expect_text "$SHOT" "$idle" "$WINNERS_BAND" 300
 
 # The level is full now: the next Start is refused.
 xdotool key space
 box=$(wait_window "信息提示")
 shot draw-level-full
+expect_not_blank "$SHOT"
 press_in "$box" Return
 window_gone "信息提示" || fail "the message stays"
 
@@ -80,16 +90,20 @@ write_settings "$dir" <<'INI'
 列3=2
 自动停止=1.5
 禁用特效=真
+[zweizhi]
+动画框_奖品图片左边=1060
 INI
 start_app "$dir"
 wait_window "QuorvaneVer5.5" >/dev/null
-sleep 1
 choose_level "二等奖"
+idle=$SHOT
 xdotool key space
 wait_lines "$dir/抽奖结果.txt" 2 10
-shot draw-auto-stop
+shot_text draw-auto-stop "$idle" "$WINNERS_BAND" 600
+expect_stage "$SHOT"
 xdotool key space
 wait_lines "$dir/抽奖结果.txt" 4 10
 [ "$(gbk_cat "$dir/抽奖结果.txt" | grep -c '  ------  二等奖'$'\r''$')" = 4 ] || fail "auto-stop results"
 [ "$(setting "$dir" 计数3)" = 4 ] || fail "counter 计数3"
+verify_run_dirs
 echo "draw: ok"

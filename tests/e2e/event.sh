@@ -19,6 +19,8 @@ write_settings "$dir" <<'INI'
 [zbt]
 界面大小=全屏
 禁用特效=真
+[zweizhi]
+动画框_奖品图片左边=1060
 INI
 results="$dir/抽奖结果.txt"
 progress="$dir/进度.a"
@@ -26,6 +28,7 @@ work=$(mktemp -d)
 
 start_app "$dir"
 wait_window "$stage_title" >/dev/null
+shot_stage event-stage
 
 # 奖项设置: the password window, no password, 进入设置.
 menu_choose $menu_x $menu_y Down Down Down Return
@@ -56,18 +59,20 @@ window_gone "信息：" || fail "the confirmation stays"
 
 draw_one() {
     xdotool key space
-    sleep 0.6
+    wait_button tingzhi.jpg
     xdotool key space
 }
 
 # Two winners.
 choose_level "一等奖"
+idle=$SHOT
 draw_one
 wait_lines "$results" 1
 draw_one
 wait_lines "$results" 2
 wait_lines "$progress" 2
-shot event-after-draw
+shot_text event-after-draw "$idle" "$WINNERS_BAND" 300
+expect_stage "$SHOT"
 first=$(gbk_cat "$results" | sed -n 1p | sed 's/  ------  一等奖\r$//')
 second=$(gbk_cat "$results" | sed -n 2p | sed 's/  ------  一等奖\r$//')
 case "$first$second" in A[0-2][0-9]A[0-2][0-9]) ;; *) fail "winners '$first' '$second'" ;; esac
@@ -79,7 +84,7 @@ cp "$progress" "$work/progress.a"
 # 当前某中奖人放弃: the second winner gives the place up.
 menu_choose $menu_x $menu_y Down Down Down Down Down Down Down Down Down Down Down Return
 box=$(wait_window "确定当前某人放弃领奖吗？")
-xdotool windowfocus --sync "$box"
+focus_window "$box"
 paste_text "$second"
 xdotool key Return
 window_gone "确定当前某人放弃领奖吗？" || fail "the forfeit box stays"
@@ -94,8 +99,8 @@ cmp -s "$progress" "$work/progress.a" || fail "the forfeit touched the progress 
 # 抽奖结果 › 查看中奖结果, closed with a double click.
 menu_choose $menu_x $menu_y Down Down Down Down Right Return
 wait_window "中奖结果" >/dev/null
-sleep 0.3
 shot event-results-window
+expect_not_blank "$SHOT"
 pointer_to 683 500
 xdotool click --repeat 2 --delay 80 1
 window_gone "中奖结果" || fail "the results window stays after a double click"
@@ -107,11 +112,12 @@ printf 'spoilt\r\n' >"$results"
 windows=$(visible_windows)
 menu_choose $menu_x $menu_y Down Down Down Down Right Down Return
 wait_same "$results" "$work/three-lines.txt"
+# No window may come: there is nothing to wait for, only time to let one appear.
 sleep 1
 [ "$(visible_windows)" = "$windows" ] || fail "the export showed a window"
 
 # 退出, Yes: the progress kept, the settings enciphered and hidden, one history copy.
-menu_choose $menu_x $menu_y Up Return
+menu_choose $menu_x $menu_y "${MENU_EXIT[@]}"
 box=$(wait_window "退出软件需要保存进度吗？")
 press_in "$box" y
 wait_exit "$APP_PID"
@@ -136,10 +142,12 @@ box=$(wait_window "提示")
 press_in "$box" y
 wait_window "$stage_title" >/dev/null
 choose_level "一等奖"
+idle=$SHOT
 draw_one
 wait_lines "$results" 4
 wait_lines "$progress" 3
-shot event-resumed-draw
+shot_text event-resumed-draw "$idle" "$WINNERS_BAND" 300
+expect_stage "$SHOT"
 third=$(gbk_cat "$results" | sed -n 4p | sed 's/  ------  一等奖\r$//')
 case "$third" in A[0-2][0-9]) ;; *) fail "third winner '$third'" ;; esac
 [ "$third" != "$first" ] && [ "$third" != "$second" ] || fail "drawn again after resume: $third"
@@ -148,7 +156,7 @@ cmp -s <(head -c "$(stat -c %s "$work/three-lines.txt")" "$results") "$work/thre
 [ "$(setting "$dir" 计数2)" = 2 ] || fail "counter after the resumed draw: '$(setting "$dir" 计数2)'"
 
 # 退出, No: the progress dropped, a second history copy (or the first one renewed).
-menu_choose $menu_x $menu_y Up Return
+menu_choose $menu_x $menu_y "${MENU_EXIT[@]}"
 box=$(wait_window "退出软件需要保存进度吗？")
 press_in "$box" n
 wait_exit "$APP_PID"
@@ -173,7 +181,7 @@ done
 start_app "$dir"
 stage=$(wait_window "$stage_title")
 window_gone "提示" || fail "a resume offered after No"
-menu_choose $menu_x $menu_y Up Up Return
+menu_choose $menu_x $menu_y "${MENU_INITIALIZE[@]}"
 box=$(wait_window "确定初始化？")
 press_in "$box" Return
 box=$(wait_window "信息：")
@@ -184,6 +192,7 @@ stage=$(wait_window "$stage_title")
 restarted=$(xdotool getwindowpid "$stage")
 e2e_pids+=("$restarted")
 shot event-initialized
+expect_not_blank "$SHOT"
 [ ! -e "$results" ] || fail "results kept by the initialization"
 [ ! -e "$progress" ] || fail "progress present after the initialization"
 [ "$(setting "$dir" 一等奖)" = 一等奖 ] || fail "level name lost by the initialization"
@@ -192,4 +201,5 @@ shot event-initialized
 [ ! -e "$dir/底图.jpg" ] && cmp -s "$dir/底图_bak.jpg" "$E2E_RUN_TEMPLATE/底图.jpg" ||
     fail "the background picture is not set aside"
 kill "$restarted"
+verify_run_dirs
 echo "event: ok"

@@ -24,8 +24,7 @@ write_settings "$dir" <<'INI'
 INI
 start_app "$dir"
 stage=$(wait_window "QuorvaneVer5.5")
-sleep 1
-shot positions-1920
+shot_stage positions-1920
 close_window "$stage"
 box=$(wait_window "退出软件需要保存进度吗？")
 press_in "$box" n
@@ -44,4 +43,5 @@ value() { enciphered_setting "$dir" "$1"; }
 # Unstored coordinates keep the default layout: the level box on the left as designed.
 [ "$(value 组合框1左边)" = 180 ] || fail "level box left $(value 组合框1左边)"
 grep -qx 'peizhi.a' "$dir/.hidden" || fail "settings file not hidden"
+verify_run_dirs
 echo "positions: ok"

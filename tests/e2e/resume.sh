@@ -15,6 +15,8 @@ prepare() {
 一等奖=一等奖
 一等奖人数=8
 禁用特效=真
+[zweizhi]
+动画框_奖品图片左边=1060
 [jindu]
 计数2=5
 INI
@@ -26,7 +28,7 @@ INI
 
 draw_one() {
     xdotool key space
-    sleep 0.6
+    wait_button tingzhi.jpg
     xdotool key space
 }
 
@@ -37,9 +39,9 @@ box=$(wait_window "提示")
 shot resume-question
 press_in "$box" y
 wait_window "QuorvaneVer5.5" >/dev/null
-sleep 0.5
 choose_level "一等奖"
 shot resume-level-chosen
+expect_stage "$SHOT"
 draw_one
 wait_lines "$dir/抽奖结果.txt" 6
 winner=$(gbk_cat "$dir/抽奖结果.txt" | tail -n 1 | cut -c1-3)
@@ -55,7 +57,6 @@ start_app "$dir"
 box=$(wait_window "提示")
 press_in "$box" n
 stage=$(wait_window "QuorvaneVer5.5")
-sleep 0.5
 choose_level "一等奖"
 draw_one
 wait_lines "$dir/抽奖结果.txt" 1
@@ -68,4 +69,5 @@ press_in "$box" n
 wait_exit "$APP_PID"
 [ ! -e "$dir/进度.a" ] || fail "progress kept after No"
 [ "$(ls "$dir/历史抽奖记录" | wc -l)" = 1 ] || fail "no history copy"
+verify_run_dirs
 echo "resume: ok"

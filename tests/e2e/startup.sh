@@ -11,6 +11,7 @@ rm "$dir/抽奖号码库.txt"
 start_app "$dir"
 box=$(wait_window "抽奖号码库文件不存在")
 shot startup-missing-list
+expect_not_blank "$SHOT"
 press_in "$box" Return
 wait_exit "$APP_PID"
 [ "$EXIT_CODE" = 0 ] || fail "missing list: exit code $EXIT_CODE"
@@ -21,8 +22,7 @@ dir=$(make_run_dir)
 start_app "$dir"
 stage=$(wait_window "QuorvaneVer5.5")
 first=$APP_PID
-sleep 1
-shot startup-stage
+shot_stage startup-stage
 start_app "$dir"
 wait_exit "$APP_PID"
 [ "$EXIT_CODE" = 0 ] || fail "second instance: exit code $EXIT_CODE"
@@ -33,12 +33,14 @@ kill -0 "$first" || fail "the first instance ended"
 xmessage -geometry 300x80+900+600 "another program" &
 e2e_pids+=($!)
 other=$(wait_window "xmessage")
-xdotool windowfocus --sync "$other"
+focus_window "$other"
 xdotool key F1
 wait_window "中奖结果" >/dev/null
 shot startup-results-by-f1
-xdotool windowfocus --sync "$other" 2>/dev/null || true
+expect_not_blank "$SHOT"
+focus_window "$other"
 xdotool key F1
 window_gone "中奖结果" || fail "F1 did not close the results window"
 kill -0 "$first" || fail "the stage ended"
+verify_run_dirs
 echo "startup: ok"

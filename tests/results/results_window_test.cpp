@@ -212,6 +212,12 @@ void ResultsWindowTest::fontAndColourKeys_data() {
         << QColor(128, 128, 128);
     QTest::newRow("not numbers") << QString() << QStringLiteral("大") << QStringLiteral("黄")
                                  << QString() << 0 << QColor(0, 0, 0);
+    QTest::newRow("absurd size drawn at the largest")
+        << QString() << QStringLiteral("99999999999") << QStringLiteral("99999999999") << QString()
+        << 1000 << QColor(255, 255, 255);
+    QTest::newRow("negative size")
+        << QString() << QStringLiteral("-99999999999") << QStringLiteral("65280") << QString() << 0
+        << QColor(0, 255, 0);
     QTest::newRow("nothing stored")
         << QString() << QString() << QString() << QString() << 0 << QColor();
 }

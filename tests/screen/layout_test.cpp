@@ -120,6 +120,14 @@ class LayoutTest : public QObject {
         QTest::newRow("windowed, size not a number") << "窗口"
                                                      << "abc"
                                                      << "-5" << QSize(160, 120) << false << "窗口";
+        QTest::newRow("windowed, absurd size: the screen")
+            << "窗口"
+            << "99999999999"
+            << "1e300" << QSize(1366, 768) << false << "窗口";
+        QTest::newRow("windowed, one pixel wider than the screen")
+            << "窗口"
+            << "1367"
+            << "700" << QSize(1366, 700) << false << "窗口";
         QTest::newRow("full screen") << "全屏"
                                      << "800"
                                      << "600" << QSize(1366, 768) << true << "全屏";
@@ -247,6 +255,13 @@ class LayoutTest : public QObject {
                                                   << "683" << 683;
         QTest::newRow("full-width digits") << "1366"
                                            << "５０" << 50;
+        // Kept within Qt's widget extent, so that place plus size never overflows.
+        QTest::newRow("absurd") << "1366"
+                                << "99999999999" << QWIDGETSIZE_MAX;
+        QTest::newRow("absurd negative") << "1366"
+                                         << "-99999999999" << -QWIDGETSIZE_MAX;
+        QTest::newRow("absurd after scaling") << "1"
+                                              << "9999999" << QWIDGETSIZE_MAX;
     }
     void badPositions() {
         QFETCH(QString, savedWidth);

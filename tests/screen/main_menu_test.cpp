@@ -396,8 +396,9 @@ class MainMenuTest : public QObject {
 
         // The new instance starts with both locks free, then this one ends.
         QCOMPARE(recorded.started.size(), std::size_t(1));
-        QCOMPARE(recorded.started[0].first, QCoreApplication::applicationFilePath());
-        QCOMPARE(recorded.started[0].second, QDir::currentPath());
+        QCOMPARE(recorded.started[0].program, QCoreApplication::applicationFilePath());
+        QCOMPARE(recorded.started[0].arguments, QStringList{run.path()});
+        QCOMPARE(recorded.started[0].directory, QDir::currentPath());
         QVERIFY(listFree);
         QVERIFY(instanceFree);
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});

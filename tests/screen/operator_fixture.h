@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace stage_test {
@@ -14,7 +13,12 @@ namespace stage_test {
 struct Recorded {
     QDateTime now{QDate(2020, 3, 8), QTime(19, 5, 7)};
     std::vector<int> exitCodes;
-    std::vector<std::pair<QString, QString>> started; // program, working directory
+    struct Started {
+        QString program;
+        QStringList arguments;
+        QString directory;
+    };
+    std::vector<Started> started;
     QStringList opened;
     // Runs when a program is started, before it is recorded.
     std::function<void()> beforeStart;
@@ -28,11 +32,12 @@ inline std::unique_ptr<screen::StageWindow> makeOperatorStage(const RunDirectory
     environment.titleFile = QString::fromStdString(run.file("cjini.txt"));
     environment.localTime = [&recorded] { return recorded.now; };
     environment.endProgram = [&recorded](int code) { recorded.exitCodes.push_back(code); };
-    environment.startProgram = [&recorded](const QString& program, const QString& directory) {
+    environment.startProgram = [&recorded](const QString& program, const QStringList& arguments,
+                                           const QString& directory) {
         if (recorded.beforeStart) {
             recorded.beforeStart();
         }
-        recorded.started.emplace_back(program, directory);
+        recorded.started.push_back({program, arguments, directory});
         return true;
     };
     environment.openDocument = [&recorded](const QString& path) { recorded.opened << path; };

@@ -28,6 +28,7 @@ const char* const kWrongEntry = "信息：|密码不正确！请重新输入。"
 const char* const kWrongForChange = "信息：|请在密码框输入原始密码后再修改！";
 const char* const kChanged = "信息：|设置成功！请牢记您的密码！";
 const char* const kNoPassword = "信息：|您没有设置任何密码！";
+const char* const kNoRandom = "信息：|密码未能保存：系统没有提供随机数，密码没有修改，请重试！";
 
 // A password window over a settings file of its own, counting the admissions.
 struct Gate {
@@ -43,6 +44,10 @@ struct Gate {
     std::string stored() const { return settings.readValue("zbt", "password"); }
     void click(const char* button) { find<QPushButton>(window, button)->click(); }
 };
+
+std::string recordOf(const char* password) {
+    return *settings::digestRecord(password, settings::newSalt());
+}
 
 QStringList messages(std::initializer_list<const char*> texts) {
     QStringList list;
@@ -134,7 +139,7 @@ class PasswordWindowTest : public QObject {
 
     void aChangeNeedsTheCurrentPassword() {
         Gate gate;
-        gate.settings.writeValue("zbt", "password", settings::digestRecord("abc"));
+        gate.settings.writeValue("zbt", "password", recordOf("abc"));
         const std::string before = gate.stored();
         gate.type(QStringLiteral("abd"));
         QtPrompt::queueText(QStringLiteral("new"));
@@ -146,7 +151,7 @@ class PasswordWindowTest : public QObject {
 
     void cancellingTheInputStoresTheCurrentPasswordAnew() {
         Gate gate;
-        gate.settings.writeValue("zbt", "password", settings::digestRecord("abc"));
+        gate.settings.writeValue("zbt", "password", recordOf("abc"));
         const std::string before = gate.stored();
         gate.type(QStringLiteral("abc"));
         QtPrompt::queueText(std::nullopt);
@@ -168,7 +173,7 @@ class PasswordWindowTest : public QObject {
 
     void changingToAnEmptyPasswordRemovesIt() {
         Gate gate;
-        gate.settings.writeValue("zbt", "password", settings::digestRecord("abc"));
+        gate.settings.writeValue("zbt", "password", recordOf("abc"));
         gate.type(QStringLiteral("abc"));
         QtPrompt::queueText(QString());
         gate.click("按钮_修改密码");
@@ -178,6 +183,32 @@ class PasswordWindowTest : public QObject {
         gate.type(QString());
         gate.click("按钮_登陆");
         QCOMPARE(gate.admitted, 1);
+    }
+
+    // Without random bytes no sound record can be made: the window says so, and the password
+    // that was there (one, or none) still opens the settings.
+    void withoutRandomBytesThePasswordStaysAsItWas() {
+        const auto noRandom = [] { return std::string(); };
+        for (const bool hadPassword : {true, false}) {
+            QtPrompt::resetQueues();
+            QtPrompt::queueAnswer(core::Answer::Ok);
+            Gate gate;
+            if (hadPassword) {
+                gate.settings.writeValue("zbt", "password", recordOf("abc"));
+            }
+            const std::string before = gate.stored();
+            const QString current = hadPassword ? QStringLiteral("abc") : QString();
+            PasswordWindow window(
+                gate.settings, [&gate] { ++gate.admitted; }, nullptr, noRandom);
+            find<QLineEdit>(window, "编辑框1")->setText(current);
+            QtPrompt::queueText(QStringLiteral("新密码"));
+            find<QPushButton>(window, "按钮_修改密码")->click();
+            QCOMPARE(QtPrompt::shownMessages(), messages({kNoRandom}));
+            QCOMPARE(gate.stored(), before);
+            QCOMPARE(window.result(), int(QDialog::Rejected));
+            find<QPushButton>(window, "按钮_登陆")->click();
+            QCOMPARE(gate.admitted, 1);
+        }
     }
 
     void aScrambledPasswordAdmitsAndIsReplacedByADigest() {

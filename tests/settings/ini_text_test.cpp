@@ -110,12 +110,32 @@ const WriteCase kWriteCases[] = {
      "[s]\r\n\x81\x41=1\r\n\x81\x61=2\r\n"},
     {"a line break in a value stays on its line", "[s]\r\n", "s", "k", "a\r\nb=c",
      "[s]\r\nk=a  b=c\r\n"},
+    {"append after a section line ended by a lone CR", "[\xff\r", "\xff", "\x01", "",
+     "[\xff\r\n\x01=\r\n"},
+    {"new section after a last line ended by a lone CR", "[a]\r\nk=v\r", "b", "x", "y",
+     "[a]\r\nk=v\r\n[b]\r\nx=y\r\n"},
 };
 
 TEST(IniWrite, Cases) {
     for (const auto& c : kWriteCases) {
         EXPECT_EQ(iniWrite(c.text, c.section, c.key, c.value), c.expected) << c.what;
     }
+}
+
+// A lone CR at the end of the text ends the last line for the reader; a write keeps it so.
+// (Found by fuzzing: the unclosed section line "[\xff" lost its key after a write.)
+TEST(IniWrite, ALoneCarriageReturnAtTheEndStaysALineEnd) {
+    EXPECT_EQ(iniRead("[\xff\r\x01=\r\n", "\xff", "\x01"), std::nullopt)
+        << "inside the text a lone CR belongs to its line";
+    const std::string unclosed = iniWrite("[\xff\r", "\xff", "\x01", "");
+    EXPECT_EQ(iniRead(unclosed, "\xff", "\x01"), "");
+
+    const std::string text = "[a]\r\nk=v\r";
+    ASSERT_EQ(iniRead(text, "a", "k"), "v");
+    const std::string written = iniWrite(text, "b", "x", "y");
+    EXPECT_EQ(iniRead(written, "a", "k"), "v");
+    EXPECT_EQ(iniRead(written, "b", "x"), "y");
+    EXPECT_EQ(iniRead(iniWrite(text, "a", "k", "w"), "a", "k"), "w");
 }
 
 TEST(IniWrite, WhatIsWrittenReadsBack) {

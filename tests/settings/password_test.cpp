@@ -1,3 +1,4 @@
+#include "platform/crypto.h"
 #include "platform/gbk.h"
 #include "settings/password.h"
 
@@ -16,8 +17,8 @@ TEST(PasswordTest, NoPasswordAdmitsOnlyTheEmptyEntry) {
 
 TEST(PasswordTest, ADigestStoredTwiceDiffersAndBothMatch) {
     const std::string password = gbk("年会2026");
-    const std::string first = settings::digestRecord(password);
-    const std::string second = settings::digestRecord(password);
+    const std::string first = *settings::digestRecord(password, settings::newSalt());
+    const std::string second = *settings::digestRecord(password, settings::newSalt());
     EXPECT_NE(first, second);
     EXPECT_EQ(first.substr(0, 22), "$pbkdf2-sha256$600000$");
     for (const auto& record : {first, second}) {
@@ -29,7 +30,7 @@ TEST(PasswordTest, ADigestStoredTwiceDiffersAndBothMatch) {
 }
 
 TEST(PasswordTest, CaseMattersInEveryForm) {
-    const std::string record = settings::digestRecord("Secret");
+    const std::string record = *settings::digestRecord("Secret", settings::newSalt());
     EXPECT_TRUE(passwordMatches("Secret", record));
     EXPECT_FALSE(passwordMatches("secret", record));
     const std::string scrambled = settings::scrambleText("Secret", "\x01\x02\x03\x04\x05\x00");
@@ -75,6 +76,59 @@ TEST(PasswordTest, MalformedStoredValuesMatchNothing) {
     }
     // Bytes above 255 cannot come from the scrambler.
     EXPECT_EQ(settings::unscrambleText("zz"), std::nullopt);
+}
+
+// A record written by an earlier build must keep opening the settings, whatever becomes of
+// the code. Made once, outside the program, with Python's hashlib:
+//   pw = "年会2026".encode("gbk"); salt = bytes.fromhex("00112233445566778899aabbccddeeff")
+//   hashlib.pbkdf2_hmac("sha256", pw, salt, 1000).hex()
+TEST(PasswordTest, ARecordMadeByAnotherToolIsRead) {
+    const std::string record = "$pbkdf2-sha256$1000$00112233445566778899aabbccddeeff$"
+                               "be3d2c1e06a454ffdf3a001fac40904b6a0d80a02eff99b03c7a611ef98bf89e";
+    const std::string password = gbk("年会2026");
+    ASSERT_EQ(password, "\xc4\xea\xbb\xe1"
+                        "2026");
+    EXPECT_TRUE(passwordMatches(password, record));
+    EXPECT_FALSE(passwordMatches(gbk("年会2027"), record));
+    // The program writes the same bytes for the same salt and cost.
+    EXPECT_EQ(
+        settings::digestRecord(
+            password,
+            std::string("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff", 16),
+            1000),
+        record);
+}
+
+// Storing a record that the reader refuses would lock the owner out: it is never made.
+TEST(PasswordTest, AnUnsoundRecordIsNeverMade) {
+    const std::string salt(16, '\x5a');
+    EXPECT_EQ(settings::digestRecord("a", "", settings::kPasswordIterations), std::nullopt)
+        << "no random bytes";
+    EXPECT_EQ(settings::digestRecord("a", salt, 0), std::nullopt);
+    EXPECT_EQ(settings::digestRecord("a", salt, settings::kMaxPasswordIterations + 1),
+              std::nullopt);
+    EXPECT_EQ(settings::digestRecord("a", salt, 99999999999ul), std::nullopt);
+    EXPECT_EQ(settings::kMaxPasswordIterations, 2 * settings::kPasswordIterations);
+    const auto atTheCap = settings::digestRecord("a", salt, settings::kMaxPasswordIterations);
+    ASSERT_TRUE(atTheCap);
+    EXPECT_TRUE(passwordMatches("a", *atTheCap));
+}
+
+// A record asking for more work than the cap is refused before any digest is computed, even
+// when its digest is right: it cannot stall the password window.
+TEST(PasswordTest, AStoredCostAboveTheCapIsRefused) {
+    const std::string salt = "0123456789abcdef";
+    const unsigned long cost = settings::kMaxPasswordIterations + 1;
+    const std::string digest = platform::pbkdf2Sha256("a", salt, static_cast<unsigned>(cost), 32);
+    std::string hex;
+    for (const unsigned char b : salt + digest) {
+        static constexpr char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    const std::string record =
+        "$pbkdf2-sha256$" + std::to_string(cost) + "$" + hex.substr(0, 32) + "$" + hex.substr(32);
+    EXPECT_FALSE(passwordMatches("a", record));
 }
 
 TEST(PasswordTest, UnscramblingStopsAtTheFirstZeroByte) {

@@ -1,9 +1,12 @@
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "settings/record_files.h"
+#include "settings/settings_cipher.h"
 #include "tests/platform/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -31,15 +34,17 @@ TEST_F(RecordFilesTest, ResultsAreWrittenWhole) {
     EXPECT_EQ(read("抽奖结果.txt"), "");
 }
 
-TEST_F(RecordFilesTest, ProgressThenTheEightCountsInOrder) {
+TEST_F(RecordFilesTest, ACycleWritesResultsProgressAndTheEightCountsInOrder) {
     ASSERT_TRUE(platform::writeFile(dir.file("peizhi.a"), gbk("[zbt]\r\n界面大小=窗口\r\n")));
-    records.writeProgress(gbk("张三\r\n李四\r\n"), {0, 2, 0, 0, 0, 0, 0, 11});
+    const std::string results = gbk("张三  ------  一等奖\r\n李四  ------  一等奖\r\n");
+    records.writeCycle(results, gbk("张三\r\n李四\r\n"), {0, 2, 0, 0, 0, 0, 0, 11}, {});
+    EXPECT_EQ(read("抽奖结果.txt"), results);
     EXPECT_EQ(read("进度.a"), "\xd5\xc5\xc8\xfd\r\n\xc0\xee\xcb\xc4\r\n");
     EXPECT_EQ(read("peizhi.a"),
               gbk("[zbt]\r\n界面大小=窗口\r\n[jindu]\r\n计数1=0\r\n计数2=2\r\n计数3=0\r\n"
                   "计数4=0\r\n计数5=0\r\n计数6=0\r\n计数7=0\r\n计数8=11\r\n"));
 
-    records.writeProgress(gbk("张三\r\n李四\r\n王五\r\n"), {0, 3, 0, 0, 0, 0, 0, 11});
+    records.writeCycle(results, gbk("张三\r\n李四\r\n王五\r\n"), {0, 3, 0, 0, 0, 0, 0, 11}, {});
     EXPECT_EQ(read("进度.a"), gbk("张三\r\n李四\r\n王五\r\n"));
     EXPECT_EQ(read("peizhi.a"),
               gbk("[zbt]\r\n界面大小=窗口\r\n[jindu]\r\n计数1=0\r\n计数2=3\r\n计数3=0\r\n"
@@ -48,7 +53,7 @@ TEST_F(RecordFilesTest, ProgressThenTheEightCountsInOrder) {
 
 TEST_F(RecordFilesTest, ProgressExistsFollowsTheFile) {
     EXPECT_FALSE(records.progressExists());
-    records.writeProgress("", {});
+    records.writeCycle("", "", {}, {});
     EXPECT_TRUE(records.progressExists());
     EXPECT_EQ(read("进度.a"), "");
     ASSERT_TRUE(platform::removeFile(records.progressPath()));
@@ -76,14 +81,53 @@ TEST_F(RecordFilesTest, ResumeWithoutFilesGivesEmptyTexts) {
     EXPECT_EQ(data.drawnCounts, (std::array<int, 8>{}));
 }
 
-TEST_F(RecordFilesTest, AFailedWriteIsSkipped) {
+TEST_F(RecordFilesTest, ACycleThatCannotBeWrittenWholeWritesNothing) {
+    ASSERT_TRUE(platform::writeFile(dir.file("peizhi.a"), gbk("[jindu]\r\n计数1=4\r\n")));
     settings::RecordFiles nowhere(dir.file("missing"), settingsFile);
     nowhere.writeResults("x");
-    nowhere.writeProgress("y", {1, 0, 0, 0, 0, 0, 0, 0});
+    nowhere.writeCycle("x", "y", {5, 0, 0, 0, 0, 0, 0, 0}, {});
     EXPECT_FALSE(platform::fileExists(nowhere.resultsPath()));
     EXPECT_FALSE(nowhere.progressExists());
-    // The counters still go to the settings file, which lives elsewhere.
-    EXPECT_EQ(settingsFile.readValue("jindu", "计数1"), "1");
+    EXPECT_EQ(settingsFile.readValue("jindu", "计数1"), "4");
+}
+
+class ExitRecordsTest : public RecordFilesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::writeFile(dir.file("peizhi.a"),
+                                        gbk("[zbt]\r\n界面大小=全屏\r\n[jindu]\r\n计数2=1\r\n")));
+        ASSERT_TRUE(platform::writeFile(dir.file("抽奖结果.txt"), results));
+        ASSERT_TRUE(platform::writeFile(dir.file("进度.a"), gbk("张三\r\n")));
+    }
+    // The settings file must be enciphered; its plain text, deciphered.
+    std::string settingsText() {
+        const std::string plain =
+            settings::decipherSettings(read("peizhi.a"), settings::cipherPassPhrase());
+        EXPECT_FALSE(plain.empty());
+        return platform::utf8(plain);
+    }
+    const std::string results = gbk("张三  ------  一等奖\r\n李四  ------  一等奖\r\n");
+};
+
+TEST_F(ExitRecordsTest, KeepingTheProgressSavesItWithTheCountsAndCopiesTheResults) {
+    records.saveAtExit(true, gbk("张三\r\n李四\r\n"), {0, 2, 0, 0, 0, 0, 0, 0}, "h.txt");
+    EXPECT_EQ(read("进度.a"), gbk("张三\r\n李四\r\n"));
+    EXPECT_EQ(read("历史抽奖记录/h.txt"), results);
+    EXPECT_NE(settingsText().find("计数2=2\r\n"), std::string::npos);
+    EXPECT_TRUE(platform::isHidden(dir.file("peizhi.a")));
+}
+
+TEST_F(ExitRecordsTest, NotKeepingItDeletesTheProgressAndLeavesTheCounts) {
+    records.saveAtExit(false, gbk("张三\r\n李四\r\n"), {0, 2, 0, 0, 0, 0, 0, 0}, "h.txt");
+    EXPECT_FALSE(records.progressExists());
+    EXPECT_EQ(read("历史抽奖记录/h.txt"), results);
+    EXPECT_EQ(settingsText(), "[zbt]\r\n界面大小=全屏\r\n[jindu]\r\n计数2=1\r\n");
+}
+
+TEST_F(ExitRecordsTest, NoHistoryNameMakesOnlyTheDirectory) {
+    records.saveAtExit(true, gbk("张三\r\n"), {0, 1, 0, 0, 0, 0, 0, 0}, "");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("历史抽奖记录")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("历史抽奖记录")));
 }
 
 TEST(HistoryFileName, DropsTheTimeFromTheEndWhereItIsZero) {

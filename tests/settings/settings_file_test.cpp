@@ -4,17 +4,58 @@
 #include "settings/settings_file.h"
 #include "tests/platform/temp_dir.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 namespace {
 
 using platform::gbk;
 using testing_support::TempDir;
+
+// Exit codes of an unprivileged step besides its own.
+constexpr int kNoUnprivilegedUser = 101;
+constexpr int kStillReadable = 102;
+
+// Runs a step as a user who cannot read a file of mode 0. Root reads every file, so as root the
+// step runs in a child process as "nobody", who is given the directory and its files first;
+// the result is the child's exit code. Any other user runs the step in place.
+int asUnprivilegedUser(const std::string& directory, const std::function<int()>& step) {
+    if (::geteuid() != 0) {
+        return step();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (nobody == nullptr) {
+            ::_exit(kNoUnprivilegedUser);
+        }
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        bool given = ::chown(directory.c_str(), uid, gid) == 0;
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            given = given && ::chown(entry.path().c_str(), uid, gid) == 0;
+        }
+        if (!given || ::setgroups(0, nullptr) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0) {
+            ::_exit(kNoUnprivilegedUser);
+        }
+        ::_exit(step());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
 
 std::set<std::string> entriesOf(const std::string& directory) {
     std::set<std::string> names;
@@ -65,15 +106,34 @@ TEST_F(SettingsFileTest, AWriteKeepsTheHiddenAttribute) {
     EXPECT_TRUE(platform::isHidden(path));
 }
 
-TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNotOverwritten) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
+    const std::string original = gbk("[zbt]\r\n界面大小=窗口\r\n");
+    const struct {
+        const char* name;
+        std::function<void(settings::SettingsFile&)> step;
+    } writers[] = {
+        {"writeValue", [](settings::SettingsFile& f) { f.writeValue("zbt", "k", "v"); }},
+        {"encipherInPlace", [](settings::SettingsFile& f) { f.encipherInPlace(); }},
+        {"probeAndDecipher", [](settings::SettingsFile& f) { f.probeAndDecipher(); }},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        put(original);
+        ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+        const int outcome = asUnprivilegedUser(dir.path(), [&] {
+            if (::access(path.c_str(), R_OK) == 0 || errno != EACCES) {
+                return kStillReadable;
+            }
+            writer.step(file);
+            return 0;
+        });
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        EXPECT_EQ(outcome, 0);
+        EXPECT_EQ(content(), original);
+        for (const std::string& name : entriesOf(dir.path())) {
+            EXPECT_TRUE(name == "peizhi.a" || name == ".hidden") << name;
+        }
     }
-    put(gbk("[zbt]\r\n界面大小=窗口\r\n"));
-    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    file.writeValue("zbt", "k", "v");
-    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-    EXPECT_EQ(content(), gbk("[zbt]\r\n界面大小=窗口\r\n"));
 }
 
 TEST_F(SettingsFileTest, APlainFileIsLeftAloneEvenWithKeysMissing) {

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Makes the screenshots of the operator's guide (docs/guide/) from the real program under
+# Xvfb, laid out as the package installs it: a first start with a fresh home, the settings
+# panel, a draw, the results window, the resume question.
+# Usage: docs/make_guide_shots.sh [BUILD_DIR]   (default build; needs scripts/setup)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+export E2E_BINARY=$build/run/quorvane E2E_RUN_TEMPLATE=$build/run
+export E2E_SHOTS=$PWD/docs/guide
+source tests/e2e/lib.sh
+start_x 1366x768
+
+# The installed layout in a scratch prefix: the program finds its template beside it.
+root=$(mktemp -d /tmp/quorvane-guide.XXXXXX)
+mkdir -p "$root/usr/bin" "$root/usr/share/quorvane" "$root/home/.config"
+cp "$E2E_BINARY" "$root/usr/bin/quorvane"
+cp -r "$build/event-template" "$root/usr/share/quorvane/event"
+mv "$root/usr/share/quorvane/event/peizhi.a" "$root/usr/share/quorvane/event/peizhi.ini"
+echo 'XDG_DOCUMENTS_DIR="$HOME/文档"' >"$root/home/.config/user-dirs.dirs"
+event="$root/home/文档/Quorvane 抽奖"
+launch() {
+    (cd "$root/home" && exec env HOME="$root/home" "$root/usr/bin/quorvane") >/dev/null 2>&1 &
+    APP_PID=$!
+    e2e_pids+=("$APP_PID")
+}
+settle() { sleep 0.5; }
+
+launch
+box=$(wait_window "抽奖活动文件夹")
+settle
+shot first-start
+press_in "$box" Return
+wait_window "QuorvaneVer5.5" >/dev/null
+settle
+shot stage
+
+windows=$(visible_windows | wc -l)
+pointer_to 1000 500
+xdotool click 3
+while [ "$(visible_windows | wc -l)" -le "$windows" ]; do sleep 0.1; done
+settle
+shot menu
+xdotool key Escape
+
+menu_choose 1000 500 Down Down Down Return
+gate=$(wait_window "密码设置！")
+settle
+shot password
+click_in "$gate" 125 96
+window_gone "密码设置！"
+settle
+shot settings-panel
+pointer_to 205 601
+xdotool click 1
+press_in "$(wait_window "信息：")" Return
+window_gone "信息："
+
+# The level box at the bottom left: the level's name typed in.
+pointer_to 220 693
+xdotool click 1
+xdotool key ctrl+a
+paste_text "三等奖"
+settle
+xdotool key space
+sleep 1.5
+shot rolling
+xdotool key space
+wait_lines "$event/抽奖结果.txt" 5
+sleep 1
+shot winners
+
+xdotool key F1
+wait_window "中奖结果" >/dev/null
+settle
+shot results
+xdotool key F1
+window_gone "中奖结果"
+
+menu_choose 1000 500 "${MENU_EXIT[@]}"
+box=$(wait_window "退出软件需要保存进度吗？")
+settle
+shot exit-question
+press_in "$box" y
+wait_exit "$APP_PID"
+
+launch
+box=$(wait_window "提示")
+settle
+shot resume-question
+press_in "$box" y
+wait_window "QuorvaneVer5.5" >/dev/null
+menu_choose 1000 500 "${MENU_EXIT[@]}"
+press_in "$(wait_window "退出软件需要保存进度吗？")" n
+wait_exit "$APP_PID"
+rm -rf "$root"
+echo "screenshots in docs/guide/"

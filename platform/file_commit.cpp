@@ -1,0 +1,225 @@
+#include "file_commit.h"
+
+#include "files.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <set>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kNoteHeader = "quorvane-commit 1";
+constexpr std::string_view kNoteEnd = "end";
+constexpr std::string_view kStagedSuffix = ".staged";
+
+using NoteStep = std::pair<std::string, std::string>; // {from, to}; no `to` removes `from`
+
+// A name the note may carry: relative, inside the directory, one line, one field.
+bool safeName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find_first_of("\t\n\r") != name.npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string subdirectoryOf(std::string_view name) {
+    const auto slash = name.rfind('/');
+    return slash == name.npos ? std::string() : std::string(name.substr(0, slash));
+}
+
+// The steps of a complete note; nothing when the note is missing, torn or foreign.
+std::optional<std::vector<NoteStep>> readNote(const std::string& notePath) {
+    const auto text = readFile(notePath);
+    if (!text) {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> lines;
+    std::string_view rest = *text;
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        if (end == rest.npos) {
+            return std::nullopt; // every line of a whole note ends with a line end
+        }
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end + 1);
+    }
+    if (lines.size() < 2 || lines.front() != kNoteHeader || lines.back() != kNoteEnd) {
+        return std::nullopt;
+    }
+    std::vector<NoteStep> steps;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        const auto tab = line.find('\t');
+        const std::string_view verb = line.substr(0, tab);
+        const std::string_view args = tab == line.npos ? std::string_view() : line.substr(tab + 1);
+        const auto tab2 = args.find('\t');
+        if (verb == "move" && tab2 != args.npos && safeName(args.substr(0, tab2)) &&
+            safeName(args.substr(tab2 + 1))) {
+            steps.emplace_back(args.substr(0, tab2), args.substr(tab2 + 1));
+        } else if (verb == "remove" && safeName(args)) {
+            steps.emplace_back(args, std::string());
+        } else {
+            return std::nullopt;
+        }
+    }
+    return steps;
+}
+
+// Each step may already have happened: a move whose source is gone and a removal of a
+// missing file are done.
+bool runSteps(const std::string& directory, const std::vector<NoteStep>& steps) {
+    bool done = true;
+    std::set<std::string> touched{directory};
+    for (const auto& [from, to] : steps) {
+        const std::string fromPath = joinPath(directory, from);
+        if (to.empty()) {
+            done = removeFile(fromPath) && done;
+            touched.insert(joinPath(directory, subdirectoryOf(from)));
+        } else if (std::rename(fromPath.c_str(), joinPath(directory, to).c_str()) != 0) {
+            done = errno == ENOENT && !fileExists(fromPath) && done;
+        } else {
+            touched.insert(joinPath(directory, subdirectoryOf(to)));
+        }
+    }
+    for (const std::string& path : touched) {
+        syncDirectory(path);
+    }
+    return done;
+}
+
+void removeStagedFiles(const std::string& directory) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    std::vector<std::string> staged;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with('.') && name.ends_with(kStagedSuffix)) {
+            staged.emplace_back(name);
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& name : staged) {
+        removeFile(joinPath(directory, name));
+    }
+}
+
+// True when no note is left: there was none, or its steps are done and it is gone.
+bool finishNote(const std::string& directory) {
+    const std::string notePath = joinPath(directory, kCommitNote);
+    if (!fileExists(notePath)) {
+        return true;
+    }
+    const auto steps = readNote(notePath);
+    if (steps && !runSteps(directory, *steps)) {
+        return false;
+    }
+    // A note that is not whole was never published: its staged files are discarded below.
+    if (!removeFile(notePath)) {
+        return false;
+    }
+    syncDirectory(directory);
+    return true;
+}
+
+} // namespace
+
+FileCommit::FileCommit(std::string directory) : directory_(std::move(directory)) {
+    // A commit that an earlier failure left half done lands first, so that this one builds
+    // on it and never publishes its staged files by accident.
+    prepared_ = finishNote(directory_);
+}
+
+FileCommit::~FileCommit() {
+    if (!applied_) {
+        discardStaged();
+    }
+}
+
+void FileCommit::discardStaged() {
+    for (const std::string& name : staged_) {
+        removeFile(joinPath(directory_, name));
+    }
+    staged_.clear();
+}
+
+void FileCommit::write(std::string_view name, std::string_view bytes) {
+    const std::string file(name.substr(name.rfind('/') + 1));
+    std::string staged =
+        "." + file + "." + std::to_string(staged_.size()) + std::string(kStagedSuffix);
+    if (!prepared_ || !safeName(name) ||
+        !writeSyncedFile(joinPath(directory_, staged), bytes, joinPath(directory_, name))) {
+        prepared_ = false;
+        return;
+    }
+    staged_.push_back(staged);
+    steps_.push_back({Step::Kind::Move, std::move(staged), std::string(name)});
+}
+
+void FileCommit::move(std::string_view from, std::string_view to) {
+    prepared_ = prepared_ && safeName(from) && safeName(to);
+    steps_.push_back({Step::Kind::Move, std::string(from), std::string(to)});
+}
+
+void FileCommit::remove(std::string_view name) {
+    prepared_ = prepared_ && safeName(name);
+    steps_.push_back({Step::Kind::Remove, std::string(name), std::string()});
+}
+
+bool FileCommit::apply() {
+    if (applied_) {
+        return false;
+    }
+    if (!prepared_) {
+        discardStaged();
+        return false;
+    }
+    std::string note(kNoteHeader);
+    note += '\n';
+    std::vector<NoteStep> steps;
+    for (const Step& step : steps_) {
+        if (step.kind == Step::Kind::Move) {
+            note += "move\t" + step.from + "\t" + step.to + "\n";
+            steps.emplace_back(step.from, step.to);
+        } else {
+            note += "remove\t" + step.from + "\n";
+            steps.emplace_back(step.from, std::string());
+        }
+    }
+    note += kNoteEnd;
+    note += '\n';
+    const std::string notePath = joinPath(directory_, kCommitNote);
+    if (!writeFile(notePath, note)) {
+        discardStaged();
+        return false;
+    }
+    applied_ = true;
+    if (!runSteps(directory_, steps) || !removeFile(notePath)) {
+        return false;
+    }
+    syncDirectory(directory_);
+    return true;
+}
+
+void finishInterruptedCommit(const std::string& directory) {
+    if (finishNote(directory)) {
+        removeStagedFiles(directory);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// Several changes to the files of one directory that land together or not at all, so that a
+// power cut never leaves records that disagree with each other.
+//
+// Every new content is first written beside its target under a staged name and synced. Then
+// a commit note listing every step (rename staged file over target, move, remove) is written
+// in one atomic write: from that moment the commit has happened. The steps run, and the note
+// goes. Each step can be repeated safely, so the next start finishes a note it finds
+// (`finishInterruptedCommit`); staged files without a note are discarded.
+//
+// Names are relative to the directory and may reach one subdirectory down ("历史抽奖记录/x").
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class FileCommit {
+  public:
+    explicit FileCommit(std::string directory);
+    FileCommit(const FileCommit&) = delete;
+    FileCommit& operator=(const FileCommit&) = delete;
+    // Staged files of a commit that was never applied are removed.
+    ~FileCommit();
+
+    // The file's whole new content, written aside now.
+    void write(std::string_view name, std::string_view bytes);
+    // Renames `from` over `to`; nothing when `from` does not exist.
+    void move(std::string_view from, std::string_view to);
+    // Deletes the file; a missing file is no error.
+    void remove(std::string_view name);
+
+    // Publishes every change. False when a change could not be prepared (nothing changed
+    // then) or a step failed after the note was written (the next start finishes it).
+    bool apply();
+
+  private:
+    struct Step {
+        enum class Kind { Move, Remove } kind;
+        std::string from;
+        std::string to;
+    };
+
+    void discardStaged();
+
+    std::string directory_;
+    std::vector<Step> steps_;
+    std::vector<std::string> staged_;
+    bool prepared_ = true;
+    bool applied_ = false;
+};
+
+// Start-up: carries out the steps of a commit note left by a cut-short commit, then removes
+// the note; without a note, removes staged files that no commit got to publish.
+void finishInterruptedCommit(const std::string& directory);
+
+// The name of the note in the directory (dot-named, so that a file manager hides it).
+inline constexpr std::string_view kCommitNote = ".quorvane-commit";
+
+} // namespace platform

@@ -1,0 +1,391 @@
+// Whole events replayed by the audit log's check, and the tampering it must catch.
+#include "core/draw_cycle.h"
+#include "core/forfeit.h"
+#include "core/headless_stage.h"
+#include "fakes.h"
+#include "platform/crypto.h"
+#include "platform/file_commit.h"
+#include "platform/files.h"
+#include "settings/audit_check.h"
+#include "settings/audit_log.h"
+#include "settings/draw_settings.h"
+#include "settings/record_files.h"
+#include "tests/platform/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using coretest::G;
+using testing_support::TempDir;
+
+// One start of the program on a run directory, as the stage does it: the list loaded, the
+// progress resumed when asked, then draws, forfeits and an exit.
+class ProgramStart {
+  public:
+    ProgramStart(const std::string& dir, bool resume)
+        : dir_(dir), file_(dir + "/peizhi.a"), records_(dir, file_) {
+        platform::finishInterruptedCommit(dir);
+        file_.probeAndDecipher();
+        settings::loadDrawSettings(file_, session_);
+        const std::string bytes = platform::readFile(dir + "/抽奖号码库.txt").value();
+        session_.pool.loadPool(core::candidateListAsGbk(bytes));
+        records_.recordListLoaded(platform::sha256Hex(bytes), session_.pool.count());
+        if (resume && records_.progressExists()) {
+            settings::ResumeData saved = records_.readResume();
+            session_.results = std::move(saved.results);
+            core::loadResume(session_, saved.drawnCounts, std::move(saved.progress));
+            const std::size_t before = session_.pool.count();
+            core::removeDrawn(session_.pool, session_.progressAtStart,
+                              session_.options.allowRepeats);
+            records_.recordResume(session_.progressAtStart, before - session_.pool.count(),
+                                  session_.pool.count(), session_.options.allowRepeats);
+        }
+    }
+
+    // One press of Start and Stop on the level, the generator seeded with `seed`.
+    void draw(const std::string& level, std::uint32_t seed) {
+        session_.levelBoxText = G(level);
+        ASSERT_FALSE(core::selectLevel(session_, session_.levelBoxText).refused) << level;
+        clock_.ms = seed;
+        core::DrawCycle cycle(session_, stage_, prompt_, records_, audio_, dir_, clock_);
+        cycle.start();
+        ASSERT_EQ(cycle.state(), core::CycleState::Rolling) << level;
+        cycle.stop();
+        cycle.frameDue();
+        if (cycle.state() == core::CycleState::Celebrating) {
+            cycle.fireworksDue();
+        }
+    }
+
+    // The first winner of the last draw gives up.
+    void forfeitFirstOfLastDraw() {
+        const std::string results = session_.results;
+        const std::string last = results.substr(results.rfind("\r\n", results.size() - 3) + 2);
+        prompt_.textAnswers.push_back(last.substr(0, last.find("  ------  ")));
+        core::forfeit(session_, stage_, prompt_, records_);
+    }
+
+    void exit(bool keepProgress) {
+        records_.saveAtExit(keepProgress, core::progressLog(session_), core::drawnCounts(session_),
+                            "h.txt");
+    }
+
+  private:
+    std::string dir_;
+    settings::SettingsFile file_;
+    settings::RecordFiles records_;
+    core::DrawSession session_;
+    core::HeadlessStage stage_;
+    coretest::Journal journal_;
+    coretest::FakePrompt prompt_{journal_};
+    coretest::FakeAudio audio_{journal_};
+    coretest::FakeClock clock_;
+};
+
+class AuditCheckTest : public ::testing::Test {
+  protected:
+    void setUp(const std::string& list, const std::string& extraSettings = {}) {
+        ASSERT_TRUE(platform::writeFile(dir.file("抽奖号码库.txt"), G(list)));
+        ASSERT_TRUE(platform::writeFile(
+            dir.file("peizhi.a"),
+            G("[zbt]\r\n界面大小=全屏\r\n特等奖=特等奖\r\n一等奖=一等奖\r\n二等奖=\r\n"
+              "特等奖人数=2\r\n一等奖人数=6\r\n特等奖一次抽取人数=1\r\n一等奖一次抽取人数=3\r\n"
+              "禁用特效=真\r\n" +
+              extraSettings)));
+    }
+
+    settings::AuditCheck check() { return settings::checkAuditLog(dir.path()); }
+
+    std::string logText() { return platform::readFile(dir.file("抽奖审计.jsonl")).value(); }
+
+    std::vector<std::string> logLines() {
+        std::vector<std::string> lines;
+        std::string text = logText();
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    void writeLog(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        ASSERT_TRUE(platform::writeFile(dir.file("抽奖审计.jsonl"), text));
+    }
+
+    // A whole event: two levels, a forfeit and its redraw, an exit with Yes and a resume, a
+    // resume after a kill, an exit with No and a fresh start.
+    void playEvent() {
+        {
+            ProgramStart run(dir.path(), false);
+            run.draw("一等奖", 1111);
+            run.draw("特等奖", 2222);
+            run.forfeitFirstOfLastDraw();
+            run.draw("特等奖", 3333);
+            run.exit(true);
+        }
+        {
+            ProgramStart run(dir.path(), true);
+            run.draw("一等奖", 4444);
+            // Killed here: no exit.
+        }
+        {
+            ProgramStart run(dir.path(), true);
+            run.exit(false);
+        }
+        {
+            ProgramStart run(dir.path(), true); // nothing to resume after No
+            run.draw("一等奖", 5555);
+        }
+    }
+
+    TempDir dir;
+};
+
+std::string lastLine(const settings::AuditCheck& check) {
+    return check.lines.empty() ? std::string() : check.lines.back();
+}
+
+TEST_F(AuditCheckTest, AWholeEventReplaysWithRepeatsOffOnAndMasking) {
+    const struct {
+        const char* name;
+        std::string settings;
+    } cases[] = {
+        {"repeats off", ""},
+        {"repeats on", "是否允许重复=真\r\n"},
+        {"masking on", "屏蔽启用=真\r\n屏蔽左=1\r\n屏蔽右=2\r\n屏蔽字符=*\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        std::string list;
+        for (int i = 1; i <= 30; ++i) {
+            list += "参与者" + std::to_string(i) + "\r\n";
+        }
+        setUp(list, c.settings);
+        playEvent();
+        const settings::AuditCheck result = check();
+        EXPECT_TRUE(result.passed) << lastLine(result);
+        EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
+                                [](const std::string& line) { return line.ends_with("matches"); }),
+                  5);
+        // Winners are logged in full, never masked.
+        EXPECT_EQ(logText().find('*'), std::string::npos);
+    }
+}
+
+// Duplicate entries: after a resume the pool is rebuilt in another order, which the replay
+// must follow exactly.
+TEST_F(AuditCheckTest, AListWithDuplicatesReplaysAcrossResumes) {
+    setUp("甲\r\n乙\r\n甲\r\n丙\r\n乙\r\n甲\r\n丁\r\n戊\r\n甲\r\n己\r\n");
+    for (int start = 0; start < 3; ++start) {
+        ProgramStart run(dir.path(), true);
+        run.draw(start == 0 ? "特等奖" : "一等奖", 100u + static_cast<unsigned>(start));
+        run.exit(true);
+    }
+    const settings::AuditCheck result = check();
+    EXPECT_TRUE(result.passed) << lastLine(result);
+}
+
+// 导入参与名单… replaces the list before the first draw: the replaced list's record is
+// followed at once by the imported list's, which the draws follow. A list that does not match
+// the file now and is followed by anything else still fails the check at its record.
+TEST_F(AuditCheckTest, AListReplacedBeforeAnyDrawIsFollowedByTheImportedOne) {
+    const std::string replaced = G("旧甲\r\n旧乙\r\n");
+    const auto replacedLoad = [&] {
+        settings::SettingsFile file(dir.file("peizhi.a"));
+        settings::RecordFiles records(dir.path(), file);
+        records.recordListLoaded(platform::sha256Hex(replaced), 2);
+    };
+    setUp("甲\r\n乙\r\n丙\r\n丁\r\n");
+    replacedLoad();
+    {
+        ProgramStart run(dir.path(), false); // the imported list, loaded again
+        run.draw("一等奖", 77);
+    }
+    settings::AuditCheck result = check();
+    EXPECT_TRUE(result.passed) << lastLine(result);
+
+    struct Case {
+        const char* what;
+        std::function<void()> after; // what follows the replaced list's record
+    };
+    const std::vector<Case> cases = {
+        {"an exit",
+         [&] {
+             settings::SettingsFile file(dir.file("peizhi.a"));
+             settings::RecordFiles records(dir.path(), file);
+             records.recordListLoaded(platform::sha256Hex(replaced), 2);
+             records.saveAtExit(false, "", {}, "");
+         }},
+        {"nothing", [&] { replacedLoad(); }},
+    };
+    for (const Case& c : cases) {
+        platform::removeFile(dir.file("抽奖审计.jsonl"));
+        c.after();
+        result = check();
+        EXPECT_FALSE(result.passed) << c.what;
+        EXPECT_EQ(lastLine(result).rfind("record 1: the candidate list loaded then", 0), 0u)
+            << c.what << ": " << lastLine(result);
+    }
+}
+
+TEST_F(AuditCheckTest, TamperingIsCaughtAtTheRecordWhereItHappened) {
+    std::string list;
+    for (int i = 1; i <= 30; ++i) {
+        list += "P" + std::to_string(100 + i) + "\r\n";
+    }
+    setUp(list);
+    playEvent();
+    ASSERT_TRUE(check().passed) << lastLine(check());
+    const std::vector<std::string> original = logLines();
+    const std::string results = platform::readFile(dir.file("抽奖结果.txt")).value();
+    const std::string listBytes = platform::readFile(dir.file("抽奖号码库.txt")).value();
+    // The first batch is record 2; its first winner's name, and its seed.
+    ASSERT_NE(original[1].find("\"seed\":1111"), std::string::npos) << original[1];
+    const auto firstEntry = [&] {
+        const std::string& line = original[1];
+        const std::size_t at = line.find("\"entry\":\"") + 9;
+        return line.substr(at, line.find('"', at) - at);
+    }();
+
+    const auto replace = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> tamper;
+        std::string expected; // the start of the finding
+    } cases[] = {
+        {"a winner's name edited",
+         [&] {
+             auto lines = original;
+             lines[1] = replace(lines[1], firstEntry, "P999");
+             writeLog(lines);
+         },
+         "record 2: batch 1 (一等奖, seed 1111): winner 1 differs"},
+        {"a seed changed",
+         [&] {
+             auto lines = original;
+             lines[1] = replace(lines[1], "\"seed\":1111", "\"seed\":1112");
+             writeLog(lines);
+         },
+         "record 2: batch 1 (一等奖, seed 1112): winner "},
+        {"a line removed",
+         [&] {
+             auto lines = original;
+             lines.erase(lines.begin() + 2);
+             writeLog(lines);
+         },
+         "record 3: the chain of hashes breaks here"},
+        {"two lines swapped",
+         [&] {
+             auto lines = original;
+             std::swap(lines[3], lines[4]);
+             writeLog(lines);
+         },
+         "record 4: the chain of hashes breaks here"},
+        {"the results file edited",
+         [&] {
+             ASSERT_TRUE(platform::writeFile(dir.file("抽奖结果.txt"), results + G("某人\r\n")));
+         },
+         "抽奖结果.txt does not say what the log says"},
+        {"the progress file deleted",
+         [&] { ASSERT_TRUE(platform::removeFile(dir.file("进度.a"))); },
+         "进度.a does not say what the log says"},
+        {"the candidate list changed by one byte",
+         [&] {
+             std::string changed = listBytes;
+             changed[1] = '2';
+             ASSERT_TRUE(platform::writeFile(dir.file("抽奖号码库.txt"), changed));
+         },
+         "record 1: the candidate list loaded then"},
+    };
+    const std::string progress = platform::readFile(dir.file("进度.a")).value();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.tamper();
+        const settings::AuditCheck result = check();
+        EXPECT_FALSE(result.passed);
+        EXPECT_TRUE(lastLine(result).starts_with(c.expected)) << lastLine(result);
+        writeLog(original);
+        ASSERT_TRUE(platform::writeFile(dir.file("抽奖结果.txt"), results));
+        ASSERT_TRUE(platform::writeFile(dir.file("进度.a"), progress));
+        ASSERT_TRUE(platform::writeFile(dir.file("抽奖号码库.txt"), listBytes));
+        ASSERT_TRUE(check().passed) << c.name << ": " << lastLine(check());
+    }
+}
+
+// A run directory whose progress was saved before it had a log: the first resume takes the
+// progress as it stood, and everything after it is checked.
+TEST_F(AuditCheckTest, ALogThatBeginsWithAResumeChecksWhatFollows) {
+    setUp("甲\r\n乙\r\n丙\r\n丁\r\n戊\r\n己\r\n");
+    ASSERT_TRUE(platform::writeFile(dir.file("进度.a"), G("乙\r\n")));
+    ASSERT_TRUE(platform::writeFile(dir.file("抽奖结果.txt"), G("乙  ------  一等奖\r\n")));
+    {
+        ProgramStart run(dir.path(), true);
+        run.draw("一等奖", 7);
+        run.exit(true);
+    }
+    {
+        ProgramStart run(dir.path(), true);
+        run.draw("特等奖", 8);
+    }
+    const settings::AuditCheck result = check();
+    EXPECT_TRUE(result.passed) << lastLine(result);
+    // The second resume must take out exactly what the draws left.
+    auto lines = logLines();
+    const std::size_t resume = 6; // list, resume, batch, exit, list, resume
+    ASSERT_NE(lines[resume - 1].find("\"type\":\"resume\""), std::string::npos);
+    lines[resume - 1].replace(lines[resume - 1].find("\"乙\""), 5, "\"丙\"");
+    writeLog(lines);
+    EXPECT_TRUE(lastLine(check()).starts_with(
+        "record 6: the progress resumed is not what the draws in the log left"))
+        << lastLine(check());
+}
+
+TEST_F(AuditCheckTest, ARunDirectoryWithoutALogIsSaidPlainly) {
+    setUp("甲\r\n乙\r\n");
+    const settings::AuditCheck result = check();
+    EXPECT_FALSE(result.passed);
+    ASSERT_EQ(result.lines.size(), 1u);
+    EXPECT_TRUE(lastLine(result).starts_with("no audit log (抽奖审计.jsonl)")) << lastLine(result);
+}
+
+TEST(AuditRecord, ReadsWhatTheLogWritesAndRefusesAnythingElse) {
+    settings::AuditLog log;
+    core::DrawnBatch batch{G("一等奖"), "3", false, -5, 7, {{2, G("𠮷野 \"家\"\\\t")}}};
+    log.appendBatch(batch, "2026-12-15T19:05:07+08:00");
+    const std::string line = log.text().substr(0, log.text().size() - 1);
+    const auto record = settings::parseAuditRecord(line);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->field("level"), "一等奖");
+    EXPECT_EQ(record->field("seed"), "4294967291"); // the 32-bit counter as read
+    ASSERT_EQ(record->winners.size(), 1u);
+    EXPECT_EQ(record->winners[0].position, 2u);
+    EXPECT_EQ(record->winners[0].entry, "𠮷野 \"家\"\\\t");
+    EXPECT_EQ(log.lastHash(), platform::sha256Hex(line));
+
+    const std::string bad[] = {"",
+                               "{}",
+                               "{\"prev\":\"0\"}",
+                               line + " ",
+                               line.substr(1),
+                               "{\"prev\":\"0\",\"type\":\"x\",\"n\":-1}",
+                               "{\"prev\":\"0\",\"type\":\"x\",\"s\":\"\\q\"}"};
+    for (const std::string& text : bad) {
+        EXPECT_FALSE(settings::parseAuditRecord(text)) << text;
+    }
+    EXPECT_EQ(settings::fingerprintOf(platform::sha256Hex("")), "e3b0 c442 98fc 1c14");
+}
+
+} // namespace

@@ -21,6 +21,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -152,15 +153,23 @@ int draw(const Arguments& args) {
                        platform::gbk("抽奖号码库文件不存在"));
         return kRefused;
     }
-    settings::RecordFiles records(args.runDirectory, file);
     // A list that another process holds leaves the pool empty, as in the stage program; the
     // Start then reports that there is no data.
+    settings::RecordFiles records(args.runDirectory, file);
     std::optional<platform::ExclusiveFile> list = platform::ExclusiveFile::open(listPath);
     if (list) {
-        if (auto bytes = list->readAll()) {
-            const std::string listSha = platform::sha256Hex(*bytes);
-            session.pool.loadPool(core::candidateListAsGbk(std::move(*bytes)));
-            records.recordListLoaded(listSha, session.pool.count());
+        if (const auto bytes = list->readAll()) {
+            // The digest of a list of millions takes as long as a good part of the load: it is
+            // taken beside it, both only reading the bytes.
+            auto listSha =
+                std::async(std::launch::async, [&bytes] { return platform::sha256Hex(*bytes); });
+            const core::ListForm form = core::candidateListForm(*bytes);
+            const std::string converted =
+                form.fromUtf8 ? platform::gbk(std::string_view(*bytes).substr(form.skip))
+                              : std::string();
+            session.pool.loadPool(form.fromUtf8 ? std::string_view(converted)
+                                                : std::string_view(*bytes).substr(form.skip));
+            records.recordListLoaded(listSha.get(), session.pool.count());
         }
     }
 

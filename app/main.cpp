@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     screen::StageEnvironment environment;
     environment.runDirectory = run.path;
     environment.screenSize = QGuiApplication::primaryScreen()->geometry().size();
+    environment.screenOrigin = QGuiApplication::primaryScreen()->geometry().topLeft();
     screen::StageWindow stage(environment);
     if (stage.startUp() == screen::StartOutcome::EndProgram) {
         return 0;

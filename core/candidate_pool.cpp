@@ -42,40 +42,57 @@ bool endsTheList(unsigned char byte) {
     return byte == 0 || byte == 0x1A;
 }
 
-// Counted in runs of 255 bytes with byte-sized counters, loops that the compiler turns into
-// vector instructions: a fraction of the cost of the line-by-line pass that follows.
+// Counted in runs of a fixed length with byte-sized counters (224: below 256, a multiple of
+// the vector width), loops that the compiler turns into vector instructions even at -O2, as it
+// does not for loops of a varying length: a fraction of the cost of the line-by-line pass.
+constexpr std::size_t kRun = 224;
+
+struct RunCounts {
+    unsigned char stops = 0;
+    unsigned char lineFeeds = 0;
+    unsigned char pairs = 0;
+};
+
+// `b[-1]`, the byte before the run, belongs to the list: a CR LF across the boundary counts.
+RunCounts countRun(const unsigned char* b) {
+    RunCounts counts;
+    for (std::size_t j = 0; j < kRun; ++j) {
+        counts.stops |= static_cast<unsigned char>(endsTheList(b[j]));
+    }
+    for (std::size_t j = 0; j < kRun; ++j) {
+        counts.lineFeeds += b[j] == '\n';
+    }
+    for (std::size_t j = 0; j < kRun; ++j) {
+        counts.pairs += (b[j - 1] == '\r') & (b[j] == '\n');
+    }
+    return counts;
+}
+
 ListShape shapeOf(std::string_view bytes) {
-    constexpr std::size_t kRun = 255;
     ListShape shape;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t run = 0; run < bytes.size(); run += kRun) {
-        const unsigned char* b = data + run;
-        std::size_t length = std::min(kRun, bytes.size() - run);
-        unsigned char stops = 0;
-        for (std::size_t j = 0; j < length; ++j) {
-            stops |= static_cast<unsigned char>(endsTheList(b[j]));
-        }
-        if (stops != 0) {
-            length = static_cast<std::size_t>(std::find_if(b, b + length, endsTheList) - b);
-        }
-        unsigned char lineFeeds = 0;
-        unsigned char pairs = 0;
-        for (std::size_t j = 0; j < length; ++j) {
-            lineFeeds += b[j] == '\n';
-        }
-        for (std::size_t j = 1; j < length; ++j) {
-            pairs += (b[j - 1] == '\r') & (b[j] == '\n');
-        }
-        shape.lineFeeds += lineFeeds;
-        shape.crLineFeeds += pairs;
-        if (run > 0 && length > 0 && b[-1] == '\r' && b[0] == '\n') {
-            ++shape.crLineFeeds;
-        }
-        shape.end = run + length;
-        if (stops != 0) {
-            break;
+    const std::size_t size = bytes.size();
+    std::size_t pos = 0;
+    // Whole runs from the second byte on, until a run holds the end of the list.
+    if (size > 0 && !endsTheList(data[0])) {
+        shape.lineFeeds += data[0] == '\n';
+        pos = 1;
+        while (size - pos >= kRun) {
+            const RunCounts counts = countRun(data + pos);
+            if (counts.stops != 0) {
+                break;
+            }
+            shape.lineFeeds += counts.lineFeeds;
+            shape.crLineFeeds += counts.pairs;
+            pos += kRun;
         }
     }
+    // The rest byte by byte, up to the end or the first NUL or Ctrl-Z.
+    for (; pos < size && !endsTheList(data[pos]); ++pos) {
+        shape.lineFeeds += data[pos] == '\n';
+        shape.crLineFeeds += pos > 0 && data[pos - 1] == '\r' && data[pos] == '\n';
+    }
+    shape.end = pos;
     return shape;
 }
 
@@ -283,6 +300,24 @@ void removeDrawn(CandidatePool& pool, std::string_view progress, bool allowRepea
     }
 }
 
+namespace {
+
+// Eight bytes at a time and without an early exit, so that the compiler vectorizes it: a list
+// of millions of numbers is checked in a few milliseconds.
+bool isAscii(std::string_view bytes) {
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        high |= word;
+    }
+    for (; i < bytes.size(); ++i) {
+        high |= static_cast<unsigned char>(bytes[i]);
+    }
+    return (high & 0x8080808080808080u) == 0;
+}
+
 // Short GBK lists are often valid UTF-8 by chance (陆露 is C2 BD C2 B6), so being valid UTF-8
 // is not enough without a byte-order mark. GBK forms a three-byte UTF-8 sequence only when a
 // character with lead E0-EF and trail 80-BF is followed by one whose lead is 80-BF, and the
@@ -291,25 +326,36 @@ void removeDrawn(CandidatePool& pool, std::string_view progress, bool allowRepea
 // is nothing but such sequences, so four of them (two names of two characters) settle it.
 constexpr std::size_t kUtf8LongSequencesNeeded = 4;
 
-std::string candidateListAsGbk(std::string bytes) {
+} // namespace
+
+ListForm candidateListForm(std::string_view bytes) {
     constexpr std::string_view bom = "\xEF\xBB\xBF";
     const bool hasBom = bytes.starts_with(bom);
-    const std::string_view body = std::string_view(bytes).substr(hasBom ? bom.size() : 0);
-    if (!platform::isUtf8(body)) {
-        return bytes;
+    const std::size_t skip = hasBom ? bom.size() : 0;
+    const std::string_view body = bytes.substr(skip);
+    if (isAscii(body)) {
+        return {skip, false};
     }
-    const bool ascii = std::all_of(body.begin(), body.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        return std::string(body);
+    if (!platform::isUtf8(body)) {
+        return {0, false};
     }
     // In valid UTF-8 every byte from E0 up leads a sequence of three or four bytes.
     const auto longSequences = static_cast<std::size_t>(std::count_if(
         body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE0; }));
     if (!hasBom && longSequences < kUtf8LongSequencesNeeded) {
-        return bytes;
+        return {0, false};
     }
-    return platform::gbk(body);
+    return {skip, true};
+}
+
+std::string candidateListAsGbk(std::string bytes) {
+    const ListForm form = candidateListForm(bytes);
+    if (form.fromUtf8) {
+        return platform::gbk(std::string_view(bytes).substr(form.skip));
+    }
+    // In place: a list of millions of numbers is not copied.
+    bytes.erase(0, form.skip);
+    return bytes;
 }
 
 } // namespace core

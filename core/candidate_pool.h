@@ -57,4 +57,13 @@ void removeDrawn(CandidatePool& pool, std::string_view progress, bool allowRepea
 // anything else, a short ambiguous list included, is GBK already and is returned unchanged.
 std::string candidateListAsGbk(std::string bytes);
 
+// The same rule, told without touching the bytes: how many leading bytes to drop (a byte-order
+// mark) and whether the rest is UTF-8 to convert. For a caller that keeps reading the bytes
+// as they are (their digest) while the pool loads from them.
+struct ListForm {
+    std::size_t skip = 0;
+    bool fromUtf8 = false;
+};
+ListForm candidateListForm(std::string_view bytes);
+
 } // namespace core

@@ -17,8 +17,7 @@ class Prompt {
     virtual Answer ask(const std::string& text, const std::string& title, Buttons buttons,
                        Icon icon) = 0;
     // The text confirmed with OK, or nothing on Cancel.
-    virtual std::optional<std::string> askText(const std::string& prompt,
-                                               const std::string& title,
+    virtual std::optional<std::string> askText(const std::string& prompt, const std::string& title,
                                                const std::string& initial) = 0;
 
     void message(const std::string& text, const std::string& title = {}) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,22 +46,44 @@ std::optional<std::string> ExclusiveFile::readAll() const {
     if (fd_ < 0) {
         return std::nullopt;
     }
-    std::string content;
-    char buffer[65536];
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = ::pread(fd_, buffer, sizeof buffer, offset);
+    // Read straight into a string of the file's size: growing it chunk by chunk would copy a
+    // list of tens of megabytes several times and hold two copies at once.
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        return std::nullopt;
+    }
+    std::string content(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    const auto readAt = [this](char* into, std::size_t size, std::size_t offset) {
+        ssize_t n = 0;
+        do {
+            n = ::pread(fd_, into, size, static_cast<off_t>(offset));
+        } while (n < 0 && errno == EINTR);
+        return n;
+    };
+    while (filled < content.size()) {
+        const ssize_t n = readAt(content.data() + filled, content.size() - filled, filled);
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+            return std::nullopt;
+        }
+        if (n == 0) {
+            content.resize(filled);
+            return content;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    // The file may have grown since fstat.
+    char more[65536];
+    for (;;) {
+        const ssize_t n = readAt(more, sizeof more, filled);
+        if (n < 0) {
             return std::nullopt;
         }
         if (n == 0) {
             return content;
         }
-        content.append(buffer, static_cast<std::size_t>(n));
-        offset += n;
+        content.append(more, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "screen/toolkit/gbk_text.h"
 #include "screen/toolkit/qt_prompt.h"
+#include "table_export.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,12 +22,27 @@ std::optional<QString> ListWindow::chooseSavePathByDialog(QWidget* parent) {
     // Suggested outside the run directory: 未中奖名单.txt there is deleted at every showing.
     const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                               QStringLiteral("/未中奖名单.txt");
-    const QString path =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("另存为"), suggested,
-                                     QStringLiteral("文本文档 (*.txt);;所有文件 (*)"), nullptr,
-                                     QFileDialog::DontUseNativeDialog);
+    const QString text = QStringLiteral("文本文档 (*.txt)");
+    const QString excel = QStringLiteral("Excel 工作簿 (*.xlsx)");
+    const QString csv = QStringLiteral("CSV 逗号分隔 (*.csv)");
+    QString chosenFilter;
+    QString path = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("另存为"), suggested,
+        QStringList{text, excel, csv, QStringLiteral("所有文件 (*)")}.join(QLatin1String(";;")),
+        &chosenFilter, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
         return std::nullopt;
+    }
+    // The suffix decides the format: a name left without one, or with the suggested .txt,
+    // takes the chosen type's.
+    const QString suffix = chosenFilter == excel ? QStringLiteral("xlsx")
+                           : chosenFilter == csv ? QStringLiteral("csv")
+                                                 : QString();
+    const QFileInfo chosen(path);
+    if (!suffix.isEmpty() &&
+        (chosen.suffix().isEmpty() || chosen.suffix() == QLatin1String("txt"))) {
+        path = chosen.path() + QLatin1Char('/') + chosen.completeBaseName() + QLatin1Char('.') +
+               suffix;
     }
     return path;
 }
@@ -64,9 +80,15 @@ bool ListWindow::saveAs() {
     if (!path) {
         return false;
     }
-    QString content = text();
-    content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    if (!platform::writeFile(path->toStdString(), toolkit::toGbk(content))) {
+    bool written = false;
+    if (const auto format = tableFormatOf(*path)) {
+        written = writeTable(*path, nonWinnerSheet(text()), *format);
+    } else {
+        QString content = text();
+        content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        written = platform::writeFile(path->toStdString(), toolkit::toGbk(content));
+    }
+    if (!written) {
         toolkit::QtPrompt(this).message(toolkit::toGbk(QStringLiteral("无法保存文件：") + *path));
         return false;
     }

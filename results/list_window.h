@@ -23,8 +23,8 @@ class ListWindow : public QMainWindow {
 
     QString text() const;
 
-    // 另存为: the text as GBK with CR LF line ends. False when cancelled or not written (the
-    // operator is told).
+    // 另存为: the text as GBK with CR LF line ends, or, for a name ending in .xlsx or .csv, as
+    // that table. False when cancelled or not written (the operator is told).
     bool saveAs();
     // 打印: the text as the results window prints it.
     void print();

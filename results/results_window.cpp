@@ -226,8 +226,25 @@ void ResultsWindow::scrollOneLine() {
     text_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 
+void ResultsWindow::setAuditSeal(const QString& listFingerprint, const QString& chainHash) {
+    seal_ = QStringLiteral("\r\n名单指纹：%1\r\n记录链：%2\r\n").arg(listFingerprint, chainHash);
+    if (sealLabel_ == nullptr) {
+        sealLabel_ = new toolkit::TransparentLabel(this);
+        sealLabel_->setObjectName(QStringLiteral("标签_审计"));
+        sealLabel_->setFont(QFont(QStringLiteral("宋体"), 12));
+        sealLabel_->setTextColour(resultsColour_);
+        sealLabel_->setAlignment(Qt::AlignRight);
+    }
+    sealLabel_->setText(QStringLiteral("名单指纹 %1    记录链 %2").arg(listFingerprint, chainHash));
+    const int height = QFontMetrics(sealLabel_->font()).height() + 4;
+    sealLabel_->setGeometry(0, this->height() - height, width() - 10, height);
+    sealLabel_->raise();
+    sealLabel_->show();
+}
+
 void ResultsWindow::printResults() {
-    printTextBlocks({title_->text() + QStringLiteral("\r\n"), resultsText_}, choosePrinter_, this);
+    printTextBlocks({title_->text() + QStringLiteral("\r\n"), resultsText_ + seal_}, choosePrinter_,
+                    this);
 }
 
 void ResultsWindow::chooseResultsFont() {

@@ -35,7 +35,12 @@ class ResultsWindow : public QDialog {
                   const std::string& resultsText, settings::SettingsFile& settings,
                   QWidget* owner = nullptr);
 
-    // 打印抽奖结果: the title, an empty line, then the results.
+    // The audit log's seal of these results: the candidate list's fingerprint and the last
+    // hash of the log's chain. Shown at the foot of the window and printed after the results,
+    // so that a paper copy can be checked against the log later.
+    void setAuditSeal(const QString& listFingerprint, const QString& chainHash);
+
+    // 打印抽奖结果: the title, an empty line, then the results (and the seal, when there is one).
     void printResults();
     // One tick of the scrolling timer: the text moves up by one line.
     void scrollOneLine();
@@ -65,9 +70,11 @@ class ResultsWindow : public QDialog {
     toolkit::QtPrompt prompt_;
     ChoosePrinter choosePrinter_ = choosePrinterByDialog;
     QString resultsText_;
+    QString seal_; // printed after the results
 
     toolkit::TransparentLabel* title_ = nullptr;
     QWidget* separator_ = nullptr;
+    toolkit::TransparentLabel* sealLabel_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
     QTimer* timer_ = nullptr;
     QMenu* menu_ = nullptr;

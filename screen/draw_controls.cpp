@@ -1,8 +1,10 @@
-// The draw controls: the level box, the Start and Stop buttons, the Space key and the results
-// window of F1, with the parts of the draw they drive.
+// The draw controls: the level box, the Start and Stop buttons, the keys that issue Start
+// (Space, a clicker's PageDown and PageUp) and the results window of F1, with the parts of the
+// draw they drive.
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "results/results_window.h"
+#include "screen/draw_keys.h"
 #include "screen/effects/fireworks_window.h"
 #include "screen/effects/qt_audio_player.h"
 #include "screen/qt_stage.h"
@@ -12,9 +14,9 @@
 #include "screen/toolkit/picture_box.h"
 #include "screen/toolkit/picture_button.h"
 #include "screen/toolkit/transparent_label.h"
+#include "screen/watched_records.h"
 #include "settings/settings_keys.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QShortcut>
 
@@ -27,41 +29,6 @@ namespace {
 // The times of the scroll frames, when the settings ask for them.
 constexpr std::string_view kFrameLogFile = "帧日志.txt";
 
-// Space (key code 32) pressed in the main window, on its buttons or in the level box issues
-// Start while the settings panel is hidden. It is then taken whole: the level box does not
-// type a space after the Start. The buttons never take Space as a click of their own, so a
-// press issues exactly one command. A key held down repeats its press; only the first counts.
-class SpaceKey : public QObject {
-  public:
-    SpaceKey(StageWindow& stage, const QWidget& panel, const StageControls& controls)
-        : QObject(&stage), stage_(stage), panel_(panel), start_(controls.start),
-          stop_(controls.stop) {}
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
-            return false;
-        }
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Space) {
-            return false;
-        }
-        if (!panel_.isHidden()) {
-            return watched == start_ || watched == stop_;
-        }
-        if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-            stage_.startCommand();
-        }
-        return true;
-    }
-
-  private:
-    StageWindow& stage_;
-    const QWidget& panel_;
-    const QObject* start_;
-    const QObject* stop_;
-};
-
 } // namespace
 
 void StageWindow::installDrawControls() {
@@ -70,8 +37,9 @@ void StageWindow::installDrawControls() {
     audio_ = new effects::QtAudioPlayer(this);
     fireworks_ = new effects::FireworksWindow(this, environment_.runDirectory);
     stage_ = std::make_unique<QtStage>(controls_, *musicOn_, *fireworks_, *autoStopTimer_);
-    cycle_ = std::make_unique<core::DrawCycle>(session_, *stage_, prompt_, *records_, *audio_,
-                                               runDirectory);
+    watchedRecords_ = std::make_unique<WatchedRecords>(*records_);
+    cycle_ = std::make_unique<core::DrawCycle>(session_, *stage_, prompt_, *watchedRecords_,
+                                               *audio_, runDirectory);
 
     connect(stage_.get(), &QtStage::frameDue, this, [this] { cycle_->frameDue(); });
     connect(stage_.get(), &QtStage::fireworksDue, this, [this] { cycle_->fireworksDue(); });
@@ -86,11 +54,12 @@ void StageWindow::installDrawControls() {
     connect(levelBox, &QComboBox::textActivated, this, &StageWindow::chooseLevel);
     connect(levelBox->lineEdit(), &QLineEdit::textEdited, this, &StageWindow::chooseLevel);
 
-    auto* space = new SpaceKey(*this, *panel_.frame, controls_);
-    for (QObject* watched : std::initializer_list<QObject*>{this, controls_.start, controls_.stop,
-                                                            levelBox, levelBox->lineEdit()}) {
-        watched->installEventFilter(space);
+    auto* drawKeys = new DrawKeys(*this, *panel_.frame, this);
+    for (QObject* watched : std::initializer_list<QObject*>{this, levelBox, levelBox->lineEdit()}) {
+        drawKeys->watch(watched);
     }
+    drawKeys->watchButton(controls_.start);
+    drawKeys->watchButton(controls_.stop);
 
     connect(this, &StageWindow::resultsToggleRequested, this, &StageWindow::toggleResultsWindow);
 }
@@ -146,6 +115,9 @@ void StageWindow::showResultsWindow() {
         this, geometry(), controls_.mainTitle->text(), session_.results, settings_,
         [this](results::ResultsWindow& window) {
             resultsWindow_ = &window;
+            const settings::AuditLog& log = records_->auditLog();
+            window.setAuditSeal(QString::fromStdString(settings::fingerprintOf(log.listHash())),
+                                QString::fromStdString(log.lastHash()));
             // F1 as an application shortcut of the stage does not reach past a modal window;
             // the results window then hears it itself.
             if (hotkeys_ == nullptr || !hotkeys_->systemWide(platform::Hotkey::F1)) {

@@ -2,11 +2,16 @@
 // labels of the draw, and the commands that only the menu reaches.
 #include "core/forfeit.h"
 #include "results/exports.h"
+#include "results/table_export.h"
+#include "screen/list_importer.h"
+#include "screen/operator_console.h"
 #include "screen/press_filter.h"
 #include "screen/qt_stage.h"
 #include "screen/splash_window.h"
+#include "screen/stage_screens.h"
 #include "screen/stage_window.h"
 #include "screen/toolkit/transparent_label.h"
+#include "screen/watched_records.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -53,6 +58,15 @@ void StageWindow::installMainMenu() {
     addCommand(results, "查看中奖结果", [this] { showResultsWindow(); });
     addCommand(results, "导出中奖结果", [this] { exportResults(); });
     addCommand(results, "查看未中奖名单", [this] { showNonWinners(); });
+    addCommand(results, "显示名单指纹", [this] { showListFingerprint(); });
+    addCommand(results, "导出为 Excel…", [this] {
+        ::results::exportResultsTable(prompt_, environment_.runDirectory, session_.results,
+                                      ::results::TableFormat::Xlsx);
+    });
+    addCommand(results, "导出为 CSV…", [this] {
+        ::results::exportResultsTable(prompt_, environment_.runDirectory, session_.results,
+                                      ::results::TableFormat::Csv);
+    });
 
     QMenu* background = addSubmenu(menu, "背景图控制");
     addCommand(background, "更换背景图", [this] { chooseBackgroundPicture(); });
@@ -80,10 +94,19 @@ void StageWindow::installMainMenu() {
     QMenu* size = addSubmenu(menu, "界面大小");
     addMarked(size, windowed_, [this] { applyInterfaceMode(InterfaceMode::Windowed); });
     addMarked(size, fullScreen_, [this] { applyInterfaceMode(InterfaceMode::FullScreen); });
+    screens_ = new StageScreens(*this, size);
 
     addCommand(menu, "当前某中奖人放弃", [this] { forfeitWinner(); });
     addCommand(menu, "软件初始化", [this] { initializeSoftware(); });
     addCommand(menu, "退出", [this] { requestExit(); });
+    QAction* console = menu->addAction(QStringLiteral("操作台"));
+    console->setObjectName(QStringLiteral("操作台"));
+    new OperatorConsoleSwitch(*this, *screens_, console);
+    addCommand(menu, "导入参与名单…", [this] {
+        ListImporter({prompt_.parentWindow(), prompt_, session_, *records_, candidateFile_,
+                      environment_.runDirectory, environment_.localTime})
+            .run();
+    });
     mainMenu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on
@@ -118,7 +141,7 @@ void StageWindow::popupMainMenu(const QPoint& globalPosition) {
 }
 
 void StageWindow::forfeitWinner() {
-    core::forfeit(session_, *stage_, prompt_, *records_);
+    core::forfeit(session_, *stage_, prompt_, *watchedRecords_);
 }
 
 void StageWindow::exportResults() {

@@ -146,7 +146,7 @@ void StageWindow::installPanelActions() {
 
 void StageWindow::openPasswordWindow() {
     PasswordWindow window(
-        settings_, [this] { showSettingsPanel(); }, this);
+        settings_, [this] { showSettingsPanel(); }, prompt_.parentWindow());
     window.exec();
 }
 

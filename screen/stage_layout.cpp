@@ -45,7 +45,7 @@ void StageWindow::applyInterfaceMode(InterfaceMode mode) {
     const QSize screen = environment_.screenSize;
     if (mode == InterfaceMode::FullScreen) {
         setWindowFlag(Qt::FramelessWindowHint, true);
-        setGeometry(0, 0, screen.width(), screen.height());
+        setGeometry(QRect(environment_.screenOrigin, screen));
     } else {
         setWindowFlag(Qt::FramelessWindowHint, false);
         const QPoint place = pos();
@@ -70,14 +70,18 @@ void StageWindow::applyInterfaceMode(InterfaceMode mode) {
 }
 
 void StageWindow::applyDefaultLayoutBeforeSettings() {
-    const QSize screen = environment_.screenSize;
-    setGeometry(0, 0, screen.width(), screen.height());
+    setGeometry(QRect(environment_.screenOrigin, environment_.screenSize));
     const int w = width();
     for (QWidget* wide :
          {static_cast<QWidget*>(controls_.mainTitle), static_cast<QWidget*>(controls_.subtitle),
           static_cast<QWidget*>(controls_.congrats)}) {
         wide->resize(w, wide->height());
     }
+}
+
+void StageWindow::useScreen(const QRect& geometry) {
+    environment_.screenOrigin = geometry.topLeft();
+    environment_.screenSize = geometry.size();
 }
 
 void StageWindow::applyDefaultLayoutAfterSettings() {

@@ -16,7 +16,9 @@
 #include <QColor>
 #include <QMenu>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -43,12 +45,15 @@ namespace screen {
 
 class QtStage;
 class SplashWindow;
+class StageScreens;
+class WatchedRecords;
 
 // Where the stage finds its files and how big the screen is; the program passes the real
 // ones, tests their own.
 struct StageEnvironment {
     QString runDirectory;                             // where the event's files live
     QSize screenSize;                                 // the primary screen's full size
+    QPoint screenOrigin;                              // that screen's top-left on the desktop
     QString titleFile = QStringLiteral("cjini.txt");  // named without a directory: the cwd
     LocalClock localTime = systemLocalTime;           // names the dated results copy at exit
     StartProgram startProgram = startDetachedProgram; // the restart after initialization
@@ -79,6 +84,10 @@ class StageWindow : public QWidget {
     void saveAllPositions();
     // The prize picture's size from the draw options.
     void applyPictureSize();
+    // The screen the stage stands on from now on (its place and size on the desktop); the
+    // layout follows when the interface mode and the layout operations run again. The choice
+    // of screen is StageScreens's (stage_screens.cpp).
+    void useScreen(const QRect& geometry);
 
     // Appearance; every change is stored at once.
     void changeMainTitle();
@@ -124,6 +133,9 @@ class StageWindow : public QWidget {
     void forfeitWinner();
     void exportResults();
     void showNonWinners();
+    // The candidate list's fingerprint shown large over the stage until a click or a key
+    // (list_fingerprint.cpp).
+    void showListFingerprint();
 
     // 软件初始化: a clean run directory, then a new instance of the program
     // (software_reset.cpp).
@@ -141,6 +153,8 @@ class StageWindow : public QWidget {
     core::DrawCycle& drawCycle() { return *cycle_; }
     QtStage& drawStage() { return *stage_; }
     settings::RecordFiles& drawRecords() { return *records_; }
+    // The records as the draw writes them, with the last cycle's batch.
+    const WatchedRecords& watchedRecords() const { return *watchedRecords_; }
     effects::FireworksWindow& fireworks() { return *fireworks_; }
 
     core::DrawSession& session() { return session_; }
@@ -216,6 +230,8 @@ class StageWindow : public QWidget {
     QTimer* autoStopTimer_;  // 时钟_定时停止
 
     std::unique_ptr<settings::RecordFiles> records_;
+    std::unique_ptr<WatchedRecords> watchedRecords_;
+    StageScreens* screens_ = nullptr;
     effects::QtAudioPlayer* audio_ = nullptr;
     effects::FireworksWindow* fireworks_ = nullptr; // 窗口_烟花
     std::unique_ptr<QtStage> stage_;

@@ -6,6 +6,7 @@
 #include "platform/hotkeys/global_hotkeys.h"
 #include "screen/run_files.h"
 #include "screen/splash_window.h"
+#include "screen/stage_screens.h"
 #include "screen/stage_window.h"
 #include "screen/toolkit/gbk_text.h"
 #include "screen/toolkit/picture_box.h"
@@ -30,6 +31,7 @@ StartOutcome StageWindow::startUp() {
     // is read.
     platform::finishInterruptedCommit(environment_.runDirectory.toStdString());
     settings_.probeAndDecipher();
+    screens_->applyStoredChoice();
     applyDefaultLayoutBeforeSettings();
 
     const std::string defaultTitle = toolkit::gbkFromUtf8("某某公司现场抽奖仪式");

@@ -124,9 +124,9 @@ class Replay {
         return false;
     }
 
-    // A list that was replaced at once, before anything was drawn from it, is followed by the
-    // new list's record; any other record after a list that is not the file now fails the
-    // check.
+    // A list that 导入参与名单… replaced at once, before anything was drawn from it, is followed
+    // by the imported list's record; any other record after a list that is not the file now
+    // fails the check.
     bool replacedListHolds() {
         if (!unmatchedList_) {
             return true;

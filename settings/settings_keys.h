@@ -59,6 +59,8 @@ inline constexpr Name windowWidth = "窗口宽度";
 inline constexpr Name windowHeight = "窗口高度";
 inline constexpr Name screenWidth = "屏幕宽度";
 inline constexpr Name screenHeight = "屏幕高度";
+// The name of the screen the operator chose for the stage (e.g. "HDMI-1"); empty: the primary.
+inline constexpr Name stageScreen = "舞台屏幕";
 
 // Section yanse.
 inline constexpr Name backgroundColour = "界面背景颜色";

@@ -214,6 +214,20 @@ std::optional<QString> QtPrompt::openFile(const QString& filter) {
     return path;
 }
 
+std::optional<QString> QtPrompt::saveFile(const QString& filter, const QString& suggested) {
+    std::optional<QString> queued;
+    if (takeQueued(queues().files, queued)) {
+        return queued;
+    }
+    const QString path =
+        QFileDialog::getSaveFileName(parent_, QStringLiteral("另存为"), suggested, qtFilter(filter),
+                                     nullptr, QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
 std::optional<QtPrompt::FontChoice> QtPrompt::chooseFont(const QFont& current,
                                                          const QColor& colour) {
     std::optional<FontChoice> queued;

@@ -17,6 +17,11 @@ class QtPrompt : public core::Prompt {
   public:
     explicit QtPrompt(QWidget* parent) : parent_(parent) {}
 
+    // The window the dialogs stand over: the stage, or the operator's console while it is open,
+    // so that the audience sees no dialog.
+    QWidget* parentWindow() const { return parent_; }
+    void setParentWindow(QWidget* parent) { parent_ = parent; }
+
     core::Answer ask(const std::string& text, const std::string& title, core::Buttons buttons,
                      core::Icon icon) override;
     std::optional<std::string> askText(const std::string& prompt, const std::string& title,
@@ -24,6 +29,9 @@ class QtPrompt : public core::Prompt {
 
     // A file to open; `filter` in the form "描述(*.jpg)|*.jpg". Nothing on Cancel.
     std::optional<QString> openFile(const QString& filter);
+    // A file to save to, starting at `suggested`; same filter form. Answered from the same
+    // queue as openFile. Nothing on Cancel.
+    std::optional<QString> saveFile(const QString& filter, const QString& suggested);
     // The font dialog: the chosen font and colour, or nothing on Cancel.
     struct FontChoice {
         QFont font;

@@ -321,6 +321,37 @@ TEST(RemoveDrawn, MatchesTheLineByLineRuleOnDuplicates) {
     }
 }
 
+// The pre-pass that sizes the pool counts in runs of a few hundred bytes: a list that ends
+// (NUL or Ctrl-Z) at any place across several runs, with CR LF and LF lines, gives the lines
+// before that place.
+TEST(LoadPool, AListEndsAtItsFirstNulOrCtrlZWhereverItIs) {
+    std::string list;
+    for (int i = 0; list.size() < 1000; ++i) {
+        list += "n" + std::to_string(i) + (i % 3 == 0 ? "\n" : "\r\n");
+    }
+    for (const char stop : {'\0', '\x1A'}) {
+        for (std::size_t at = 0; at <= list.size(); ++at) {
+            std::string bytes = list;
+            bytes.insert(at, 1, stop);
+            bytes += "after\r\n";
+            Lines expected;
+            std::size_t pos = 0;
+            while (pos < at) {
+                std::size_t end = std::min(list.find('\n', pos), at);
+                std::string line = list.substr(pos, end - pos);
+                if (end < at && !line.empty() && line.back() == '\r') {
+                    line.pop_back();
+                }
+                if (!line.empty()) {
+                    expected.push_back(line);
+                }
+                pos = end + 1;
+            }
+            ASSERT_EQ(load(bytes), expected) << "stop " << int(stop) << " at " << at;
+        }
+    }
+}
+
 struct EncodingCase {
     const char* what;
     std::string bytes;

@@ -105,5 +105,31 @@ xdotool key space
 wait_lines "$dir/抽奖结果.txt" 4 10
 [ "$(gbk_cat "$dir/抽奖结果.txt" | grep -c '  ------  二等奖'$'\r''$')" = 4 ] || fail "auto-stop results"
 [ "$(setting "$dir" 计数3)" = 4 ] || fail "counter 计数3"
+
+# 抽奖结果 › 显示名单指纹: the list's fingerprint covers the stage, dark, until a key hides it.
+menu_choose 1000 500 Down Down Down Down Right Down Down Down Return
+deadline=$((SECONDS + 20))
+while shot draw-fingerprint && [ "$(stage_share "$SHOT")" -ge 20 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no fingerprint over the stage"
+    sleep 0.2
+done
+expect_not_blank "$SHOT"
+xdotool key Escape
+shot_stage draw-fingerprint-hidden
+
+# The results window carries the same fingerprint and the audit log's last hash at its foot:
+# text where the window is otherwise plain red.
+xdotool key F1
+wait_window "中奖结果" >/dev/null
+plain_red=$E2E_SHOTS/.plain-red.png
+convert -size 1366x768 xc:red "$plain_red"
+deadline=$((SECONDS + 20))
+until shot draw-results-seal &&
+    [ "$(pixels_differing 20 1366x26+0+742 "$SHOT" "$plain_red")" -ge 300 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no seal at the foot of the results window"
+    sleep 0.2
+done
+xdotool key F1
+window_gone "中奖结果" || fail "F1 leaves the results window open"
 verify_run_dirs
 echo "draw: ok"

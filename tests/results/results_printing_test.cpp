@@ -1,6 +1,7 @@
 // Printing the results: checked by printing to a PDF file and reading its text back.
 #include "results/list_window.h"
 #include "results/results_window.h"
+#include "screen/toolkit/transparent_label.h"
 #include "results/text_printing.h"
 #include "screen/toolkit/gbk_text.h"
 #include "settings/settings_file.h"
@@ -99,6 +100,7 @@ class ResultsPrintingTest : public QObject {
     void marginsOfOneHundredPoints();
     void cancelledDialogPrintsNothing();
     void listWindowPrintsItsText();
+    void theAuditSealIsShownAndPrintedAfterTheResults();
 
   private:
     QString print(const std::string& results, const QString& mainTitle = QStringLiteral("年会"));
@@ -210,6 +212,27 @@ void ResultsPrintingTest::cancelledDialogPrintsNothing() {
     window.printResults();
     QVERIFY(asked);
     QVERIFY(!QFile::exists(pdf));
+}
+
+void ResultsPrintingTest::theAuditSealIsShownAndPrintedAfterTheResults() {
+    const QString pdf = dir_->filePath(QStringLiteral("sealed.pdf"));
+    const QString hash(64, QLatin1Char('c'));
+    results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"),
+                                  toGbk(QStringLiteral("张三  ------  一等奖\r\n")), *settings_);
+    window.setAuditSeal(QStringLiteral("e3b0 c442 98fc 1c14"), hash);
+    const auto* seal = window.findChild<toolkit::TransparentLabel*>(QStringLiteral("标签_审计"));
+    QVERIFY(seal != nullptr);
+    QVERIFY(seal->text().contains(QStringLiteral("名单指纹 e3b0 c442 98fc 1c14")));
+    QVERIFY(seal->text().contains(hash));
+    QVERIFY(window.rect().contains(seal->geometry()));
+    window.setPrinterChoice(printTo(pdf));
+    window.printResults();
+    const auto pages = pagesOf(pdf);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0], (QStringList{QStringLiteral("年会抽奖结果"), QString(),
+                                    QStringLiteral("张三 ------ 一等奖"), QString(),
+                                    QStringLiteral("名单指纹：e3b0 c442 98fc 1c14"),
+                                    QStringLiteral("记录链：") + hash}));
 }
 
 void ResultsPrintingTest::listWindowPrintsItsText() {

@@ -1,5 +1,5 @@
 // The draw controls of the stage: the level choice with its picture, name and progress, the
-// Space key, and F1 with the results window.
+// Space key and a clicker's PageDown and PageUp, and F1 with the results window.
 #include "draw_fixture.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "results/results_window.h"
@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QTimer>
 
+using draw_test::chooseFromList;
 using draw_test::RunDirectory;
 using toolkit::QtPrompt;
 
@@ -26,18 +27,6 @@ const QStringList kEntries = {
 
 std::size_t gbkBytes(const QString& text) {
     return toolkit::toGbk(text).size();
-}
-
-// Chooses an item from the level box's list with the mouse.
-void chooseFromList(QComboBox* box, const QString& name) {
-    const int row = box->findText(name);
-    QVERIFY(row >= 0);
-    box->showPopup();
-    QAbstractItemView* view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    const QRect item = view->visualRect(view->model()->index(row, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
-    QTRY_VERIFY(!view->isVisible());
 }
 
 } // namespace
@@ -217,6 +206,62 @@ class DrawControlsTest : public QObject {
             QVERIFY(!stage->session().rolling);
             QVERIFY(draw_test::waitUntilSettled(*stage));
             QCOMPARE(stage->session().nextOrdinal, 2);
+        }
+    }
+
+    // A presenter's clicker: PageDown and PageUp act as Space does, also in the level box,
+    // which keeps the chosen level (a combo box would step to the next or previous one).
+    void clickerKeysActAsSpace_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("panelShown");
+        for (const auto& [key, name] :
+             {std::pair{Qt::Key_PageDown, "PageDown"}, std::pair{Qt::Key_PageUp, "PageUp"}}) {
+            for (const char* target : {"window", "start", "levelBox", "levelText"}) {
+                QTest::addRow("%s in %s, panel hidden", name, target)
+                    << int(key) << target << false;
+                QTest::addRow("%s in %s, panel shown", name, target) << int(key) << target << true;
+            }
+        }
+    }
+    void clickerKeysActAsSpace() {
+        QFETCH(int, key);
+        QFETCH(QString, target);
+        QFETCH(bool, panelShown);
+        RunDirectory run;
+        draw_test::writeLevels(run);
+        draw_test::writeList(run, kEntries);
+        auto stage = draw_test::startStage(run);
+        QVERIFY(stage);
+        const screen::StageControls& c = stage->controls();
+        chooseFromList(c.levelBox, QStringLiteral("一等奖"));
+        QCOMPARE(c.levelBox->currentIndex(), 1); // between 特等奖 and 二等奖: both keys could move
+        stage->panel().frame->setVisible(panelShown);
+
+        QWidget* receiver = target == QLatin1String("window")  ? stage.get()
+                            : target == QLatin1String("start") ? static_cast<QWidget*>(c.start)
+                            : target == QLatin1String("levelBox")
+                                ? static_cast<QWidget*>(c.levelBox)
+                                : c.levelBox->lineEdit();
+        const auto press = [&](QWidget* to) {
+            QTest::keyClick(to, Qt::Key(key));
+            QCOMPARE(c.levelBox->currentText(), QStringLiteral("一等奖"));
+            QCOMPARE(c.levelBox->currentIndex(), 1);
+            QCOMPARE(toolkit::fromGbk(stage->session().levelBoxText), QStringLiteral("一等奖"));
+        };
+        press(receiver);
+        QCOMPARE(stage->session().rolling, !panelShown);
+        QCOMPARE(stage->drawCycle().state(),
+                 panelShown ? core::CycleState::Idle : core::CycleState::Rolling);
+        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        if (!panelShown) {
+            // Pressed again while the entries scroll: Stop, and one winner of 一等奖.
+            press(receiver == c.start ? static_cast<QWidget*>(c.stop) : receiver);
+            QVERIFY(!stage->session().rolling);
+            QVERIFY(draw_test::waitUntilSettled(*stage));
+            QCOMPARE(stage->session().levels[1].drawnCount, 1);
+            QVERIFY(draw_test::fileText(run, "抽奖结果.txt")
+                        .endsWith(QStringLiteral("  ------  一等奖\r\n")));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "screen/toolkit/qt_prompt.h"
 #include "stage_fixture.h"
 
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
@@ -72,6 +73,18 @@ inline bool waitUntilSettled(screen::StageWindow& stage) {
         return state == core::CycleState::Idle || state == core::CycleState::Celebrating;
     };
     return QTest::qWaitFor(settled, 30000);
+}
+
+// Chooses an item from a combo box's list with the mouse.
+inline void chooseFromList(QComboBox* box, const QString& name) {
+    const int row = box->findText(name);
+    QVERIFY(row >= 0);
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect item = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
+    QTRY_VERIFY(!view->isVisible());
 }
 
 } // namespace draw_test

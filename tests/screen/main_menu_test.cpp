@@ -1,12 +1,15 @@
 // The popup menu of the stage: its tree, where a right press opens it (and where not), and
 // the commands only it reaches: the forfeit, the exports and the software initialization.
 #include "operator_fixture.h"
+#include "platform/crypto.h"
 #include "platform/exclusive_file.h"
 #include "results/list_window.h"
 #include "screen/splash_window.h"
+#include "screen/stage_screens.h"
 #include "screen/toolkit/picture_box.h"
 #include "screen/toolkit/picture_button.h"
 #include "screen/toolkit/transparent_label.h"
+#include "settings/audit_log.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,8 +18,10 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -122,17 +127,23 @@ class MainMenuTest : public QObject {
         auto stage = startedOperatorStage(run, recorded);
         const QMenu* menu = stage->mainMenu();
         QCOMPARE(menu->title(), QStringLiteral("更换"));
-        QCOMPARE(texts(menu),
+        // The program's own entries keep their places; entries of later abilities follow them.
+        QCOMPARE(texts(menu).mid(0, 13),
                  (QStringList{"更换主标题", "更换副标题", "奖项设置", "抽奖结果", "背景图控制",
                               "背景音乐控制", "字体颜色设置", "中奖结果对齐方式", "最小化界面",
                               "界面大小", "当前某中奖人放弃", "软件初始化", "退出"}));
+        QVERIFY(texts(menu).indexOf(QStringLiteral("操作台")) >= 13);
+        QVERIFY(texts(menu).indexOf(QStringLiteral("导入参与名单…")) >= 13);
         const std::vector<std::pair<QString, QStringList>> submenus = {
-            {"抽奖结果", {"查看中奖结果", "导出中奖结果", "查看未中奖名单"}},
+            {"抽奖结果",
+             {"查看中奖结果", "导出中奖结果", "查看未中奖名单", "显示名单指纹", "导出为 Excel…",
+              "导出为 CSV…"}},
             {"背景图控制", {"更换背景图", "取消背景图", "选择纯色背景"}},
             {"背景音乐控制", {"更换背景音乐", "启用背景音乐", "禁用背景音乐"}},
             {"字体颜色设置", {"主标题", "副标题", "滚动及抽取结果", "恭喜提示"}},
             {"中奖结果对齐方式", {"居中", "左对齐", "右对齐"}},
-            {"界面大小", {"窗口", "全屏"}},
+            {"界面大小",
+             {"窗口", "全屏", screen::StageScreens::entryText(*QGuiApplication::primaryScreen())}},
         };
         for (const auto& [title, items] : submenus) {
             const QMenu* sub = submenu(menu, title);
@@ -147,8 +158,9 @@ class MainMenuTest : public QObject {
         QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[2], stage->alignRightAction());
         QCOMPARE(submenu(menu, "界面大小")->actions()[0], stage->windowedAction());
         QCOMPARE(submenu(menu, "界面大小")->actions()[1], stage->fullScreenAction());
+        // None greyed; an entry that needs a second screen is left out while there is none.
         for (const QAction* action : menu->findChildren<QAction*>()) {
-            QVERIFY(action->isEnabled());
+            QVERIFY(action->isEnabled() || !action->isVisible());
             QVERIFY(action->shortcut().isEmpty());
         }
     }
@@ -325,6 +337,28 @@ class MainMenuTest : public QObject {
         QCOMPARE(platform::readFile(run.file("抽奖结果.txt")).value_or("<none>"),
                  gbk("李四  ------  一等奖\r\n"));
         QCOMPARE(recorded.opened, QStringList{QString::fromStdString(run.file("抽奖结果.txt"))});
+    }
+
+    void theListFingerprintStaysOverTheStageUntilAKey() {
+        RunDirectory run;
+        run.prepare();
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const std::string sha =
+            platform::sha256Hex(platform::readFile(run.file("抽奖号码库.txt")).value());
+        command(*stage, "显示名单指纹")->trigger();
+        auto* banner = stage->findChild<QLabel*>(QStringLiteral("标签_名单指纹"));
+        QVERIFY(banner != nullptr);
+        QVERIFY(banner->isVisibleTo(stage.get()));
+        QCOMPARE(banner->geometry(), stage->rect());
+        QVERIFY2(banner->text().contains(QString::fromStdString(settings::fingerprintOf(sha))),
+                 qPrintable(banner->text()));
+        QVERIFY(banner->text().contains(QString::fromStdString(sha)));
+        QTest::keyClick(banner, Qt::Key_Space);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(stage->findChild<QLabel*>(QStringLiteral("标签_名单指纹")) == nullptr);
+        // The key only hid the fingerprint: nothing rolls.
+        QVERIFY(!stage->session().rolling);
     }
 
     void theNonWinnersAreListedBehindTheSplash() {

@@ -1,0 +1,31 @@
+#pragma once
+// The keys that issue Start: Space, and PageDown and PageUp, which a presenter's clicker sends
+// for "next" and "back". They act while the settings panel is hidden, wherever they are
+// watched: the stage, its buttons and its level box, and the operator's console.
+#include <QObject>
+
+class QWidget;
+
+namespace screen {
+
+class StageWindow;
+
+class DrawKeys : public QObject {
+  public:
+    DrawKeys(StageWindow& stage, const QWidget& panel, QObject* parent);
+
+    // A control whose keys may issue Start; Space stays its own while the panel is shown.
+    void watch(QObject* control);
+    // A push button: it never takes these keys as a click of its own, so that a press issues
+    // exactly one command.
+    void watchButton(QObject* button);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    StageWindow& stage_;
+    const QWidget& panel_;
+};
+
+} // namespace screen

@@ -1,0 +1,186 @@
+#include "import_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace screen {
+namespace {
+
+// Column choices stand side by side, so that a wide sheet does not push the preview away.
+constexpr int kChecksPerRow = 6;
+
+// A, B, … Z, AA, AB …: the columns as the spreadsheet names them.
+QString columnName(int column) {
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26) {
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    }
+    return name;
+}
+
+qsizetype widestRow(const office::Table& table) {
+    qsizetype widest = 0;
+    for (const QStringList& row : table) {
+        widest = std::max(widest, row.size());
+    }
+    return widest;
+}
+
+} // namespace
+
+ImportWindow::ImportWindow(office::ImportSource& source, QWidget* parent)
+    : QDialog(parent), source_(source) {
+    setObjectName(QStringLiteral("窗口_导入"));
+    setWindowTitle(QStringLiteral("导入参与名单（预览）"));
+    resize(820, 600);
+
+    sheets_ = new QComboBox(this);
+    sheets_->setObjectName(QStringLiteral("组合框_工作表"));
+    sheets_->addItems(source_.sheetNames());
+    auto* sheetRow = new QHBoxLayout;
+    sheetRow->addWidget(new QLabel(QStringLiteral("工作表："), this));
+    sheetRow->addWidget(sheets_, 1);
+    const bool severalSheets = source_.sheetNames().size() > 1;
+    for (int i = 0; i < sheetRow->count(); ++i) {
+        sheetRow->itemAt(i)->widget()->setVisible(severalSheets);
+    }
+
+    header_ = new QCheckBox(QStringLiteral("第一行是标题（不导入）"), this);
+    header_->setObjectName(QStringLiteral("复选框_标题行"));
+
+    auto* columnsBox = new QWidget(this);
+    columnBoxes_ = new QGridLayout(columnsBox);
+    columnBoxes_->setContentsMargins(0, 0, 0, 0);
+
+    preview_ = new QTableWidget(this);
+    preview_->setObjectName(QStringLiteral("表格_预览"));
+    preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    counts_ = new QLabel(this);
+    counts_->setObjectName(QStringLiteral("标签_统计"));
+    counts_->setWordWrap(true);
+
+    auto* buttons = new QDialogButtonBox(this);
+    confirm_ = buttons->addButton(QStringLiteral("导入"), QDialogButtonBox::AcceptRole);
+    confirm_->setObjectName(QStringLiteral("按钮_导入"));
+    confirm_->setDefault(true);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(sheetRow);
+    layout->addWidget(new QLabel(
+        QStringLiteral("每条参与者由勾选的列组成（多列时以空格相连，例如 工号 + 姓名）："), this));
+    layout->addWidget(columnsBox);
+    layout->addWidget(header_);
+    layout->addWidget(new QLabel(QStringLiteral("文件的前 %1 行：").arg(kPreviewRows), this));
+    layout->addWidget(preview_, 1);
+    layout->addWidget(counts_);
+    layout->addWidget(buttons);
+
+    connect(sheets_, &QComboBox::currentIndexChanged, this, &ImportWindow::chooseSheet);
+    connect(header_, &QCheckBox::toggled, this, &ImportWindow::recount);
+    chooseSheet(0);
+}
+
+void ImportWindow::chooseSheet(int index) {
+    if (sheets_->currentIndex() != index && index < sheets_->count()) {
+        sheets_->setCurrentIndex(index); // comes back here through the signal
+        return;
+    }
+    table_ = source_.table(index).value_or(office::Table{});
+    const bool header = office::guessHeader(table_);
+    const std::vector<int> columns = office::guessColumns(table_, header);
+    showTable();
+    const QSignalBlocker quiet(header_);
+    header_->setChecked(header);
+    setColumns(columns);
+}
+
+void ImportWindow::showTable() {
+    for (QCheckBox* check : columnChecks_) {
+        delete check;
+    }
+    columnChecks_.clear();
+    const int width = static_cast<int>(std::max<qsizetype>(widestRow(table_), 1));
+    const int rows = static_cast<int>(std::min<std::size_t>(table_.size(), kPreviewRows));
+    preview_->clear();
+    preview_->setColumnCount(width);
+    preview_->setRowCount(rows);
+    QStringList columnTitles;
+    for (int column = 0; column < width; ++column) {
+        columnTitles << columnName(column);
+        const QString title = !table_.empty() && column < table_.front().size()
+                                  ? table_.front()[column].left(20)
+                                  : QString();
+        auto* check = new QCheckBox(QStringLiteral("%1 列 %2").arg(columnName(column), title));
+        check->setObjectName(QStringLiteral("复选框_列%1").arg(column + 1));
+        connect(check, &QCheckBox::toggled, this, &ImportWindow::recount);
+        columnBoxes_->addWidget(check, column / kChecksPerRow, column % kChecksPerRow);
+        columnChecks_.push_back(check);
+    }
+    preview_->setHorizontalHeaderLabels(columnTitles);
+    for (int row = 0; row < rows; ++row) {
+        const QStringList& cells = table_[static_cast<std::size_t>(row)];
+        for (int column = 0; column < cells.size(); ++column) {
+            preview_->setItem(row, column, new QTableWidgetItem(cells[column]));
+        }
+    }
+    preview_->resizeColumnsToContents();
+}
+
+void ImportWindow::setHeader(bool header) {
+    header_->setChecked(header);
+    recount();
+}
+
+bool ImportWindow::header() const {
+    return header_->isChecked();
+}
+
+void ImportWindow::setColumns(const std::vector<int>& columns) {
+    for (std::size_t column = 0; column < columnChecks_.size(); ++column) {
+        const QSignalBlocker quiet(columnChecks_[column]);
+        columnChecks_[column]->setChecked(
+            std::find(columns.begin(), columns.end(), static_cast<int>(column)) != columns.end());
+    }
+    recount();
+}
+
+std::vector<int> ImportWindow::columns() const {
+    std::vector<int> chosen;
+    for (std::size_t column = 0; column < columnChecks_.size(); ++column) {
+        if (columnChecks_[column]->isChecked()) {
+            chosen.push_back(static_cast<int>(column));
+        }
+    }
+    return chosen;
+}
+
+void ImportWindow::recount() {
+    if (!source_.error().isEmpty()) {
+        entries_ = {};
+        counts_->setText(source_.error());
+        confirm_->setEnabled(false);
+        return;
+    }
+    entries_ = office::importedEntries(table_, columns(), header());
+    counts_->setText(QStringLiteral("将导入 %1 条参与者；跳过空行 %2 行；其中重复 %3 条"
+                                    "（重复的条目各算一条，都会参加抽奖）。")
+                         .arg(entries_.entries.size())
+                         .arg(entries_.blankRows)
+                         .arg(entries_.duplicates));
+    confirm_->setEnabled(!entries_.entries.isEmpty());
+}
+
+} // namespace screen

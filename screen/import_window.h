@@ -1,0 +1,52 @@
+#pragma once
+// The preview of 导入参与名单…: the file's first rows as a table, the columns that make an
+// entry, whether the first row holds titles, and what the import would give.
+#include "office/list_import.h"
+
+#include <QDialog>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QGridLayout;
+
+namespace screen {
+
+class ImportWindow : public QDialog {
+    Q_OBJECT
+  public:
+    // Rows shown in the preview; the counts cover the whole sheet.
+    static constexpr int kPreviewRows = 20;
+
+    ImportWindow(office::ImportSource& source, QWidget* parent = nullptr);
+
+    // What confirming would import now.
+    const office::ImportedEntries& entries() const { return entries_; }
+
+    // The same as the operator's clicks (tests, and the window's own controls).
+    void chooseSheet(int index);
+    void setHeader(bool header);
+    void setColumns(const std::vector<int>& columns);
+    std::vector<int> columns() const;
+    bool header() const;
+
+  private:
+    void showTable();
+    void recount();
+
+    office::ImportSource& source_;
+    office::Table table_;
+    office::ImportedEntries entries_;
+    QComboBox* sheets_;
+    QCheckBox* header_;
+    QGridLayout* columnBoxes_;
+    std::vector<QCheckBox*> columnChecks_;
+    QTableWidget* preview_;
+    QLabel* counts_;
+    QPushButton* confirm_;
+};
+
+} // namespace screen

@@ -1,9 +1,9 @@
 // Printing the results: checked by printing to a PDF file and reading its text back.
 #include "results/list_window.h"
 #include "results/results_window.h"
-#include "screen/toolkit/transparent_label.h"
 #include "results/text_printing.h"
 #include "screen/toolkit/gbk_text.h"
+#include "screen/toolkit/transparent_label.h"
 #include "settings/settings_file.h"
 
 #include <QPrinter>

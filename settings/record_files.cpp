@@ -94,8 +94,10 @@ void RecordFiles::saveAtExit(bool keepProgress, const std::string& progressText,
     } else {
         commit.remove(kProgressFile);
     }
-    platform::makeDirectory(platform::joinPath(runDirectory_, kHistoryDirectory));
-    if (!historyName.empty()) {
+    // A step into a directory that cannot exist would leave a note that no start can finish.
+    const bool historyDirectory =
+        platform::makeDirectory(platform::joinPath(runDirectory_, kHistoryDirectory));
+    if (historyDirectory && !historyName.empty()) {
         if (const auto results = platform::readFile(resultsPath())) {
             commit.write(std::string(kHistoryDirectory) + "/" + historyName, *results);
         }

@@ -80,10 +80,12 @@ void initializeRunDirectory(const std::string& runDirectory, const core::DrawSes
         commit.remove(kBackgroundBackup);
     }
     commit.write(kSettingsFile, text);
-    if (auto log = platform::readFile(platform::joinPath(runDirectory, kAuditFile))) {
-        AuditLog closed(std::move(*log));
+    // The log is kept only where its copy can go: a step into a directory that cannot exist
+    // would leave a note that no start can finish.
+    const auto log = platform::readFile(platform::joinPath(runDirectory, kAuditFile));
+    if (log && platform::makeDirectory(platform::joinPath(runDirectory, kHistoryDirectory))) {
+        AuditLog closed(*log);
         closed.appendInitialize(platform::localTimestamp());
-        platform::makeDirectory(platform::joinPath(runDirectory, kHistoryDirectory));
         commit.write(std::string(kHistoryDirectory) + "/" + auditHistoryName, closed.text());
         commit.remove(kAuditFile);
     }

@@ -124,6 +124,17 @@ TEST_F(ExitRecordsTest, NotKeepingItDeletesTheProgressAndLeavesTheCounts) {
     EXPECT_EQ(settingsText(), "[zbt]\r\n界面大小=全屏\r\n[jindu]\r\n计数2=1\r\n");
 }
 
+// A file where the history directory belongs: the exit saves the rest, and no half-done
+// commit is left to block the next one.
+TEST_F(ExitRecordsTest, AHistoryDirectoryThatCannotExistBlocksNothing) {
+    ASSERT_TRUE(platform::writeFile(dir.file("历史抽奖记录"), "not a directory"));
+    records.saveAtExit(true, gbk("张三\r\n李四\r\n"), {0, 2, 0, 0, 0, 0, 0, 0}, "h.txt");
+    EXPECT_EQ(read("进度.a"), gbk("张三\r\n李四\r\n"));
+    EXPECT_FALSE(platform::fileExists(dir.file(".quorvane-commit")));
+    records.writeCycle(results, gbk("王五\r\n"), {0, 1, 0, 0, 0, 0, 0, 0}, {});
+    EXPECT_EQ(read("进度.a"), gbk("王五\r\n"));
+}
+
 TEST_F(ExitRecordsTest, NoHistoryNameMakesOnlyTheDirectory) {
     records.saveAtExit(true, gbk("张三\r\n"), {0, 1, 0, 0, 0, 0, 0, 0}, "");
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("历史抽奖记录")));

@@ -128,7 +128,7 @@ press_in "$box" Return
 window_gone "抽奖活动文件夹" || fail "the first-start message stays"
 stage=$(wait_window "QuorvaneVer5.5")
 check_stage_shot package-first-start-stage "$stage"
-menu_choose 1000 500 Up Return
+menu_choose 1000 500 "${MENU_EXIT[@]}"
 press_in "$(wait_window "退出软件需要保存进度吗？")" n
 wait_exit "$APP_PID"
 [ "$EXIT_CODE" = 0 ] || fail "first start: exit code $EXIT_CODE"
@@ -141,7 +141,7 @@ stage=$(wait_window "QuorvaneVer5.5")
 window_gone "抽奖活动文件夹" || fail "the first-start message again"
 check_stage_shot package-second-start-stage "$stage"
 [ "$(cat "$event/抽奖号码库.txt")" = $'QV2001 Operator\r' ] || fail "the operator's list was replaced"
-menu_choose 1000 500 Up Return
+menu_choose 1000 500 "${MENU_EXIT[@]}"
 press_in "$(wait_window "退出软件需要保存进度吗？")" n
 wait_exit "$APP_PID"
 [ "$EXIT_CODE" = 0 ] || fail "second start: exit code $EXIT_CODE"

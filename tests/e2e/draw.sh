@@ -123,12 +123,7 @@ xdotool key F1
 wait_window "中奖结果" >/dev/null
 plain_red=$E2E_SHOTS/.plain-red.png
 convert -size 1366x768 xc:red "$plain_red"
-deadline=$((SECONDS + 20))
-until shot draw-results-seal &&
-    [ "$(pixels_differing 20 1366x26+0+742 "$SHOT" "$plain_red")" -ge 300 ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no seal at the foot of the results window"
-    sleep 0.2
-done
+shot_text draw-results-seal "$plain_red" 1366x26+0+742 300
 xdotool key F1
 window_gone "中奖结果" || fail "F1 leaves the results window open"
 verify_run_dirs

@@ -320,18 +320,16 @@ shot_after_fireworks() {
     local name=$1 reference=$2 timeout=${3:-20} deadline previous
     deadline=$((SECONDS + timeout))
     previous=$(mktemp --suffix=.png)
+    rm "$previous"
     while [ "$SECONDS" -lt "$deadline" ]; do
         shot "$name"
-        if [ "$(sky_change "$SHOT" "$reference")" = 0 ]; then
-            cp "$SHOT" "$previous"
-            # Time for a running animation to move on.
-            sleep 0.2
-            shot "$name"
-            if [ "$(pixels_differing 0 "" "$SHOT" "$previous")" = 0 ]; then
-                rm "$previous"
-                return 0
-            fi
+        # Still: no fireworks in the sky, and nothing moved since the last screenshot.
+        if [ "$(sky_change "$SHOT" "$reference")" = 0 ] && [ -f "$previous" ] &&
+            [ "$(pixels_differing 0 "" "$SHOT" "$previous")" = 0 ]; then
+            rm "$previous"
+            return 0
         fi
+        cp "$SHOT" "$previous"
         sleep 0.2
     done
     fail "the fireworks do not end within ${timeout}s"

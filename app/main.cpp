@@ -3,8 +3,8 @@
 // Usage: quorvane [RUNDIR]
 #include "app/run_location.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/qt_prompt.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QApplication>
 #include <QDir>

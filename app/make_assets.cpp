@@ -5,7 +5,7 @@
 // Usage: quorvane-assets [--event] DIRECTORY
 #include "platform/files.h"
 #include "screen/button_face.h"
-#include "screen/toolkit/gbk_text.h"
+#include "toolkit/gbk_text.h"
 
 #include <QGuiApplication>
 #include <QImage>

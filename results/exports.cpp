@@ -3,8 +3,8 @@
 #include "core/candidate_pool.h"
 #include "list_window.h"
 #include "platform/files.h"
-#include "screen/toolkit/gbk_text.h"
 #include "settings/record_files.h"
+#include "toolkit/gbk_text.h"
 
 #include <QDesktopServices>
 #include <QUrl>

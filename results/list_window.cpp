@@ -1,9 +1,9 @@
 #include "list_window.h"
 
 #include "platform/files.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/qt_prompt.h"
 #include "table_export.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

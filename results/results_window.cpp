@@ -1,11 +1,11 @@
 #include "results_window.h"
 
 #include "core/number_text.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/point_size.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/point_size.h"
+#include "toolkit/transparent_label.h"
 
 #include <QActionGroup>
 #include <QFrame>

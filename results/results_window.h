@@ -2,8 +2,8 @@
 // 窗口_结果: the accumulated results shown to the audience over the whole main window, with a
 // large title, slow automatic scrolling, printing, and its own fonts, colours, title and
 // alignment kept in the settings file.
-#include "screen/toolkit/qt_prompt.h"
 #include "text_printing.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QColor>
 #include <QDialog>

@@ -3,8 +3,8 @@
 #include "office/csv.h"
 #include "office/xlsx_writer.h"
 #include "platform/files.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/qt_prompt.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,12 +10,12 @@
 #include "screen/qt_stage.h"
 #include "screen/run_files.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
 #include "screen/watched_records.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QLineEdit>
 #include <QShortcut>

@@ -6,9 +6,9 @@
 #include "platform/crypto.h"
 #include "platform/files.h"
 #include "screen/run_files.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/qt_prompt.h"
 #include "settings/record_files.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QDir>
 #include <QFile>

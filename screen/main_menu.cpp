@@ -10,8 +10,8 @@
 #include "screen/splash_window.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/transparent_label.h"
 #include "screen/watched_records.h"
+#include "toolkit/transparent_label.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 #include "screen/draw_keys.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
 #include "screen/watched_records.h"
 #include "settings/audit_log.h"
+#include "toolkit/gbk_text.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #include "password_window.h"
 
-#include "screen/toolkit/gbk_text.h"
 #include "settings/password.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
 
 #include <QLabel>
 #include <QLineEdit>

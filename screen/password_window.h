@@ -2,8 +2,8 @@
 // 窗口_密码: the gate in front of the settings panel. It admits the operator whose entry
 // matches the stored password (none at first: the empty entry), or changes the password.
 // The entry, the password and its stored form are never shown or logged.
-#include "screen/toolkit/qt_prompt.h"
 #include "settings/password.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QDialog>
 #include <functional>

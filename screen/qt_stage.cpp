@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "screen/effects/fireworks_window.h"
 #include "screen/layout_rules.h"
-#include "screen/toolkit/gbk_text.h"
+#include "toolkit/gbk_text.h"
 
 #include <QAction>
 #include <QApplication>

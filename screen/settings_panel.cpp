@@ -2,9 +2,9 @@
 
 #include "core/draw_session.h"
 #include "screen/stage_font.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/transparent_label.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/transparent_label.h"
 
 #include <QBuffer>
 #include <QCheckBox>

@@ -8,11 +8,11 @@
 #include "screen/qt_stage.h"
 #include "screen/run_files.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/save_settings.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/transparent_label.h"
 
 #include <QCheckBox>
 #include <QFrame>

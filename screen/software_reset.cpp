@@ -2,10 +2,10 @@
 // program in place of this one.
 #include "platform/hotkeys/global_hotkeys.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/record_files.h"
 #include "settings/software_initialization.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/transparent_label.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "splash_window.h"
 
 #include "screen/stage_font.h"
-#include "screen/toolkit/transparent_label.h"
+#include "toolkit/transparent_label.h"
 
 #include <QProgressBar>
 #include <algorithm>

@@ -5,11 +5,11 @@
 #include "screen/layout_rules.h"
 #include "screen/run_files.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/point_size.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/point_size.h"
+#include "toolkit/transparent_label.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "stage_controls.h"
 
 #include "screen/stage_font.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 namespace screen {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The controls of the stage window 窗口_抽奖 (the settings panel has its own builder).
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QComboBox>
 

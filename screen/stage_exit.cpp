@@ -2,9 +2,9 @@
 // the dated copy of the results, the settings file enciphered again.
 #include "screen/qt_stage.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
 #include "settings/record_files.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
 
 #include <QCloseEvent>
 #include <QTimer>

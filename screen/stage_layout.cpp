@@ -3,12 +3,12 @@
 #include "core/number_text.h"
 #include "screen/layout_rules.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/ctrl_drag.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/settings_keys.h"
+#include "toolkit/ctrl_drag.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

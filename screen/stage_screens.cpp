@@ -1,8 +1,8 @@
 #include "stage_screens.h"
 
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -8,11 +8,11 @@
 #include "screen/run_files.h"
 #include "screen/splash_window.h"
 #include "screen/stage_screens.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
 #include "screen/watched_records.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QPainter>
 #include <QPushButton>

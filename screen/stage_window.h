@@ -8,9 +8,9 @@
 #include "screen/process_services.h"
 #include "screen/settings_panel.h"
 #include "screen/stage_controls.h"
-#include "screen/toolkit/qt_prompt.h"
 #include "settings/record_files.h"
 #include "settings/settings_file.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QAction>
 #include <QColor>

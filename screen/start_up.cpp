@@ -8,13 +8,13 @@
 #include "screen/splash_window.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/draw_settings.h"
 #include "settings/record_files.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -2,8 +2,8 @@
 #include "core/candidate_pool.h"
 #include "results/exports.h"
 #include "results/list_window.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/qt_prompt.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

@@ -2,9 +2,9 @@
 #include "results/list_window.h"
 #include "results/results_window.h"
 #include "results/text_printing.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/settings_file.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/transparent_label.h"
 
 #include <QPrinter>
 #include <QProcess>

@@ -2,8 +2,8 @@
 // independent reader (openpyxl and Python's csv module) and compared cell by cell.
 #include "results/list_window.h"
 #include "results/table_export.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/qt_prompt.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 // The results window: set-up from the main window and the settings, scrolling, popup menu.
 #include "results/results_window.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/qt_prompt.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/qt_prompt.h"
+#include "toolkit/transparent_label.h"
 
 #include <QMenu>
 #include <QPlainTextEdit>

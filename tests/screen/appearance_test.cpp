@@ -2,9 +2,9 @@
 // picture and colour, the music switch, the winners alignment and the button faces. Every
 // change is stored at once and comes back at the next start.
 #include "screen/layout_rules.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
 #include "stage_fixture.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QApplication>
 #include <QBuffer>

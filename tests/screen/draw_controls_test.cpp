@@ -3,9 +3,9 @@
 #include "draw_fixture.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "results/results_window.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 // A stage ready to draw: three prize levels, a candidate list, the stage started and shown.
 #include "core/draw_cycle.h"
-#include "screen/toolkit/qt_prompt.h"
 #include "stage_fixture.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>

@@ -4,8 +4,8 @@
 #include "draw_fixture.h"
 #include "screen/effects/fireworks_window.h"
 #include "screen/qt_stage.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QApplication>
 #include <QDialog>

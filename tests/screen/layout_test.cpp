@@ -1,10 +1,10 @@
 // Screen layout: the default layout, the interface modes, saved positions and their scaling,
 // and the Ctrl-drags of the movable elements.
 #include "screen/layout_rules.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
 #include "stage_fixture.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QApplication>
 #include <QGroupBox>

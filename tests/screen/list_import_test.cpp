@@ -8,9 +8,9 @@
 #include "platform/gbk.h"
 #include "screen/import_window.h"
 #include "screen/list_importer.h"
-#include "screen/toolkit/qt_prompt.h"
 #include "settings/record_files.h"
 #include "settings/settings_file.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

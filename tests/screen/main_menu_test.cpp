@@ -6,10 +6,10 @@
 #include "results/list_window.h"
 #include "screen/splash_window.h"
 #include "screen/stage_screens.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/audit_log.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QAction>
 #include <QApplication>

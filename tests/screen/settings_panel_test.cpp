@@ -4,10 +4,10 @@
 #include "operator_fixture.h"
 #include "screen/effects/fireworks_window.h"
 #include "screen/qt_stage.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/ini_text.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // Numbers from the settings file and the settings panel that a typing slip can make absurd:
 // the stage keeps its frames, labels and widgets within what the screen can show.
 #include "draw_fixture.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/transparent_label.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/transparent_label.h"
 
 using draw_test::RunDirectory;
 using toolkit::QtPrompt;

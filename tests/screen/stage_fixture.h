@@ -3,8 +3,8 @@
 // screen size the test chooses.
 #include "platform/files.h"
 #include "screen/stage_window.h"
-#include "screen/toolkit/gbk_text.h"
 #include "settings/settings_file.h"
+#include "toolkit/gbk_text.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -9,9 +9,9 @@
 #include "platform/crypto.h"
 #include "screen/operator_console.h"
 #include "screen/stage_screens.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/audit_log.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

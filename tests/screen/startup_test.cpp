@@ -3,9 +3,9 @@
 // file, with the prompt answering the message boxes.
 #include "platform/exclusive_file.h"
 #include "platform/hotkeys/global_hotkeys.h"
-#include "screen/toolkit/transparent_label.h"
 #include "settings/settings_cipher.h"
 #include "stage_fixture.h"
+#include "toolkit/transparent_label.h"
 
 #include <QApplication>
 #include <QCheckBox>

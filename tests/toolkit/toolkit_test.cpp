@@ -1,10 +1,10 @@
 // The screen toolkit: labels, picture buttons and boxes, the Ctrl-drag and the prompt.
-#include "screen/toolkit/ctrl_drag.h"
-#include "screen/toolkit/gbk_text.h"
-#include "screen/toolkit/picture_box.h"
-#include "screen/toolkit/picture_button.h"
-#include "screen/toolkit/qt_prompt.h"
-#include "screen/toolkit/transparent_label.h"
+#include "toolkit/ctrl_drag.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/qt_prompt.h"
+#include "toolkit/transparent_label.h"
 
 #include <QAbstractButton>
 #include <QApplication>

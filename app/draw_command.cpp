@@ -5,9 +5,9 @@
 // screen. It reads the settings and the candidate list as the stage program does, draws one
 // batch for LEVEL, rewrites the record files and prints the winners label's text. Message
 // boxes go to standard error. --seed replays a draw exactly.
+#include "core/candidate_list_load.h"
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
-#include "platform/crypto.h"
 #include "platform/exclusive_file.h"
 #include "platform/file_commit.h"
 #include "platform/files.h"
@@ -21,7 +21,6 @@
 
 #include <charconv>
 #include <cstdint>
-#include <future>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -159,17 +158,9 @@ int draw(const Arguments& args) {
     std::optional<platform::ExclusiveFile> list = platform::ExclusiveFile::open(listPath);
     if (list) {
         if (const auto bytes = list->readAll()) {
-            // The digest of a list of millions takes as long as a good part of the load: it is
-            // taken beside it, both only reading the bytes.
-            auto listSha =
-                std::async(std::launch::async, [&bytes] { return platform::sha256Hex(*bytes); });
-            const core::ListForm form = core::candidateListForm(*bytes);
-            const std::string converted =
-                form.fromUtf8 ? platform::gbk(std::string_view(*bytes).substr(form.skip))
-                              : std::string();
-            session.pool.loadPool(form.fromUtf8 ? std::string_view(converted)
-                                                : std::string_view(*bytes).substr(form.skip));
-            records.recordListLoaded(listSha.get(), session.pool.count());
+            core::LoadedList loaded = core::loadCandidateList(*bytes);
+            session.pool = std::move(loaded.pool);
+            records.recordListLoaded(loaded.sha256, session.pool.count());
         }
     }
 

@@ -1,6 +1,7 @@
 #include "candidate_pool.h"
 
 #include "platform/gbk.h"
+#include "platform/huge_pages.h"
 
 #include <algorithm>
 #include <bit>
@@ -135,6 +136,8 @@ void CandidatePool::loadPool(std::string_view listBytes,
     const bool endless = !bytes.empty() && bytes.back() != '\n';
     start_.reserve(shape.lineFeeds + (endless ? 1 : 0) + 1);
     text_.reserve(bytes.size() - shape.lineFeeds - shape.crLineFeeds);
+    platform::preferHugePages(start_.data(), start_.capacity() * sizeof(std::uint32_t));
+    platform::preferHugePages(text_.data(), text_.capacity());
     const char* pos = bytes.data();
     const char* const end = pos + bytes.size();
     while (pos < end) {

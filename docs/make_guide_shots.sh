@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the screenshots of the operator's guide (docs/guide/) from the real program under
-# Xvfb, laid out as the package installs it: a first start with a fresh home, the settings
-# panel, a draw, the results window, the resume question.
+# Xvfb, laid out as the package installs it: a first start with a fresh home, the import
+# preview, the settings panel, a draw, the results window, the resume question.
 # Usage: docs/make_guide_shots.sh [BUILD_DIR]   (default build; needs scripts/setup)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +34,22 @@ press_in "$box" Return
 wait_window "QuorvaneVer5.5" >/dev/null
 settle
 shot stage
+
+# 导入参与名单…, the menu's last entry, before the first draw: the preview of a staff list,
+# then cancelled, so that the sample list stays for the draw below.
+staff=$(mktemp -d /tmp/quorvane-guide-staff.XXXXXX)
+cp tests/office/fixtures/名单.xlsx "$staff/staff.xlsx"
+menu_choose 1000 500 Up Return
+dialog=$(wait_window "打开")
+focus_window "$dialog"
+xdotool type --delay 30 "$staff/staff.xlsx"
+xdotool key Return
+preview=$(wait_window "导入参与名单（预览）")
+settle
+shot import-preview
+press_in "$preview" Escape
+window_gone "导入参与名单（预览）"
+rm -rf "$staff"
 
 windows=$(visible_windows | wc -l)
 pointer_to 1000 500

@@ -1,12 +1,16 @@
 #include "exclusive_file.h"
 
+#include "whole_file_read.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -42,49 +46,34 @@ ExclusiveFile::~ExclusiveFile() {
     close();
 }
 
+bool ExclusiveFile::holds(std::string_view bytes) const {
+    if (fd_ < 0) {
+        return false;
+    }
+    std::vector<char> piece(std::size_t(1) << 20);
+    std::size_t offset = 0;
+    for (;;) {
+        const ssize_t n = readAt(fd_, piece.data(), piece.size(), offset);
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return offset == bytes.size();
+        }
+        const auto size = static_cast<std::size_t>(n);
+        if (offset + size > bytes.size() ||
+            std::memcmp(piece.data(), bytes.data() + offset, size) != 0) {
+            return false;
+        }
+        offset += size;
+    }
+}
+
 std::optional<std::string> ExclusiveFile::readAll() const {
     if (fd_ < 0) {
         return std::nullopt;
     }
-    // Read straight into a string of the file's size: growing it chunk by chunk would copy a
-    // list of tens of megabytes several times and hold two copies at once.
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        return std::nullopt;
-    }
-    std::string content(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t filled = 0;
-    const auto readAt = [this](char* into, std::size_t size, std::size_t offset) {
-        ssize_t n = 0;
-        do {
-            n = ::pread(fd_, into, size, static_cast<off_t>(offset));
-        } while (n < 0 && errno == EINTR);
-        return n;
-    };
-    while (filled < content.size()) {
-        const ssize_t n = readAt(content.data() + filled, content.size() - filled, filled);
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            content.resize(filled);
-            return content;
-        }
-        filled += static_cast<std::size_t>(n);
-    }
-    // The file may have grown since fstat.
-    char more[65536];
-    for (;;) {
-        const ssize_t n = readAt(more, sizeof more, filled);
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            return content;
-        }
-        content.append(more, static_cast<std::size_t>(n));
-        filled += static_cast<std::size_t>(n);
-    }
+    return readWholeFile(fd_);
 }
 
 void ExclusiveFile::close() {

@@ -3,6 +3,7 @@
 // process that asks for the lock: a second instance of the program, our own tools.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -20,6 +21,9 @@ class ExclusiveFile {
 
     // The whole content, read through the locked descriptor from its start.
     std::optional<std::string> readAll() const;
+    // Whether the whole content is `bytes`: read through the locked descriptor in pieces, so
+    // that bytes read before the lock was taken can be checked without a second copy.
+    bool holds(std::string_view bytes) const;
     // Releases the lock and closes the file; harmless when already closed.
     void close();
     bool isOpen() const { return fd_ >= 0; }

@@ -1,5 +1,7 @@
 #include "files.h"
 
+#include "whole_file_read.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,22 +116,7 @@ std::optional<std::string> readFile(const std::string& path) {
     if (fd < 0) {
         return std::nullopt;
     }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
+    std::optional<std::string> content = readWholeFile(fd);
     ::close(fd);
     return content;
 }

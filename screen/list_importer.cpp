@@ -1,9 +1,8 @@
 #include "list_importer.h"
 
-#include "core/candidate_pool.h"
+#include "core/candidate_list_load.h"
 #include "core/draw_session.h"
 #include "import_window.h"
-#include "platform/crypto.h"
 #include "platform/files.h"
 #include "screen/run_files.h"
 #include "settings/record_files.h"
@@ -98,10 +97,10 @@ bool ListImporter::run() {
     target_.candidateFile = platform::ExclusiveFile::open(listPath);
     target_.session.pool.clear();
     if (target_.candidateFile) {
-        if (auto bytes = target_.candidateFile->readAll()) {
-            const std::string listSha = platform::sha256Hex(*bytes);
-            target_.session.pool.loadPool(core::candidateListAsGbk(std::move(*bytes)));
-            target_.records.recordListLoaded(listSha, target_.session.pool.count());
+        if (const auto bytes = target_.candidateFile->readAll()) {
+            core::LoadedList loaded = core::loadCandidateList(*bytes);
+            target_.session.pool = std::move(loaded.pool);
+            target_.records.recordListLoaded(loaded.sha256, target_.session.pool.count());
         }
     }
     QString done = QStringLiteral("已导入 %1 条参与者。").arg(target_.session.pool.count());

@@ -37,6 +37,7 @@ StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)),
       settings_(platform::joinPath(environment_.runDirectory.toStdString(), files::settings)),
       prompt_(this) {
+    listPreload_ = std::make_unique<ListPreload>(runFile(files::candidateList));
     setObjectName(QStringLiteral("窗口_抽奖"));
     setWindowTitle(QStringLiteral("QuorvaneVer5.5"));
     setGeometry(50, 50, 1000, 760);

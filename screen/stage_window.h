@@ -5,6 +5,7 @@
 #include "core/draw_cycle.h"
 #include "core/draw_session.h"
 #include "platform/exclusive_file.h"
+#include "screen/list_preload.h"
 #include "screen/process_services.h"
 #include "screen/settings_panel.h"
 #include "screen/stage_controls.h"
@@ -221,6 +222,7 @@ class StageWindow : public QWidget {
     toolkit::QtPrompt prompt_;
     std::optional<platform::ExclusiveFile> instanceLock_;
     std::optional<platform::ExclusiveFile> candidateFile_;
+    std::unique_ptr<ListPreload> listPreload_;
 
     StageControls controls_;
     SettingsPanel panel_;

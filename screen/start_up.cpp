@@ -1,6 +1,6 @@
 // The start-up sequence of the stage, from the instance lock to the title file.
+#include "core/candidate_list_load.h"
 #include "core/number_text.h"
-#include "platform/crypto.h"
 #include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
@@ -17,7 +17,7 @@
 #include "toolkit/transparent_label.h"
 
 #include <QCoreApplication>
-#include <algorithm>
+#include <chrono>
 
 namespace screen {
 
@@ -158,20 +158,27 @@ void StageWindow::loadPool() {
     if (!candidateFile_) {
         return;
     }
-    auto bytes = candidateFile_->readAll();
-    if (!bytes) {
-        return;
-    }
-    const std::string listSha = platform::sha256Hex(*bytes);
-    const std::string list = core::candidateListAsGbk(std::move(*bytes));
-    // An upper bound of the entries for the progress bar: one per line end.
-    const std::size_t lines =
-        static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n')) + 1;
-    session_.pool.loadPool(list, [this, lines](std::size_t loaded) {
-        splash_->setProgress(loaded, lines);
+    // The bar follows the load that has run beside the start-up so far, to its end.
+    bool loaded = false;
+    do {
+        loaded = listPreload_->waitFor(std::chrono::milliseconds(15));
+        splash_->setProgress(listPreload_->loaded(), listPreload_->expected());
         QCoreApplication::processEvents();
-    });
-    records_->recordListLoaded(listSha, session_.pool.count());
+    } while (!loaded);
+    std::optional<core::LoadedList> list = listPreload_->take(*candidateFile_);
+    if (!list) {
+        const std::optional<std::string> bytes = candidateFile_->readAll();
+        if (!bytes) {
+            return;
+        }
+        const std::size_t expected = core::expectedEntries(*bytes);
+        list = core::loadCandidateList(*bytes, [this, expected](std::size_t loaded) {
+            splash_->setProgress(loaded, expected);
+            QCoreApplication::processEvents();
+        });
+    }
+    session_.pool = std::move(list->pool);
+    records_->recordListLoaded(list->sha256, session_.pool.count());
 }
 
 void StageWindow::offerResume() {

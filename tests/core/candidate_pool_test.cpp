@@ -1,5 +1,6 @@
 #include "core/candidate_pool.h"
 
+#include "core/candidate_list_load.h"
 #include "fakes.h"
 #include "platform/gbk.h"
 
@@ -358,10 +359,10 @@ struct EncodingCase {
     std::string expected;
 };
 
-TEST(CandidateListAsGbk, ConvertsOnlyWhatIsSurelyUtf8) {
+std::vector<EncodingCase> encodingCases() {
     const std::string bom = "\xEF\xBB\xBF";
     const std::string twoNames = "张三\r\n李四\r\n";
-    const std::vector<EncodingCase> cases = {
+    return {
         {"two UTF-8 names of two characters", twoNames, G(twoNames)},
         {"the same with a byte-order mark", bom + twoNames, G(twoNames)},
         {"one UTF-8 name with a mark", bom + "张三\r\n", G("张三\r\n")},
@@ -378,9 +379,24 @@ TEST(CandidateListAsGbk, ConvertsOnlyWhatIsSurelyUtf8) {
         // Three characters of three bytes are still within what GBK forms by chance.
         {"one UTF-8 name of three characters without a mark", "王小明\r\n", "王小明\r\n"},
     };
-    for (const auto& c : cases) {
+}
+
+TEST(CandidateListAsGbk, ConvertsOnlyWhatIsSurelyUtf8) {
+    for (const auto& c : encodingCases()) {
         EXPECT_EQ(core::candidateListAsGbk(c.bytes), c.expected) << c.what;
     }
+}
+
+TEST(LoadCandidateList, LoadsByTheEncodingRuleAndDigestsTheBytesAsRead) {
+    for (const auto& c : encodingCases()) {
+        core::CandidatePool expected;
+        expected.loadPool(c.expected);
+        const core::LoadedList loaded = core::loadCandidateList(c.bytes);
+        EXPECT_EQ(entries(loaded.pool), entries(expected)) << c.what;
+    }
+    // The digest is of the file's bytes, mark and UTF-8 included, not of the pool's GBK.
+    EXPECT_EQ(core::loadCandidateList("\xEF\xBB\xBF张三\r\n李四\r\n").sha256,
+              "b00732af29bfb1db21c51246dd47f5115635e1cd11c6b37a49df98df1c1d0d1a");
 }
 
 TEST(CandidateListAsGbk, GbkNamesThatAreValidUtf8StayUnchanged) {

@@ -77,4 +77,33 @@ TEST_F(ExclusiveFileTest, ReadAllReadsTheWholeFileFromItsStartEveryTime) {
     EXPECT_EQ(file->readAll(), std::nullopt);
 }
 
+TEST_F(ExclusiveFileTest, HoldsOnlyItsWholeContentByteForByte) {
+    // Over a megabyte, so that the comparison runs across the pieces it reads.
+    std::string list;
+    for (int i = 0; list.size() < (std::size_t(3) << 19); ++i) {
+        list += std::to_string(13900000000LL + i) + "\r\n";
+    }
+    ASSERT_TRUE(platform::writeFile(dir.file("list.txt"), list));
+    auto file = platform::ExclusiveFile::open(dir.file("list.txt"));
+    ASSERT_TRUE(file.has_value());
+    std::string lastByteChanged = list;
+    lastByteChanged.back() = 'x';
+    std::string pieceEdgeChanged = list;
+    pieceEdgeChanged[std::size_t(1) << 20] ^= 1;
+    EXPECT_TRUE(file->holds(list));
+    EXPECT_FALSE(file->holds(list.substr(0, list.size() - 1))) << "shorter";
+    EXPECT_FALSE(file->holds(list + "1")) << "longer";
+    EXPECT_FALSE(file->holds(lastByteChanged));
+    EXPECT_FALSE(file->holds(pieceEdgeChanged));
+    EXPECT_FALSE(file->holds(""));
+
+    ASSERT_TRUE(platform::writeFile(dir.file("empty.txt"), ""));
+    auto empty = platform::ExclusiveFile::open(dir.file("empty.txt"));
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->holds(""));
+    EXPECT_FALSE(empty->holds("1"));
+    empty->close();
+    EXPECT_FALSE(empty->holds("")) << "a closed file holds nothing";
+}
+
 } // namespace

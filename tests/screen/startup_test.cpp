@@ -3,6 +3,7 @@
 // file, with the prompt answering the message boxes.
 #include "platform/exclusive_file.h"
 #include "platform/hotkeys/global_hotkeys.h"
+#include "screen/list_preload.h"
 #include "settings/settings_cipher.h"
 #include "stage_fixture.h"
 #include "toolkit/transparent_label.h"
@@ -95,6 +96,48 @@ class StartUpTest : public QObject {
         QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
         QCOMPARE(stage->session().pool.count(), std::size_t(0));
         QVERIFY(QtPrompt::shownMessages().isEmpty());
+    }
+
+    void aListRewrittenAfterTheStageIsCreatedLoadsAsItIsAtTheLock() {
+        RunDirectory run;
+        run.prepare();
+        auto stage = makeStage(run);
+        // The stage has begun reading the list beside its start-up: this content comes later.
+        run.writeText("抽奖号码库.txt", QStringLiteral("赵六\r\n孙七\r\n"));
+        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        const core::CandidatePool& pool = stage->session().pool;
+        QCOMPARE(pool.count(), std::size_t(2));
+        QCOMPARE(toolkit::fromGbk(pool.at(0)), QStringLiteral("赵六"));
+    }
+
+    void aPreloadIsTakenOnlyWhileTheLockedFileHoldsItsBytes() {
+        RunDirectory run;
+        run.prepare();
+        const std::string path = run.file("抽奖号码库.txt");
+        {
+            screen::ListPreload preload(path);
+            auto locked = platform::ExclusiveFile::open(path);
+            QVERIFY(locked.has_value());
+            std::optional<core::LoadedList> list = preload.take(*locked);
+            QVERIFY(list.has_value());
+            QCOMPARE(list->pool.count(), std::size_t(3));
+            QCOMPARE(preload.loaded(), preload.expected());
+            QVERIFY(!preload.take(*locked).has_value()); // taken once
+        }
+        {
+            screen::ListPreload preload(path);
+            while (!preload.waitFor(std::chrono::milliseconds(10))) {
+            }
+            // The same size, other names: only the bytes tell.
+            run.writeText("抽奖号码库.txt", QStringLiteral("赵六\r\n孙七\r\n周八\r\n"));
+            auto locked = platform::ExclusiveFile::open(path);
+            QVERIFY(locked.has_value());
+            QVERIFY(!preload.take(*locked).has_value());
+        }
+        QVERIFY(platform::removeFile(path));
+        screen::ListPreload missing(path);
+        QVERIFY(missing.waitFor(std::chrono::seconds(60)));
+        QCOMPARE(missing.expected(), std::size_t(0));
     }
 
     void candidateListBecomesThePool() {

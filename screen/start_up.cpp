@@ -155,17 +155,23 @@ void StageWindow::loadSettingsIntoControls() {
 }
 
 void StageWindow::loadPool() {
+    // The preload serves once; leaving, it waits for its thread and frees what it holds, also
+    // when the list is another process's and nothing is taken.
+    const std::unique_ptr<ListPreload> preload = std::move(listPreload_);
     if (!candidateFile_) {
         return;
     }
-    // The bar follows the load that has run beside the start-up so far, to its end.
-    bool loaded = false;
-    do {
-        loaded = listPreload_->waitFor(std::chrono::milliseconds(15));
-        splash_->setProgress(listPreload_->loaded(), listPreload_->expected());
-        QCoreApplication::processEvents();
-    } while (!loaded);
-    std::optional<core::LoadedList> list = listPreload_->take(*candidateFile_);
+    std::optional<core::LoadedList> list;
+    if (preload) {
+        // The bar follows the load that has run beside the start-up so far, to its end.
+        bool loaded = false;
+        do {
+            loaded = preload->waitFor(std::chrono::milliseconds(15));
+            splash_->setProgress(preload->loaded(), preload->expected());
+            QCoreApplication::processEvents();
+        } while (!loaded);
+        list = preload->take(*candidateFile_);
+    }
     if (!list) {
         const std::optional<std::string> bytes = candidateFile_->readAll();
         if (!bytes) {

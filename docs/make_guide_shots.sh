@@ -40,10 +40,7 @@ shot stage
 staff=$(mktemp -d /tmp/quorvane-guide-staff.XXXXXX)
 cp tests/office/fixtures/名单.xlsx "$staff/staff.xlsx"
 menu_choose 1000 500 Up Return
-dialog=$(wait_window "打开")
-focus_window "$dialog"
-xdotool type --delay 30 "$staff/staff.xlsx"
-xdotool key Return
+answer_file_dialog "打开" "$staff/staff.xlsx"
 preview=$(wait_window "导入参与名单（预览）")
 settle
 shot import-preview

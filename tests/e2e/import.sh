@@ -33,10 +33,7 @@ shot_stage import-stage
 
 # The last entry of the popup menu.
 menu_choose 1000 500 Up Return
-dialog=$(wait_window "打开")
-focus_window "$dialog"
-xdotool type --delay 30 "$work/staff.xlsx"
-xdotool key Return
+answer_file_dialog "打开" "$work/staff.xlsx"
 preview=$(wait_window "导入参与名单（预览）")
 shot import-preview
 expect_not_blank "$SHOT"
@@ -69,13 +66,10 @@ results=$(gbk_cat "$dir/抽奖结果.txt")
 
 # 抽奖结果 › 导出为 Excel… and 导出为 CSV… (the last two entries of the submenu).
 export_table() {
-    local keys=$1 path=$2 box
+    local keys=$1 path=$2
     # shellcheck disable=SC2086
     menu_choose 1000 500 Down Down Down Down Right $keys Return
-    box=$(wait_window "另存为")
-    focus_window "$box"
-    xdotool type --delay 30 "$path"
-    xdotool key Return
+    answer_file_dialog "另存为" "$path"
     for _ in $(seq 200); do [ -s "$path" ] && return 0; sleep 0.1; done
     fail "$path is not written"
 }

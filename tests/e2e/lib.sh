@@ -509,6 +509,15 @@ paste_text() {
     xdotool key ctrl+v
 }
 
+# Answers the file dialog titled TITLE with PATH (ASCII, as xdotool types it reliably).
+answer_file_dialog() {
+    local dialog
+    dialog=$(wait_window "$1")
+    focus_window "$dialog"
+    xdotool type --delay 30 "$2"
+    xdotool key Return
+}
+
 # Clicks at X Y inside a window, relative to its top-left corner.
 click_in() {
     local wid=$1 x=$2 y=$3 X Y WIDTH HEIGHT SCREEN WINDOW

@@ -1,19 +1,23 @@
-// quorvane-draw RUNDIR LEVEL [--resume] [--seed N]
-// quorvane-draw --verify RUNDIR
+// quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary-code CODE]
+// quorvane-draw --verify RUNDIR [--notary SHEET]
+// quorvane-draw --commit SHEET
 //
 // The core's second front end: one press of Start and one Stop on a run directory, without a
 // screen. It reads the settings and the candidate list as the stage program does, draws one
-// batch for LEVEL, rewrites the record files and prints the winners label's text. Message
-// boxes go to standard error. --seed replays a draw exactly.
+// batch for LEVEL, rewrites the record files and prints the winners label's text, then the
+// press's 校验码. Message boxes go to standard error. --seed replays a draw exactly (its records
+// say the seed was given by hand); a notarised event needs the notary's code of the press.
 #include "core/candidate_list_load.h"
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
 #include "platform/exclusive_file.h"
 #include "platform/file_commit.h"
 #include "platform/files.h"
+#include "platform/crypto.h"
 #include "platform/gbk.h"
 #include "settings/audit_check.h"
 #include "settings/draw_settings.h"
+#include "settings/notary.h"
 #include "settings/record_files.h"
 #include "settings/settings_cipher.h"
 #include "settings/settings_file.h"
@@ -30,12 +34,14 @@ namespace {
 
 constexpr int kRefused = 1;
 constexpr int kBadArguments = 2;
+constexpr int kUnsaved = 3;
 
 struct Arguments {
     std::string runDirectory;
     std::string level; // UTF-8, as typed
     bool resume = false;
     std::optional<std::int32_t> seed;
+    std::optional<std::string> notaryCode;
 };
 
 std::optional<std::int32_t> parseSeed(std::string_view text) {
@@ -59,6 +65,8 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
             if (!args.seed) {
                 return std::nullopt;
             }
+        } else if (arg == "--notary-code" && !args.notaryCode && i + 1 < argc) {
+            args.notaryCode = argv[++i];
         } else if (!arg.starts_with("--") && positional < 2) {
             (positional++ == 0 ? args.runDirectory : args.level) = std::string(arg);
         } else {
@@ -90,15 +98,6 @@ class Silence : public core::AudioPlayer {
     void playLoop(const std::string&) override {}
     void playOnce(const std::string&) override {}
     void stopAll() override {}
-};
-
-class FixedClock : public core::MillisecondClock {
-  public:
-    explicit FixedClock(std::int32_t value) : value_(static_cast<std::uint32_t>(value)) {}
-    std::uint32_t now() const override { return value_; }
-
-  private:
-    std::uint32_t value_;
 };
 
 // Puts the settings file back into its enciphered form on every way out, when that is the
@@ -180,51 +179,118 @@ int draw(const Arguments& args) {
         return kRefused;
     }
 
+    const bool notarised = !settings::notaryCommitment(file).empty();
+    if (notarised && !args.seed && !args.notaryCode) {
+        prompt.message(platform::gbk("公证模式：每次抽取都需要公证员的公证码（--notary-code CODE）。"));
+        return kRefused;
+    }
+    if (args.notaryCode && !settings::isNotaryCode(*args.notaryCode)) {
+        prompt.message(platform::gbk("公证码是 8 位数字。"));
+        return kRefused;
+    }
+
     core::HeadlessStage stage;
     Silence audio;
-    const std::optional<FixedClock> seeded =
-        args.seed ? std::optional<FixedClock>(FixedClock(*args.seed)) : std::nullopt;
-    const core::MillisecondClock& clock = seeded ? *seeded : core::systemClock();
-    core::DrawCycle cycle(session, stage, prompt, records, audio, args.runDirectory, clock);
+    settings::PressSeeds pressSeeds(file, records,
+                                    [&](std::uint64_t press, std::uint32_t stopMillisecond) {
+                                        std::cerr << settings::operatorPartText(press,
+                                                                                stopMillisecond)
+                                                  << '\n';
+                                        return args.notaryCode;
+                                    });
+    std::optional<core::HandSeed> handSeed;
+    if (args.seed) {
+        handSeed.emplace(*args.seed);
+    }
+    core::SeedSupply& seeds = handSeed ? static_cast<core::SeedSupply&>(*handSeed) : pressSeeds;
+    core::DrawCycle cycle(session, stage, prompt, records, audio, args.runDirectory, seeds);
 
     cycle.start();
     if (cycle.state() != core::CycleState::Rolling) {
         return kRefused; // refused, stalled on an empty pool, or over the pool limit
     }
+    const std::size_t batchesBefore = records.auditLog().batchCount();
     cycle.stop();
     cycle.frameDue();
     if (cycle.state() == core::CycleState::Celebrating) {
         cycle.fireworksDue();
     }
+    if (records.auditLog().batchCount() == batchesBefore) {
+        return kUnsaved; // the reason went to standard error; nothing was saved
+    }
     std::cout << platform::utf8(stage.winnersText);
+    if (!stage.winnersText.ends_with("\r\n")) {
+        std::cout << "\r\n"; // the code line always starts a line of its own
+    }
+    std::cout << "校验码 " << settings::pressCodeOf(records.auditLog().lastBatchHash()) << '\n';
     return 0;
 }
 
-// Replays the audit log of a run directory; every line of the finding on standard output.
-int verify(const std::string& runDirectory) {
-    const settings::AuditCheck check = settings::checkAuditLog(runDirectory);
+// Replays the audit log of a run directory; the verdict, then every line of the finding, on
+// standard output. Exit code 0 only for 通过.
+int verify(const std::string& runDirectory, const std::optional<std::string>& sheetPath) {
+    std::optional<std::string> sheet;
+    if (sheetPath) {
+        sheet = platform::readFile(*sheetPath);
+        if (!sheet) {
+            std::cerr << *sheetPath << ": 公证码表读不出来\n";
+            return kBadArguments;
+        }
+    }
+    const settings::AuditCheck check = settings::checkAuditLog(runDirectory, sheet);
     for (const std::string& line : check.lines) {
         std::cout << line << '\n';
     }
     return check.passed ? 0 : kRefused;
 }
 
+// The notary's commitment to a sheet of codes: its SHA-256, as sha256sum prints it.
+int commit(const std::string& sheetPath) {
+    const auto sheet = platform::readFile(sheetPath);
+    if (!sheet) {
+        std::cerr << sheetPath << ": 公证码表读不出来\n";
+        return kBadArguments;
+    }
+    if (!settings::sheetCodes(*sheet) || settings::sheetCodes(*sheet)->empty()) {
+        std::cerr << sheetPath << ": 公证码表的第一行之后每行应是 8 位数字\n";
+        return kRefused;
+    }
+    std::cout << platform::sha256Hex(*sheet) << '\n';
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--verify") {
-        return verify(argv[2]);
+        return verify(argv[2], std::nullopt);
+    }
+    if (argc == 5 && std::string_view(argv[1]) == "--verify" &&
+        std::string_view(argv[3]) == "--notary") {
+        return verify(argv[2], std::string(argv[4]));
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "--commit") {
+        return commit(argv[2]);
     }
     const std::optional<Arguments> args = parseArguments(argc, argv);
     if (!args) {
-        std::cerr << "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N]\n"
-                     "       quorvane-draw --verify RUNDIR\n"
+        std::cerr << "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary-code CODE]\n"
+                     "       quorvane-draw --verify RUNDIR [--notary SHEET]\n"
+                     "       quorvane-draw --commit SHEET\n"
                      "  Draws one batch of LEVEL (UTF-8) in the run directory RUNDIR and prints "
                      "the winners.\n"
                      "  --resume  continue the saved draw (counters, results, progress)\n"
-                     "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it\n"
+                     "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it; "
+                     "its records say the seed was given by hand\n"
+                     "  --notary-code CODE  the notary's 8-digit code for this press (notary "
+                     "mode)\n"
                      "  --verify  replay the audit log of RUNDIR from its candidate list and "
-                     "check every batch, the chain of records and the record files\n";
+                     "check every batch, the chain of records and the record files; the first "
+                     "line is the verdict (通过, 不通过 or 无法核对), exit code 0 only for 通过\n"
+                     "  --notary SHEET  also check every notarised press against the notary's "
+                     "sheet of codes\n"
+                     "  --commit SHEET  print the SHA-256 of a notary's sheet of codes (the "
+                     "commitment)\n";
         return kBadArguments;
     }
     return draw(*args);

@@ -291,7 +291,9 @@ void BM_FinalBatch(benchmark::State& state) {
         session.results.clear();
         session.progressNew.clear();
         const std::size_t before = session.pool.count();
-        core::finalBatch(session, 5, stage, prompt, clock);
+        const core::DrawnPress press = core::drawFinalBatch(
+            session, 5, {static_cast<std::int32_t>(clock.now()), core::SeedSource::Random, {}});
+        core::showFinalBatch(press, stage, prompt);
         winners += before - session.pool.count();
     }
     state.counters["winners"] =

@@ -231,11 +231,29 @@ void CandidatePool::removeSlot(std::size_t slot) {
     --alive_;
 }
 
-void CandidatePool::removeAt(std::size_t index) {
+std::size_t CandidatePool::removeAt(std::size_t index) {
     if (index >= alive_) {
+        return start_.size();
+    }
+    const std::size_t slot = slotOf(index);
+    removeSlot(slot);
+    return slot;
+}
+
+void CandidatePool::restore(std::size_t listPlace) {
+    if (listPlace + 1 >= start_.size()) {
+        return; // not a place in the list (start_ holds one offset more than there are places)
+    }
+    std::uint64_t& block = live_[listPlace / kBlock];
+    const std::uint64_t bit = std::uint64_t{1} << (listPlace % kBlock);
+    if ((block & bit) != 0) {
         return;
     }
-    removeSlot(slotOf(index));
+    block |= bit;
+    for (std::size_t i = listPlace / kBlock + 1; i < tree_.size(); i += i & (~i + 1)) {
+        ++tree_[i];
+    }
+    ++alive_;
 }
 
 bool CandidatePool::removeFirst(std::string_view text) {

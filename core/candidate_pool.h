@@ -25,7 +25,11 @@ class CandidatePool {
 
     std::size_t count() const { return alive_; }
     std::string_view at(std::size_t index) const;
-    void removeAt(std::size_t index);
+    // Returns the entry's place in the list, by which `restore` puts it back.
+    std::size_t removeAt(std::size_t index);
+    // Puts a removed entry back at its place in the list. Removals undone newest first leave
+    // the pool exactly as it was before them.
+    void restore(std::size_t listPlace);
     // Removes the first entry equal to `text` byte for byte; false when there is none.
     bool removeFirst(std::string_view text);
     void clear();

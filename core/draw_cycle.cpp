@@ -28,9 +28,10 @@ int millisecondsOf(const std::string& secondsText) {
 } // namespace
 
 DrawCycle::DrawCycle(DrawSession& session, Stage& stage, Prompt& prompt, DrawRecords& records,
-                     AudioPlayer& audio, std::string runDirectory, const MillisecondClock& clock)
+                     AudioPlayer& audio, std::string runDirectory, SeedSupply& seeds,
+                     const MillisecondClock& clock)
     : session_(session), stage_(stage), prompt_(prompt), records_(records), audio_(audio),
-      runDirectory_(std::move(runDirectory)), clock_(clock) {}
+      runDirectory_(std::move(runDirectory)), seeds_(seeds), clock_(clock) {}
 
 void DrawCycle::start() {
     // A Start that reaches a rolling or stalled cycle (only the Space key can send one, the
@@ -124,6 +125,9 @@ void DrawCycle::start() {
 }
 
 void DrawCycle::stop() {
+    if (session_.rolling) {
+        stopMillisecond_ = clock_.now();
+    }
     session_.rolling = false;
     stage_.showStopButton(false);
     audio_.stopAll();
@@ -138,7 +142,7 @@ void DrawCycle::frameDue() {
         return;
     }
     if (frames_ >= kFrameLimit) {
-        endCycle();
+        endCycle(nullptr);
     } else if (!session_.rolling) {
         drawAndEnd();
     } else {
@@ -179,18 +183,50 @@ void DrawCycle::showFrame() {
 
 void DrawCycle::drawAndEnd() {
     state_ = CycleState::Drawing;
-    lastBatch_ = finalBatch(session_, columns_, stage_, prompt_, clock_);
+    stage_.setWinnersText({});
+    const std::optional<FinalSeed> seed = seeds_.finalSeed(stopMillisecond_);
+    if (!seed) {
+        static const std::string noSeed = platform::gbk("本次没有抽取：没有得到抽奖的种子。");
+        refuseUnsaved(noSeed);
+        return;
+    }
+    const DrawnPress press = drawFinalBatch(session_, columns_, *seed);
+    const SaveResult saved = records_.writeCycle(session_.results, progressLog(session_),
+                                                 drawnCounts(session_), press.batch);
+    if (!saved.saved) {
+        takeBack(session_, press);
+        refuseUnsaved(saved.reason);
+        return;
+    }
+    showFinalBatch(press, stage_, prompt_);
     audio_.playOnce(runDirectory_ + "/wav/结束.mp3");
-    endCycle();
+    endCycle(&press);
 }
 
-void DrawCycle::endCycle() {
+// The press did not happen: the stage as before it, no congratulation, and the reason told.
+void DrawCycle::refuseUnsaved(const std::string& reason) {
+    stage_.setWinnersVisible(false);
+    stage_.raiseDrawControls();
+    state_ = CycleState::Idle;
+    prompt_.ask(reason, platform::gbk("抽奖结果没有保存"), Buttons::Ok, Icon::Error);
+    stage_.focusStartButton();
+}
+
+// `press` is the saved batch; nothing when the cycle ends without one (the frame limit), whose
+// records are saved here.
+void DrawCycle::endCycle(const DrawnPress* press) {
     state_ = CycleState::Ending;
     DrawSession& s = session_;
+    if (!press) {
+        const SaveResult saved =
+            records_.writeCycle(s.results, progressLog(s), drawnCounts(s), DrawnBatch{});
+        if (!saved.saved) {
+            refuseUnsaved(saved.reason);
+            return;
+        }
+    }
     stage_.setCongratulationText(s.options.winnerPrefix + s.levelBoxText);
     stage_.setCongratulationVisible(true);
-    records_.writeCycle(s.results, progressLog(s), drawnCounts(s), lastBatch_);
-    lastBatch_ = {};
     stage_.raiseDrawControls();
     stage_.focusStartButton();
     if (s.options.effectsDisabled) {

@@ -1,10 +1,13 @@
 #pragma once
 // One draw cycle from Start to the winners on stage, as a state machine driven by the stage's
 // timers: frames every scrollPeriodMs, the final batch at the first frame boundary after Stop,
-// then the cycle end and the fireworks.
+// then the cycle end and the fireworks. The batch's records are saved before anything of it is
+// shown; a batch that cannot be saved is taken back whole and the operator told why.
 #include "draw_random.h"
 #include "draw_session.h"
+#include "final_batch.h"
 #include "prompt.h"
+#include "seed_supply.h"
 #include "stage.h"
 
 #include <string>
@@ -27,7 +30,7 @@ constexpr int kLongestFramePeriodMs = 5000;
 class DrawCycle {
   public:
     DrawCycle(DrawSession& session, Stage& stage, Prompt& prompt, DrawRecords& records,
-              AudioPlayer& audio, std::string runDirectory,
+              AudioPlayer& audio, std::string runDirectory, SeedSupply& seeds,
               const MillisecondClock& clock = systemClock());
 
     // The Start command (Start button, Space). While a cycle rolls it acts as Stop only.
@@ -45,7 +48,8 @@ class DrawCycle {
     void showFrame();
     int framePeriod() const;
     void drawAndEnd();
-    void endCycle();
+    void endCycle(const DrawnPress* press);
+    void refuseUnsaved(const std::string& reason);
 
     DrawSession& session_;
     Stage& stage_;
@@ -53,13 +57,14 @@ class DrawCycle {
     DrawRecords& records_;
     AudioPlayer& audio_;
     std::string runDirectory_;
+    SeedSupply& seeds_;
     const MillisecondClock& clock_;
 
     CycleState state_ = CycleState::Idle;
     int columns_ = 0;
     std::size_t cyclePoolSize_ = 0;
     long frames_ = 0;
-    DrawnBatch lastBatch_; // the final batch, until the cycle end records it
+    std::uint32_t stopMillisecond_ = 0;
 };
 
 } // namespace core

@@ -4,10 +4,24 @@
 // pool position it was taken from.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace core {
+
+// Where a final batch's seed came from. The log's readers tell a draw nobody at the laptop could
+// steer (the system's random source, or the notary's code) from one replayed with a seed typed
+// in by hand.
+enum class SeedSource { Random, Hand, Notary };
+
+// The parts of a notarised press's seed: the operator's (the press number and the millisecond of
+// Stop), fixed before the notary's code is asked for.
+struct NotaryPart {
+    std::uint64_t press = 0;
+    std::uint32_t stopMillisecond = 0;
+    std::string code;
+};
 
 struct DrawnWinner {
     std::size_t position = 0; // pool index at the moment of the pick
@@ -21,6 +35,8 @@ struct DrawnBatch {
     std::int32_t seed = 0;
     std::size_t poolSize = 0;
     std::vector<DrawnWinner> winners;
+    SeedSource seedSource = SeedSource::Random;
+    std::optional<NotaryPart> notary;
 };
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "final_batch.h"
 
 #include "batch_layout.h"
+#include "draw_random.h"
 #include "platform/gbk.h"
 #include "result_lines.h"
 
@@ -8,17 +9,22 @@
 
 namespace core {
 
-DrawnBatch finalBatch(DrawSession& session, int columns, Stage& stage, Prompt& prompt,
-                      const MillisecondClock& clock) {
-    std::string shown;
-    stage.setWinnersText(shown);
-    seedFromClock(session.rngState, clock);
+DrawnPress drawFinalBatch(DrawSession& session, int columns, const FinalSeed& seed) {
+    DrawnPress press;
+    press.levelsBefore = session.levels;
+    press.nextOrdinalBefore = session.nextOrdinal;
+    press.progressNewSize = session.progressNew.size();
+    press.resultsSize = session.results.size();
+
+    session.rngState = seed.value;
     const auto level = levelByName(session, session.levelBoxText);
-    DrawnBatch batch;
+    DrawnBatch& batch = press.batch;
     batch.level = session.levelBoxText;
     batch.perDraw = level ? session.levels[*level].perDraw : std::string("0");
     batch.allowRepeats = session.options.allowRepeats;
-    batch.seed = session.rngState;
+    batch.seed = seed.value;
+    batch.seedSource = seed.source;
+    batch.notary = seed.notary;
     batch.poolSize = session.pool.count();
     const int batchSize = session.perDrawNow;
     for (int j = 1; j <= batchSize; ++j) {
@@ -31,25 +37,23 @@ DrawnBatch finalBatch(DrawSession& session, int columns, Stage& stage, Prompt& p
         const std::string winner(session.pool.at(index));
         batch.winners.push_back({index, winner});
 
-        shown.append(session.options.maskEnabled ? maskForDisplay(winner, session.options)
-                                                 : winner);
-        shown.append(batchSeparator(j, batchSize, columns));
-        stage.setWinnersText(shown);
+        press.winnersText.append(session.options.maskEnabled
+                                     ? maskForDisplay(winner, session.options)
+                                     : winner);
+        press.winnersText.append(batchSeparator(j, batchSize, columns));
         session.results.append(winnerLine(winner, session.levelBoxText));
-        stage.setWinnersVisible(true);
 
         if (!session.options.allowRepeats) {
-            session.pool.removeAt(index);
+            press.removedPlaces.push_back(session.pool.removeAt(index));
         }
         recordWinner(session, winner);
 
         const int drawn = level ? session.levels[*level].drawnCount : session.nextOrdinal - 1;
-        stage.showProgress(session.levelBoxText + session.options.drawnWord +
-                           std::to_string(drawn) + session.options.countWord);
+        press.progressText = session.levelBoxText + session.options.drawnWord +
+                             std::to_string(drawn) + session.options.countWord;
 
         if (session.pool.count() == 0) {
-            static const std::string poolEmpty = platform::gbk("参与抽奖名单已经抽取完毕！");
-            prompt.message(poolEmpty);
+            press.poolEmptied = true;
             break;
         }
         // At or past the limit: the level's quota is reached.
@@ -57,7 +61,32 @@ DrawnBatch finalBatch(DrawSession& session, int columns, Stage& stage, Prompt& p
             break;
         }
     }
-    return batch;
+    return press;
+}
+
+void takeBack(DrawSession& session, const DrawnPress& press) {
+    for (auto place = press.removedPlaces.rbegin(); place != press.removedPlaces.rend();
+         ++place) {
+        session.pool.restore(*place);
+    }
+    session.levels = press.levelsBefore;
+    session.nextOrdinal = press.nextOrdinalBefore;
+    session.progressNew.resize(press.progressNewSize);
+    session.results.resize(press.resultsSize);
+}
+
+void showFinalBatch(const DrawnPress& press, Stage& stage, Prompt& prompt) {
+    stage.setWinnersText(press.winnersText);
+    if (!press.batch.winners.empty()) {
+        stage.setWinnersVisible(true);
+    }
+    if (press.progressText) {
+        stage.showProgress(*press.progressText);
+    }
+    if (press.poolEmptied) {
+        static const std::string poolEmpty = platform::gbk("参与抽奖名单已经抽取完毕！");
+        prompt.message(poolEmpty);
+    }
 }
 
 } // namespace core

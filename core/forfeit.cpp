@@ -29,6 +29,14 @@ void forfeit(DrawSession& session, Stage& stage, Prompt& prompt, DrawRecords& re
         return;
     }
 
+    // The records first: a forfeit that cannot be saved changes nothing.
+    const std::string results = session.results + forfeitLine(*typed);
+    const SaveResult saved = records.writeForfeit(results, *typed, session.levelBoxText);
+    if (!saved.saved) {
+        prompt.ask(saved.reason, platform::gbk("放弃领奖没有保存"), Buttons::Ok, Icon::Error);
+        return;
+    }
+    session.results = results;
     --session.nextOrdinal;
     static const std::string drawnWord = platform::gbk(" 已抽取");
     static const std::string countWord = platform::gbk("名");
@@ -39,8 +47,6 @@ void forfeit(DrawSession& session, Stage& stage, Prompt& prompt, DrawRecords& re
         session.levels[*level].finishedMark = session.nextOrdinal - 1;
         --session.levels[*level].drawnCount;
     }
-    session.results.append(forfeitLine(*typed));
-    records.writeForfeit(session.results, *typed);
     stage.setWinnersText({});
     stage.setCongratulationText({});
 }

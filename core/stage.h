@@ -52,17 +52,29 @@ class Stage {
     virtual void quitAtOnce() = 0;
 };
 
-// The record files: the results text, the progress text and the eight drawn counts.
+// What a commit of the records came to: saved, or nothing saved and why (GBK, for the message
+// that tells the operator).
+struct SaveResult {
+    bool saved = true;
+    std::string reason;
+};
+
+// The record files: the results text, the progress text and the eight drawn counts. A write
+// that fails changes no file and leaves the records exactly as they were.
 class DrawRecords {
   public:
     virtual ~DrawRecords() = default;
-    // A forfeit: the results text, with the text the operator typed.
-    virtual void writeForfeit(const std::string& resultsText, const std::string& typedText) = 0;
+    // A forfeit: the results text, with the text the operator typed and the level it was
+    // typed for.
+    virtual SaveResult writeForfeit(const std::string& resultsText, const std::string& typedText,
+                                    const std::string& level) = 0;
     // The cycle end: all three saved together, so that they never disagree after a crash,
     // with the batch that was drawn.
-    virtual void writeCycle(const std::string& resultsText, const std::string& progressText,
-                            const std::array<int, 8>& drawnCounts, const DrawnBatch& batch) = 0;
+    virtual SaveResult writeCycle(const std::string& resultsText, const std::string& progressText,
+                                  const std::array<int, 8>& drawnCounts,
+                                  const DrawnBatch& batch) = 0;
 };
+
 
 // MP3 playback. A missing file or no sound device plays nothing and reports nothing.
 class AudioPlayer {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -143,6 +144,9 @@ FileCommit::FileCommit(std::string directory) : directory_(std::move(directory))
     // A commit that an earlier failure left half done lands first, so that this one builds
     // on it and never publishes its staged files by accident.
     prepared_ = finishNote(directory_);
+    if (!prepared_) {
+        error_ = errno;
+    }
 }
 
 FileCommit::~FileCommit() {
@@ -162,9 +166,17 @@ void FileCommit::write(std::string_view name, std::string_view bytes) {
     const std::string file(name.substr(name.rfind('/') + 1));
     std::string staged =
         "." + file + "." + std::to_string(staged_.size()) + std::string(kStagedSuffix);
-    if (!prepared_ || !safeName(name) ||
-        !writeSyncedFile(joinPath(directory_, staged), bytes, joinPath(directory_, name))) {
+    if (!prepared_) {
+        return;
+    }
+    if (!safeName(name)) {
         prepared_ = false;
+        error_ = EINVAL;
+        return;
+    }
+    if (!writeSyncedFile(joinPath(directory_, staged), bytes, joinPath(directory_, name))) {
+        prepared_ = false;
+        error_ = errno;
         return;
     }
     staged_.push_back(staged);
@@ -172,12 +184,18 @@ void FileCommit::write(std::string_view name, std::string_view bytes) {
 }
 
 void FileCommit::move(std::string_view from, std::string_view to) {
-    prepared_ = prepared_ && safeName(from) && safeName(to);
+    if (prepared_ && !(safeName(from) && safeName(to))) {
+        prepared_ = false;
+        error_ = EINVAL;
+    }
     steps_.push_back({Step::Kind::Move, std::string(from), std::string(to)});
 }
 
 void FileCommit::remove(std::string_view name) {
-    prepared_ = prepared_ && safeName(name);
+    if (prepared_ && !safeName(name)) {
+        prepared_ = false;
+        error_ = EINVAL;
+    }
     steps_.push_back({Step::Kind::Remove, std::string(name), std::string()});
 }
 
@@ -205,15 +223,42 @@ bool FileCommit::apply() {
     note += '\n';
     const std::string notePath = joinPath(directory_, kCommitNote);
     if (!writeFile(notePath, note)) {
+        error_ = errno;
         discardStaged();
         return false;
     }
     applied_ = true;
-    if (!runSteps(directory_, steps) || !removeFile(notePath)) {
-        return false;
+    if (runSteps(directory_, steps) && removeFile(notePath)) {
+        syncDirectory(directory_);
     }
-    syncDirectory(directory_);
     return true;
+}
+
+std::optional<std::string> readAsCommitted(const std::string& directory, std::string_view name) {
+    const auto steps = readNote(joinPath(directory, kCommitNote));
+    if (!steps) {
+        return readFile(joinPath(directory, name));
+    }
+    // The steps replayed on names only: where each name's content will come from.
+    std::map<std::string, std::optional<std::string>> source;
+    const auto current = [&](const std::string& file) -> std::optional<std::string> {
+        const auto known = source.find(file);
+        if (known != source.end()) {
+            return known->second;
+        }
+        const std::string path = joinPath(directory, file);
+        return fileExists(path) ? std::optional(path) : std::nullopt;
+    };
+    for (const auto& [from, to] : *steps) {
+        if (to.empty()) {
+            source[from] = std::nullopt;
+        } else if (const auto moved = current(from)) {
+            source[to] = moved; // a source already gone was moved before the cut
+            source[from] = std::nullopt;
+        }
+    }
+    const auto path = current(std::string(name));
+    return path ? readFile(*path) : std::nullopt;
 }
 
 void finishInterruptedCommit(const std::string& directory) {

@@ -9,6 +9,7 @@
 // (`finishInterruptedCommit`); staged files without a note are discarded.
 //
 // Names are relative to the directory and may reach one subdirectory down ("历史抽奖记录/x").
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,13 @@ class FileCommit {
     // Deletes the file; a missing file is no error.
     void remove(std::string_view name);
 
-    // Publishes every change. False when a change could not be prepared (nothing changed
-    // then) or a step failed after the note was written (the next start finishes it).
+    // Publishes every change. True once the commit note is written: the commit has happened,
+    // and a step that fails after it is finished by the next commit or start. False when a
+    // change could not be prepared or the note not written: nothing changed, and `error()`
+    // says why.
     bool apply();
+    // The errno of the first failure; 0 when there was none.
+    int error() const { return error_; }
 
   private:
     struct Step {
@@ -48,11 +53,17 @@ class FileCommit {
     std::vector<std::string> staged_;
     bool prepared_ = true;
     bool applied_ = false;
+    int error_ = 0;
 };
 
 // Start-up: carries out the steps of a commit note left by a cut-short commit, then removes
 // the note; without a note, removes staged files that no commit got to publish.
 void finishInterruptedCommit(const std::string& directory);
+
+// A file's content as the next start will find it once it has finished a pending commit note
+// (the file itself when there is none), without changing anything. For readers that must not
+// write, such as the check of the records.
+std::optional<std::string> readAsCommitted(const std::string& directory, std::string_view name);
 
 // The name of the note in the directory (dot-named, so that a file manager hides it).
 inline constexpr std::string_view kCommitNote = ".quorvane-commit";

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -66,7 +67,11 @@ bool fillAndSync(int fd, std::string_view bytes, const std::string& permissionsO
         ::fchmod(fd, st.st_mode & 07777);
     }
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeError = errno;
     const bool closed = ::close(fd) == 0;
+    if (!written) {
+        errno = writeError; // the caller reports why the write failed, not the close
+    }
     return written && closed;
 }
 
@@ -128,7 +133,9 @@ bool writeFile(const std::string& path, std::string_view bytes) {
         return false;
     }
     if (!fillAndSync(fd, bytes, path) || std::rename(tempPath.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         ::unlink(tempPath.c_str());
+        errno = error;
         return false;
     }
     syncDirectoryOf(path);
@@ -142,10 +149,33 @@ bool writeSyncedFile(const std::string& path, std::string_view bytes,
         return false;
     }
     if (!fillAndSync(fd, bytes, permissionsOf)) {
+        const int error = errno;
         ::unlink(path.c_str());
+        errno = error;
         return false;
     }
     return true;
+}
+
+std::string writeFailureReason(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return "磁盘已满";
+    case EROFS:
+        return "磁盘是只读的";
+    case EACCES:
+    case EPERM:
+        return "没有写入这个文件夹的权限";
+    case EIO:
+        return "磁盘读写出错";
+    case ENOENT:
+    case ENOTDIR:
+        return "文件夹已不存在";
+    default:
+        return std::strerror(error);
+    }
 }
 
 void syncDirectory(const std::string& directory) {

@@ -27,6 +27,10 @@ bool writeFile(const std::string& path, std::string_view bytes);
 bool writeSyncedFile(const std::string& path, std::string_view bytes,
                      const std::string& permissionsOf);
 
+// Why a write failed, in the operator's words (UTF-8): the disk full, read-only, no permission,
+// a device error, or the system's own description of `error` (an errno value).
+std::string writeFailureReason(int error);
+
 // Flushes a directory's entries, so that renames and removals in it survive a power cut.
 void syncDirectory(const std::string& directory);
 

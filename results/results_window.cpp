@@ -226,8 +226,12 @@ void ResultsWindow::scrollOneLine() {
     text_->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 }
 
-void ResultsWindow::setAuditSeal(const QString& listFingerprint, const QString& chainHash) {
+void ResultsWindow::setAuditSeal(const QString& listFingerprint, const QString& chainHash,
+                                 const QString& pressCode) {
     seal_ = QStringLiteral("\r\n名单指纹：%1\r\n记录链：%2\r\n").arg(listFingerprint, chainHash);
+    if (!pressCode.isEmpty()) {
+        seal_ += QStringLiteral("最新一批：%1\r\n").arg(pressCode);
+    }
     if (sealLabel_ == nullptr) {
         sealLabel_ = new toolkit::TransparentLabel(this);
         sealLabel_->setObjectName(QStringLiteral("标签_审计"));
@@ -235,7 +239,11 @@ void ResultsWindow::setAuditSeal(const QString& listFingerprint, const QString& 
         sealLabel_->setTextColour(resultsColour_);
         sealLabel_->setAlignment(Qt::AlignRight);
     }
-    sealLabel_->setText(QStringLiteral("名单指纹 %1    记录链 %2").arg(listFingerprint, chainHash));
+    QString sealText = QStringLiteral("名单指纹 %1    记录链 %2").arg(listFingerprint, chainHash);
+    if (!pressCode.isEmpty()) {
+        sealText += QStringLiteral("    ") + pressCode;
+    }
+    sealLabel_->setText(sealText);
     const int height = QFontMetrics(sealLabel_->font()).height() + 4;
     sealLabel_->setGeometry(0, this->height() - height, width() - 10, height);
     sealLabel_->raise();

@@ -38,7 +38,9 @@ class ResultsWindow : public QDialog {
     // The audit log's seal of these results: the candidate list's fingerprint and the last
     // hash of the log's chain. Shown at the foot of the window and printed after the results,
     // so that a paper copy can be checked against the log later.
-    void setAuditSeal(const QString& listFingerprint, const QString& chainHash);
+    // `pressCode` is the latest press's "第 N 批 · 校验码 XXXX-XXXX"; empty before a press.
+    void setAuditSeal(const QString& listFingerprint, const QString& chainHash,
+                      const QString& pressCode);
 
     // 打印抽奖结果: the title, an empty line, then the results (and the seal, when there is one).
     void printResults();

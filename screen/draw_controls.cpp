@@ -7,10 +7,12 @@
 #include "screen/draw_keys.h"
 #include "screen/effects/fireworks_window.h"
 #include "screen/effects/qt_audio_player.h"
+#include "screen/press_code_mark.h"
 #include "screen/qt_stage.h"
 #include "screen/run_files.h"
 #include "screen/stage_window.h"
 #include "screen/watched_records.h"
+#include "settings/notary.h"
 #include "settings/settings_keys.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
@@ -29,6 +31,26 @@ namespace {
 // The times of the scroll frames, when the settings ask for them.
 constexpr std::string_view kFrameLogFile = "帧日志.txt";
 
+// The notary's code for a press, asked once the operator's part is fixed; nothing on Cancel.
+std::optional<std::string> askNotaryCode(toolkit::QtPrompt& prompt, std::uint64_t press,
+                                         std::uint32_t stopMillisecond) {
+    const std::string question =
+        toolkit::gbkFromUtf8(settings::operatorPartText(press, stopMillisecond) +
+                             "\r\n\r\n请公证员输入公证码表上的第 " + std::to_string(press) +
+                             " 个公证码（8 位数字）：");
+    for (;;) {
+        const auto typed = prompt.askText(question, toolkit::gbkFromUtf8("公证模式"), {});
+        if (!typed) {
+            return std::nullopt;
+        }
+        const std::string code = toolkit::toGbk(toolkit::fromGbk(*typed).trimmed());
+        if (settings::isNotaryCode(code)) {
+            return code;
+        }
+        prompt.message(toolkit::gbkFromUtf8("公证码是 8 位数字，请重新输入。"));
+    }
+}
+
 } // namespace
 
 void StageWindow::installDrawControls() {
@@ -38,8 +60,17 @@ void StageWindow::installDrawControls() {
     fireworks_ = new effects::FireworksWindow(this, environment_.runDirectory);
     stage_ = std::make_unique<QtStage>(controls_, *musicOn_, *fireworks_, *autoStopTimer_);
     watchedRecords_ = std::make_unique<WatchedRecords>(*records_);
+    seeds_ = std::make_unique<settings::PressSeeds>(
+        settings_, *records_, [this](std::uint64_t press, std::uint32_t stopMillisecond) {
+            return askNotaryCode(prompt_, press, stopMillisecond);
+        });
     cycle_ = std::make_unique<core::DrawCycle>(session_, *stage_, prompt_, *watchedRecords_,
-                                               *audio_, runDirectory);
+                                               *audio_, runDirectory, *seeds_);
+    pressMark_ = new PressCodeMark(*records_, this);
+    pressMark_->setVisible(readSetting(keys::zbt, keys::showPressCode) !=
+                           toolkit::gbkFromUtf8(keys::no));
+    connect(watchedRecords_.get(), &WatchedRecords::recordsWritten, pressMark_,
+            &PressCodeMark::refresh);
 
     connect(stage_.get(), &QtStage::frameDue, this, [this] { cycle_->frameDue(); });
     connect(stage_.get(), &QtStage::fireworksDue, this, [this] { cycle_->fireworksDue(); });
@@ -117,7 +148,8 @@ void StageWindow::showResultsWindow() {
             resultsWindow_ = &window;
             const settings::AuditLog& log = records_->auditLog();
             window.setAuditSeal(QString::fromStdString(settings::fingerprintOf(log.listHash())),
-                                QString::fromStdString(log.lastHash()));
+                                QString::fromStdString(log.lastHash()),
+                                QString::fromStdString(settings::latestPressLine(log)));
             // F1 as an application shortcut of the stage does not reach past a modal window;
             // the results window then hears it itself.
             if (hotkeys_ == nullptr || !hotkeys_->systemWide(platform::Hotkey::F1)) {

@@ -20,13 +20,19 @@ void StageWindow::initializeSoftware() {
     if (answer != core::Answer::Ok) {
         return;
     }
+    const core::SaveResult reset = settings::initializeRunDirectory(
+        environment_.runDirectory.toStdString(), session_,
+        toolkit::toGbk(controls_.mainTitle->text()), toolkit::toGbk(controls_.subtitle->text()),
+        settings::auditHistoryName(datedResultsName()));
+    if (!reset.saved) {
+        prompt_.ask(reset.reason, toolkit::gbkFromUtf8("初始化没有完成"), core::Buttons::Ok,
+                    core::Icon::Error);
+        return;
+    }
     // From here on the program does not come back: nothing of it may write into the new
-    // settings file (the windowed size tick) or the records (a rolling cycle).
+    // settings file (the windowed size tick) or the records (a rolling cycle). No event runs
+    // between the commit and this.
     haltActivity();
-    settings::initializeRunDirectory(environment_.runDirectory.toStdString(), session_,
-                                     toolkit::toGbk(controls_.mainTitle->text()),
-                                     toolkit::toGbk(controls_.subtitle->text()),
-                                     settings::auditHistoryName(datedResultsName()));
     setBackgroundPicture({});
     prompt_.message(toolkit::gbkFromUtf8("初始化完毕，抽奖系统将重新启动！"));
 

@@ -1,6 +1,8 @@
 // Leaving the program: the layout and the masking settings stored, the progress question,
 // the dated copy of the results, the settings file enciphered again.
+#include "platform/exclusive_file.h"
 #include "screen/qt_stage.h"
+#include "screen/run_files.h"
 #include "screen/stage_window.h"
 #include "settings/record_files.h"
 #include "settings/settings_keys.h"
@@ -49,11 +51,19 @@ bool StageWindow::requestExit() {
     if (answer != core::Answer::Yes && answer != core::Answer::No) {
         return false;
     }
+    // The dated copy of the results is made only when there are results. No event runs between
+    // the commit and the halt, so nothing can write into the files it saved.
+    const core::SaveResult saved = records_->saveAtExit(
+        answer == core::Answer::Yes, core::progressLog(session_), core::drawnCounts(session_),
+        session_.results.empty() ? std::string() : datedResultsName());
+    if (!saved.saved) {
+        // The program stays: the list is locked again and the operator can free room and retry.
+        candidateFile_ = platform::ExclusiveFile::open(runFile(files::candidateList));
+        prompt_.ask(saved.reason, toolkit::gbkFromUtf8("退出没有完成"), core::Buttons::Ok,
+                    core::Icon::Error);
+        return false;
+    }
     haltActivity();
-    // The dated copy of the results is made only when there are results.
-    records_->saveAtExit(answer == core::Answer::Yes, core::progressLog(session_),
-                         core::drawnCounts(session_),
-                         session_.results.empty() ? std::string() : datedResultsName());
     endProgram();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "screen/process_services.h"
 #include "screen/settings_panel.h"
 #include "screen/stage_controls.h"
+#include "settings/notary.h"
 #include "settings/record_files.h"
 #include "settings/settings_file.h"
 #include "toolkit/qt_prompt.h"
@@ -44,6 +45,7 @@ class ResultsWindow;
 
 namespace screen {
 
+class PressCodeMark;
 class QtStage;
 class SplashWindow;
 class StageScreens;
@@ -237,7 +239,9 @@ class StageWindow : public QWidget {
     effects::QtAudioPlayer* audio_ = nullptr;
     effects::FireworksWindow* fireworks_ = nullptr; // 窗口_烟花
     std::unique_ptr<QtStage> stage_;
+    std::unique_ptr<settings::PressSeeds> seeds_; // before the cycle, which draws with them
     std::unique_ptr<core::DrawCycle> cycle_;
+    PressCodeMark* pressMark_ = nullptr;
     QPointer<results::ResultsWindow> resultsWindow_; // 窗口_结果 while it is open
 
     QAction* alignCentre_;

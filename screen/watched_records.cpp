@@ -2,17 +2,26 @@
 
 namespace screen {
 
-void WatchedRecords::writeForfeit(const std::string& resultsText, const std::string& typedText) {
-    records_.writeForfeit(resultsText, typedText);
-    emit recordsWritten();
+core::SaveResult WatchedRecords::writeForfeit(const std::string& resultsText,
+                                              const std::string& typedText,
+                                              const std::string& level) {
+    core::SaveResult result = records_.writeForfeit(resultsText, typedText, level);
+    if (result.saved) {
+        emit recordsWritten();
+    }
+    return result;
 }
 
-void WatchedRecords::writeCycle(const std::string& resultsText, const std::string& progressText,
-                                const std::array<int, 8>& drawnCounts,
-                                const core::DrawnBatch& batch) {
-    records_.writeCycle(resultsText, progressText, drawnCounts, batch);
-    batch_ = batch;
-    emit recordsWritten();
+core::SaveResult WatchedRecords::writeCycle(const std::string& resultsText,
+                                            const std::string& progressText,
+                                            const std::array<int, 8>& drawnCounts,
+                                            const core::DrawnBatch& batch) {
+    core::SaveResult result = records_.writeCycle(resultsText, progressText, drawnCounts, batch);
+    if (result.saved) {
+        batch_ = batch;
+        emit recordsWritten();
+    }
+    return result;
 }
 
 } // namespace screen

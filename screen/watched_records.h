@@ -13,15 +13,17 @@ class WatchedRecords : public QObject, public core::DrawRecords {
     explicit WatchedRecords(core::DrawRecords& records, QObject* parent = nullptr)
         : QObject(parent), records_(records) {}
 
-    void writeForfeit(const std::string& resultsText, const std::string& typedText) override;
-    void writeCycle(const std::string& resultsText, const std::string& progressText,
-                    const std::array<int, 8>& drawnCounts, const core::DrawnBatch& batch) override;
+    core::SaveResult writeForfeit(const std::string& resultsText, const std::string& typedText,
+                                  const std::string& level) override;
+    core::SaveResult writeCycle(const std::string& resultsText, const std::string& progressText,
+                                const std::array<int, 8>& drawnCounts,
+                                const core::DrawnBatch& batch) override;
 
     const core::DrawnBatch& lastBatch() const { return batch_; }
 
   signals:
-    // A cycle ended: its batch is the last one now; also after a forfeit, which changes the
-    // counts.
+    // A cycle's records were saved: its batch is the last one now; also after a saved forfeit,
+    // which changes the counts.
     void recordsWritten();
 
   private:

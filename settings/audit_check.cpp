@@ -4,7 +4,9 @@
 #include "core/candidate_pool.h"
 #include "core/draw_random.h"
 #include "core/number_text.h"
+#include "notary.h"
 #include "platform/crypto.h"
+#include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "record_files.h"
@@ -47,15 +49,64 @@ std::string progressText(const std::vector<std::string>& winners) {
     return text;
 }
 
+// The first line (from 1) where two texts of CR LF lines differ.
+std::size_t firstDifferingLine(std::string_view a, std::string_view b) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i) {
+        if (a[i] == '\n') {
+            ++line;
+        }
+    }
+    return line;
+}
+
+std::string seedSourceName(const AuditRecord& record) {
+    const auto by = record.field("seedBy");
+    if (!by) {
+        return "时钟"; // logs written before the seeds came from the random source
+    }
+    if (*by == "random") {
+        return "系统随机";
+    }
+    if (*by == "hand") {
+        return "手工给定";
+    }
+    if (*by == "notary") {
+        return "公证";
+    }
+    return "来源不明";
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) {
+        out += (out.empty() ? "" : "、") + text;
+    }
+    return out;
+}
+
+struct BatchLine {
+    std::string text;
+    bool setAside = false;
+};
+
+struct ListLine {
+    std::string sha256;
+    std::string loadedAt;
+    std::string replacedAt;
+};
+
 class Replay {
   public:
-    Replay(AuditCheck& check, std::optional<std::string> listBytes)
-        : check_(check), listBytes_(std::move(listBytes)),
-          listSha_(listBytes_ ? platform::sha256Hex(*listBytes_) : std::string()) {}
+    Replay(std::optional<std::string> listBytes, std::optional<std::vector<std::string>> codes,
+           std::string sheetSha256)
+        : listBytes_(std::move(listBytes)),
+          listSha_(listBytes_ ? platform::sha256Hex(*listBytes_) : std::string()),
+          codes_(std::move(codes)), sheetSha_(std::move(sheetSha256)) {}
 
-    // False, with the reason as the last line, at the first record that does not hold.
-    bool apply(const AuditRecord& record, std::size_t number) {
-        number_ = number;
+    // False, with the reason, at the first record that does not hold.
+    bool apply(const AuditRecord& record, std::size_t line) {
+        line_ = line;
         const std::string type = record.field("type").value_or("");
         if (type != "list" && !replacedListHolds()) {
             return false;
@@ -65,6 +116,7 @@ class Replay {
             // (a list record right after it means that run made no record at all).
             startPending_ = false;
             chainKnown_ = true;
+            setAsideChain("重新启动时没有继续之前的进度");
             winners_.clear();
             results_ = std::string();
         }
@@ -78,13 +130,18 @@ class Replay {
             return batch(record);
         }
         if (type == "forfeit") {
-            addResult("（" + record.field("text").value_or("") + "---放弃领奖）\r\n");
+            forfeit(record);
             return true;
         }
+        if (type == "notary") {
+            return notary(record);
+        }
         if (type == "exit") {
-            progressFile_.set(record.field("keepProgress") == "true"
-                                  ? std::optional(progressText(winners_))
-                                  : std::nullopt);
+            const bool kept = record.field("keepProgress") == "true";
+            progressFile_.set(kept ? std::optional(progressText(winners_)) : std::nullopt);
+            if (!kept) {
+                setAsideChain("退出时选择了不保存进度");
+            }
             return true;
         }
         if (type == "initialize") {
@@ -92,7 +149,7 @@ class Replay {
             progressFile_.set(std::nullopt);
             return true;
         }
-        return fail("an unknown kind of record");
+        return fail("不认识的记录类型");
     }
 
     // The record files say what the log says.
@@ -104,23 +161,35 @@ class Replay {
             if (!expected.known) {
                 return true;
             }
-            const auto stored = platform::readFile(platform::joinPath(runDirectory, name));
+            const auto stored = platform::readAsCommitted(runDirectory, name);
             const auto text = stored ? std::optional(platform::utf8(*stored)) : std::nullopt;
             if (text == expected.text) {
                 return true;
             }
-            check_.lines.push_back(std::string(name) + " does not say what the log says" +
-                                   (text ? "" : " (the file is missing)"));
+            if (!text) {
+                reason_ = std::string(name) + " 不存在，审计记录说它应该有内容";
+            } else if (!expected.text) {
+                reason_ = std::string(name) + " 存在，审计记录说它应该已被删除";
+            } else {
+                reason_ = std::string(name) + " 第 " +
+                          std::to_string(firstDifferingLine(*text, *expected.text)) +
+                          " 行与审计记录不符";
+            }
             return false;
         };
         return agree(resultsFile_, kResultsFile) && agree(progressFile_, kProgressFile);
     }
 
-    std::size_t batches() const { return batches_; }
+    const std::string& reason() const { return reason_; }
+    const std::optional<std::string>& unverifiable() const { return unverifiable_; }
+    const std::vector<BatchLine>& batches() const { return batches_; }
+    const std::vector<ListLine>& lists() const { return lists_; }
+    const std::vector<std::string>& notes() const { return notes_; }
+    bool notarised() const { return !commitment_.empty(); }
 
   private:
     bool fail(const std::string& why) {
-        check_.lines.push_back("record " + std::to_string(number_) + ": " + why);
+        reason_ = std::string(kAuditFile) + " 第 " + std::to_string(line_) + " 行：" + why;
         return false;
     }
 
@@ -131,26 +200,52 @@ class Replay {
         if (!unmatchedList_) {
             return true;
         }
-        number_ = unmatchedList_->first;
+        line_ = unmatchedList_->first;
         return fail(unmatchedList_->second);
+    }
+
+    // The batches of the current run's chain will never be resumed: they are named as 作废.
+    void setAsideChain(const std::string& why) {
+        if (chainBatches_.empty()) {
+            return;
+        }
+        std::string numbers;
+        std::vector<std::string> winners;
+        for (const std::size_t index : chainBatches_) {
+            batches_[index].setAside = true;
+            numbers += (numbers.empty() ? "第 " : "、") + std::to_string(index + 1);
+        }
+        notes_.push_back(numbers + " 批作废（" + why + "，抽奖审计.jsonl 第 " +
+                         std::to_string(line_) + " 行），作废的中奖者：" +
+                         joined(chainWinnerNames_));
+        chainBatches_.clear();
+        chainWinnerNames_.clear();
+        levelWinners_.clear();
     }
 
     bool list(const AuditRecord& record) {
         if (!listBytes_) {
-            return fail("the candidate list " + std::string(kListFile) + " is missing");
+            return fail("名单文件 " + std::string(kListFile) + " 不存在");
+        }
+        const std::string sha = record.field("sha256").value_or("");
+        if (!lists_.empty() && lists_.back().sha256 != sha && lists_.back().replacedAt.empty()) {
+            lists_.back().replacedAt = record.field("time").value_or("");
+        }
+        if (lists_.empty() || lists_.back().sha256 != sha) {
+            lists_.push_back({sha, record.field("time").value_or(""), {}});
         }
         unmatchedList_.reset();
-        if (record.field("sha256") != listSha_) {
-            unmatchedList_.emplace(number_, "the candidate list loaded then (sha256 " +
-                                                record.field("sha256").value_or("") + ") is not " +
-                                                std::string(kListFile) + " now (sha256 " +
-                                                listSha_ + ")");
+        currentListSha_ = sha;
+        if (sha != listSha_) {
+            unmatchedList_.emplace(line_, "当时载入的名单（指纹 " + fingerprintOf(sha) +
+                                              "）不是现在的 " + std::string(kListFile) +
+                                              "（指纹 " + fingerprintOf(listSha_) + "）");
             return true;
         }
         pool_.loadPool(core::candidateListAsGbk(*listBytes_));
         if (number(record, "entries") != pool_.count()) {
-            return fail("the list gives " + std::to_string(pool_.count()) +
-                        " entries, the log says " + record.field("entries").value_or(""));
+            return fail("名单有 " + std::to_string(pool_.count()) + " 条，记录写的是 " +
+                        record.field("entries").value_or(""));
         }
         startPending_ = true;
         return true;
@@ -158,13 +253,21 @@ class Replay {
 
     bool resume(const AuditRecord& record) {
         if (!startPending_) {
-            return fail("a resume that follows no list loaded");
+            return fail("继续抽奖的记录前面没有载入名单");
         }
         startPending_ = false;
         // Once the log has seen a run start afresh, it knows what the saved progress holds; a
-        // log that begins with a resume takes the progress from before it as the record says.
+        // log that begins with a resume takes the progress from before it as the record says,
+        // and those winners cannot be checked.
         if (chainKnown_ && record.progress != winners_) {
-            return fail("the progress resumed is not what the draws in the log left");
+            return fail("继续抽奖时读入的进度与审计记录中的抽取结果不符");
+        }
+        if (!chainKnown_ && !record.progress.empty()) {
+            unverifiable_ = "审计记录开始之前已有 " + std::to_string(record.progress.size()) +
+                            " 名中奖者（从 进度.a 继续），无法核对他们是如何抽出的";
+            for (const std::string& entry : record.progress) {
+                levelWinners_.emplace_back(std::string(), entry);
+            }
         }
         // The resumed run goes on with the results as the file held them, when the log knows.
         results_ = chainKnown_ && resultsFile_.known ? std::optional(resultsFile_.text.value_or(""))
@@ -179,9 +282,8 @@ class Replay {
         core::removeDrawn(pool_, progress, record.field("repeats") == "true");
         if (number(record, "removed") != before - pool_.count() ||
             number(record, "poolSize") != pool_.count()) {
-            return fail("the saved progress takes " + std::to_string(before - pool_.count()) +
-                        " entries out of the pool, leaving " + std::to_string(pool_.count()) +
-                        "; the log says otherwise");
+            return fail("保存的进度从名单中去掉 " + std::to_string(before - pool_.count()) +
+                        " 条、剩下 " + std::to_string(pool_.count()) + " 条，与记录不符");
         }
         return true;
     }
@@ -194,56 +296,124 @@ class Replay {
         }
     }
 
+    void forfeit(const AuditRecord& record) {
+        const std::string text = record.field("text").value_or("");
+        const auto level = record.field("level");
+        addResult("（" + text + "---放弃领奖）\r\n");
+        for (auto it = levelWinners_.begin(); it != levelWinners_.end(); ++it) {
+            if (it->second == text && (!level || it->first.empty() || it->first == *level)) {
+                levelWinners_.erase(it);
+                return;
+            }
+        }
+        notes_.push_back("放弃领奖的“" + text + "”" + (level ? "不是" + *level : "不是") +
+                         "当前的中奖者，却空出了一个名额（抽奖审计.jsonl 第 " +
+                         std::to_string(line_) + " 行）");
+    }
+
+    bool notary(const AuditRecord& record) {
+        commitment_ = record.field("commitment").value_or("");
+        if (!isCommitment(commitment_)) {
+            return fail("公证承诺不是 64 位十六进制数");
+        }
+        notes_.push_back("公证承诺 " + commitment_ + "（抽奖审计.jsonl 第 " +
+                         std::to_string(line_) + " 行）");
+        if (codes_ && sheetSha_ != commitment_) {
+            return fail("公证码表的 SHA-256（" + sheetSha_ + "）与公证承诺不符");
+        }
+        return true;
+    }
+
+    // The seed's origin holds: never typed in by hand; in notary mode, the notary's code.
+    bool seedHolds(const AuditRecord& record, std::uint64_t seed, const std::string& name) {
+        const auto by = record.field("seedBy");
+        if (by == "hand") {
+            return fail(name + "的种子是手工给定的（--seed），不是抽奖现场得出的");
+        }
+        if (notarised() && by != "notary") {
+            return fail(name + "是在公证模式下抽取的，种子却不是由公证码得出的");
+        }
+        if (by != "notary") {
+            return true;
+        }
+        const auto press = number(record, "press");
+        const auto stop = number(record, "stopMs");
+        const std::string code = record.field("code").value_or("");
+        if (press != batches_.size() || !stop || *stop > 0xffffffffu || !isNotaryCode(code)) {
+            return fail(name + "的公证部分不完整或次序不对");
+        }
+        const auto expected = static_cast<std::uint32_t>(
+            notarySeed(currentListSha_, *press, static_cast<std::uint32_t>(*stop), code));
+        if (seed != expected) {
+            return fail(name + "的种子不是由名单、次序、停止时刻和公证码得出的");
+        }
+        if (codes_ && (*press > codes_->size() || (*codes_)[*press - 1] != code)) {
+            return fail(name + "的公证码 " + code + " 不是公证码表上的第 " +
+                        std::to_string(*press) + " 个");
+        }
+        return true;
+    }
+
     bool batch(const AuditRecord& record) {
-        ++batches_;
         const std::string level = record.field("level").value_or("");
         const auto seed = number(record, "seed");
-        const std::string name = "batch " + std::to_string(batches_) + " (" + level + ", seed " +
-                                 record.field("seed").value_or("?") + ")";
+        batches_.push_back({});
+        const std::string name = "第 " + std::to_string(batches_.size()) + " 批（" + level +
+                                 "，种子 " + record.field("seed").value_or("?") + "）";
         if (!seed || *seed > 0xffffffffu) {
-            return fail(name + ": no seed");
+            return fail(name + "没有种子");
+        }
+        if (!seedHolds(record, *seed, name)) {
+            return false;
         }
         if (number(record, "poolSize") != pool_.count()) {
-            return fail(name + ": the pool held " + std::to_string(pool_.count()) +
-                        " entries, the log says " + record.field("poolSize").value_or(""));
+            return fail(name + "：抽取前名单剩 " + std::to_string(pool_.count()) +
+                        " 条，记录写的是 " + record.field("poolSize").value_or(""));
         }
         const std::int64_t perDraw =
             core::readInteger(platform::gbk(record.field("perDraw").value_or("0")));
         if (static_cast<std::int64_t>(record.winners.size()) > std::max<std::int64_t>(perDraw, 0)) {
-            return fail(name + ": " + std::to_string(record.winners.size()) +
-                        " winners for a press of " + std::to_string(perDraw));
+            return fail(name + "：一次抽取 " + std::to_string(perDraw) + " 名，记录却有 " +
+                        std::to_string(record.winners.size()) + " 名");
         }
         const bool repeats = record.field("repeats") == "true";
         auto state = static_cast<std::int32_t>(static_cast<std::uint32_t>(*seed));
+        std::vector<std::string> names;
         for (std::size_t i = 0; i < record.winners.size(); ++i) {
             const core::DrawnWinner& logged = record.winners[i];
             if (pool_.count() == 0) {
-                return fail(name + ": winner " + std::to_string(i + 1) + " from an empty pool");
+                return fail(name + "第 " + std::to_string(i + 1) + " 名抽自空的名单");
             }
             const auto index = static_cast<std::size_t>(
                 core::randomBetween(state, 1, static_cast<int>(pool_.count())) - 1);
             const std::string entry = platform::utf8(pool_.at(index));
             if (index != logged.position || entry != logged.entry) {
-                return fail(name + ": winner " + std::to_string(i + 1) +
-                            " differs: the seed gives " + entry + " at position " +
-                            std::to_string(index) + ", the log says " + logged.entry +
-                            " at position " + std::to_string(logged.position));
+                return fail(name + "第 " + std::to_string(i + 1) + " 名不符：种子抽出的是 " +
+                            entry + "（位置 " + std::to_string(index) + "），记录写的是 " +
+                            logged.entry + "（位置 " + std::to_string(logged.position) + "）");
             }
             if (!repeats) {
                 pool_.removeAt(index);
             }
             winners_.push_back(entry);
+            names.push_back(entry);
+            levelWinners_.emplace_back(level, entry);
+            chainWinnerNames_.push_back(entry);
             addResult(entry + "  ------  " + level + "\r\n");
         }
         progressFile_.set(progressText(winners_));
-        check_.lines.push_back(name + ", " + std::to_string(record.winners.size()) +
-                               " winners: matches");
+        chainBatches_.push_back(batches_.size() - 1);
+        batches_.back().text = "第 " + std::to_string(batches_.size()) + " 批  " + level + "  " +
+                               std::to_string(names.size()) + " 名：" + joined(names) + "  种子 " +
+                               std::to_string(*seed) + "（" + seedSourceName(record) +
+                               "）  校验码 " + pressCodeOf(platform::sha256Hex(record.line));
         return true;
     }
 
-    AuditCheck& check_;
     std::optional<std::string> listBytes_;
     std::string listSha_;
+    std::optional<std::vector<std::string>> codes_;
+    std::string sheetSha_;
     core::CandidatePool pool_;
     std::vector<std::string> winners_;   // UTF-8: what 进度.a holds in the chain of resumed runs
     std::optional<std::string> results_; // UTF-8: the current run's results text, when known
@@ -251,55 +421,117 @@ class Replay {
     Expected progressFile_;
     bool startPending_ = false;
     bool chainKnown_ = false; // a run began afresh within the log
-    std::optional<std::pair<std::size_t, std::string>> unmatchedList_; // record number, reason
-    std::size_t number_ = 0;
-    std::size_t batches_ = 0;
+    std::optional<std::pair<std::size_t, std::string>> unmatchedList_; // line, reason
+    std::string currentListSha_;
+    std::string commitment_;
+    std::size_t line_ = 0;
+
+    std::vector<BatchLine> batches_;
+    std::vector<ListLine> lists_;
+    std::vector<std::string> notes_;
+    std::optional<std::string> unverifiable_;
+    std::string reason_;
+    // The chain that a resume would carry on: its batches, its winners, and each winner's level
+    // while they have not given up ("" for winners from before the log).
+    std::vector<std::size_t> chainBatches_;
+    std::vector<std::string> chainWinnerNames_;
+    std::vector<std::pair<std::string, std::string>> levelWinners_;
 };
+
+void finish(AuditCheck& check, Verdict verdict, std::string reason, const std::string& passText) {
+    check.verdict = verdict;
+    check.passed = verdict == Verdict::Passed;
+    check.reason = std::move(reason);
+    const std::string word = verdict == Verdict::Passed   ? "通过"
+                             : verdict == Verdict::Failed ? "不通过"
+                                                          : "无法核对";
+    check.lines.insert(check.lines.begin(),
+                       word + "：" + (check.passed ? passText : check.reason));
+}
 
 } // namespace
 
-AuditCheck checkAuditLog(const std::string& runDirectory) {
+AuditCheck checkAuditLog(const std::string& runDirectory,
+                         const std::optional<std::string>& notarySheet) {
     AuditCheck check;
-    const auto log = platform::readFile(platform::joinPath(runDirectory, kAuditFile));
-    if (!log) {
-        check.lines.push_back("no audit log (" + std::string(kAuditFile) + ") in " + runDirectory +
-                              ": the draws here were made by a version that kept none, or none "
-                              "were made; there is nothing to check");
+    const auto log = platform::readAsCommitted(runDirectory, kAuditFile);
+    if (!log || log->empty()) {
+        finish(check, Verdict::Unverifiable,
+               "文件夹 " + runDirectory + " 里没有审计记录（" + std::string(kAuditFile) +
+                   "），这里的抽奖无法核对",
+               {});
         return check;
     }
-    Replay replay(check, platform::readFile(platform::joinPath(runDirectory, kListFile)));
+    std::optional<std::vector<std::string>> codes;
+    if (notarySheet) {
+        codes = sheetCodes(*notarySheet);
+        if (!codes) {
+            finish(check, Verdict::Failed, "公证码表的格式不对：第一行之后每行应是 8 位数字", {});
+            return check;
+        }
+    }
+    Replay replay(platform::readAsCommitted(runDirectory, kListFile), std::move(codes),
+                  notarySheet ? platform::sha256Hex(*notarySheet) : std::string());
     std::string prev(64, '0');
-    std::size_t number = 0;
+    std::size_t line = 0;
     std::string_view rest = *log;
-    while (!rest.empty()) {
-        ++number;
+    std::optional<std::string> failure;
+    while (!rest.empty() && !failure) {
+        ++line;
         const auto end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
+        const std::string_view text = rest.substr(0, end);
         rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
-        const auto record = parseAuditRecord(line);
+        const auto record = parseAuditRecord(text);
         if (!record || end == std::string_view::npos) {
-            check.lines.push_back("record " + std::to_string(number) +
-                                  ": not a whole record of the audit log");
+            failure = std::string(kAuditFile) + " 第 " + std::to_string(line) + " 行不是完整的记录";
+        } else if (record->field("prev") != prev) {
+            failure = std::string(kAuditFile) + " 第 " + std::to_string(line) +
+                      " 行：记录链在这里断开，前面的记录被删除、修改或调换过";
+        } else if (line == 1 && record->field("type") != "list") {
+            // Nothing to replay from: the pool of the draws recorded here is unknown.
+            finish(check, Verdict::Unverifiable,
+                   "审计记录不是从载入名单开始的，记录里的抽奖无法核对", {});
             return check;
-        }
-        if (record->field("prev") != prev) {
-            check.lines.push_back("record " + std::to_string(number) +
-                                  ": the chain of hashes breaks here: a record before it was "
-                                  "removed, changed or moved");
-            return check;
-        }
-        prev = platform::sha256Hex(line);
-        if (!replay.apply(*record, number)) {
-            return check;
+        } else if (prev = platform::sha256Hex(text); !replay.apply(*record, line)) {
+            failure = replay.reason();
         }
     }
-    if (!replay.filesAgree(runDirectory)) {
-        return check;
+    if (!failure && !replay.filesAgree(runDirectory)) {
+        failure = replay.reason();
     }
-    check.passed = true;
-    check.lines.push_back("everything matches: " + std::to_string(replay.batches()) +
-                          " batches drawn again from their seeds, the chain of " +
-                          std::to_string(number) + " records holds, last hash " + prev);
+    if (!failure && notarySheet && !replay.notarised()) {
+        failure = "给了公证码表，审计记录里却没有公证承诺";
+    }
+
+    for (const BatchLine& batch : replay.batches()) {
+        if (!batch.text.empty()) {
+            check.lines.push_back(batch.text + (batch.setAside ? "  【作废】" : ""));
+        }
+    }
+    for (const ListLine& list : replay.lists()) {
+        check.lines.push_back("名单指纹 " + fingerprintOf(list.sha256) + "（" + list.loadedAt +
+                              " 载入" +
+                              (list.replacedAt.empty() ? "" : "，" + list.replacedAt + " 被替换") +
+                              "）");
+    }
+    for (const std::string& note : replay.notes()) {
+        check.lines.push_back(note);
+    }
+    check.lines.push_back("记录链最后的哈希 " + prev);
+    if (failure) {
+        finish(check, Verdict::Failed, *failure, {});
+    } else if (replay.unverifiable()) {
+        finish(check, Verdict::Unverifiable, *replay.unverifiable(), {});
+    } else {
+        std::size_t setAside = 0;
+        for (const BatchLine& batch : replay.batches()) {
+            setAside += batch.setAside ? 1 : 0;
+        }
+        finish(check, Verdict::Passed, {},
+               std::to_string(replay.batches().size()) + " 批中奖者都能由记录的种子从名单重新抽出" +
+                   (setAside > 0 ? "（其中 " + std::to_string(setAside) + " 批作废，见下）" : "") +
+                   "，" + std::to_string(line) + " 条记录的记录链完整，记录文件与审计记录一致");
+    }
     return check;
 }
 

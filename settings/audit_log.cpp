@@ -3,6 +3,7 @@
 #include "platform/crypto.h"
 #include "platform/gbk.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace settings {
@@ -39,6 +40,21 @@ std::string number(std::string_view name, std::uint64_t value) {
 
 std::string flag(std::string_view name, bool value) {
     return ",\"" + std::string(name) + "\":" + (value ? "true" : "false");
+}
+
+std::string seedSourceFields(const core::DrawnBatch& batch) {
+    switch (batch.seedSource) {
+    case core::SeedSource::Hand:
+        return ",\"seedBy\":\"hand\"";
+    case core::SeedSource::Notary: {
+        const core::NotaryPart part = batch.notary.value_or(core::NotaryPart{});
+        return ",\"seedBy\":\"notary\"" + number("press", part.press) +
+               number("stopMs", part.stopMillisecond) + ",\"code\":" + quoted(part.code);
+    }
+    case core::SeedSource::Random:
+        break;
+    }
+    return ",\"seedBy\":\"random\"";
 }
 
 // A reader for exactly the JSON the log writes: one flat object of strings, integers and
@@ -247,6 +263,18 @@ std::string fingerprintOf(std::string_view sha256Hex) {
     return grouped;
 }
 
+std::string pressCodeOf(std::string_view sha256Hex) {
+    std::string code;
+    for (std::size_t i = 0; i < 8 && i < sha256Hex.size(); ++i) {
+        if (i == 4) {
+            code += '-';
+        }
+        const char c = sha256Hex[i];
+        code += c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return code;
+}
+
 AuditLog::AuditLog(std::string text) : text_(std::move(text)), lastHash_(kNoHash) {
     // The chain continues from the last whole line; a torn tail cannot exist (the log is
     // always written whole) but would be kept and break the chain visibly.
@@ -254,6 +282,17 @@ AuditLog::AuditLog(std::string text) : text_(std::move(text)), lastHash_(kNoHash
     if (!rest.empty() && rest.back() == '\n') {
         rest.remove_suffix(1);
         lastHash_ = platform::sha256Hex(rest.substr(rest.rfind('\n') + 1));
+    }
+    // Each line begins {"prev":"<64 digits>","type":"…
+    static constexpr std::string_view kBatchType = "\",\"type\":\"batch\"";
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        if (line.size() > 73 && line.substr(73).starts_with(kBatchType)) {
+            ++batchCount_;
+            lastBatchHash_ = platform::sha256Hex(line);
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
 }
 
@@ -286,17 +325,25 @@ void AuditLog::appendBatch(const core::DrawnBatch& batch, const std::string& tim
     std::string fields = textField("level", batch.level) + textField("perDraw", batch.perDraw) +
                          flag("repeats", batch.allowRepeats) +
                          ",\"seed\":" + std::to_string(static_cast<std::uint32_t>(batch.seed)) +
-                         number("poolSize", batch.poolSize) + ",\"winners\":[";
+                         seedSourceFields(batch) + number("poolSize", batch.poolSize) +
+                         ",\"winners\":[";
     for (std::size_t i = 0; i < batch.winners.size(); ++i) {
         fields += (i == 0 ? "{\"position\":" : ",{\"position\":") +
                   std::to_string(batch.winners[i].position) +
                   ",\"entry\":" + quoted(platform::utf8(batch.winners[i].entry)) + "}";
     }
     append("batch", time, fields + "]");
+    ++batchCount_;
+    lastBatchHash_ = lastHash_;
 }
 
-void AuditLog::appendForfeit(const std::string& typedText, const std::string& time) {
-    append("forfeit", time, textField("text", typedText));
+void AuditLog::appendForfeit(const std::string& typedText, const std::string& level,
+                             const std::string& time) {
+    append("forfeit", time, textField("text", typedText) + textField("level", level));
+}
+
+void AuditLog::appendNotary(const std::string& commitment, const std::string& time) {
+    append("notary", time, ",\"commitment\":" + quoted(commitment));
 }
 
 void AuditLog::appendExit(bool keepProgress, const std::string& time) {
@@ -305,6 +352,14 @@ void AuditLog::appendExit(bool keepProgress, const std::string& time) {
 
 void AuditLog::appendInitialize(const std::string& time) {
     append("initialize", time, {});
+}
+
+std::string latestPressLine(const AuditLog& log) {
+    if (log.batchCount() == 0) {
+        return {};
+    }
+    return "第 " + std::to_string(log.batchCount()) + " 批 · 校验码 " +
+           pressCodeOf(log.lastBatchHash());
 }
 
 } // namespace settings

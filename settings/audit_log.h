@@ -7,8 +7,13 @@
 //
 // Records ("type"): "list" (the candidate list loaded: its SHA-256 over the bytes as read,
 // its entries), "resume" (the saved progress lines taken out of the pool), "batch" (one press:
-// level, per-press count, repeats, seed, pool size, each winner with its pool position),
-// "forfeit", "exit" (whether the progress was kept) and "initialize" (closes the log).
+// level, per-press count, repeats, seed and where it came from ("seedBy": "random", "hand" or
+// "notary", with the notarised press's parts), pool size, each winner with its pool position),
+// "forfeit" (the typed text and the level), "notary" (the notary's commitment), "exit"
+// (whether the progress was kept) and "initialize" (closes the log).
+//
+// A batch's 校验码 is the first eight hexadecimal digits of its line's SHA-256: shown on stage
+// after the press, so that a photo of the stage pins the log down.
 #include "core/drawn_batch.h"
 
 #include <cstdint>
@@ -41,6 +46,9 @@ std::vector<std::string> progressLines(std::string_view progress);
 // The grouping of a SHA-256 read aloud: the first 16 hexadecimal digits in groups of four.
 std::string fingerprintOf(std::string_view sha256Hex);
 
+// A record's 校验码: the first eight hexadecimal digits of its hash, upper-case, as XXXX-XXXX.
+std::string pressCodeOf(std::string_view sha256Hex);
+
 class AuditLog {
   public:
     // The log as stored so far (empty for a new one).
@@ -52,7 +60,10 @@ class AuditLog {
     void appendResume(const std::string& progress, std::size_t removed, std::size_t poolSize,
                       bool allowRepeats, const std::string& time);
     void appendBatch(const core::DrawnBatch& batch, const std::string& time);
-    void appendForfeit(const std::string& typedText, const std::string& time);
+    void appendForfeit(const std::string& typedText, const std::string& level,
+                       const std::string& time);
+    // The notary's commitment: the SHA-256 of their sheet of codes, 64 hexadecimal digits.
+    void appendNotary(const std::string& commitment, const std::string& time);
     void appendExit(bool keepProgress, const std::string& time);
     void appendInitialize(const std::string& time);
 
@@ -61,6 +72,9 @@ class AuditLog {
     const std::string& lastHash() const { return lastHash_; }
     // The list record's SHA-256 of the run that appended last; empty before one.
     const std::string& listHash() const { return listHash_; }
+    // The batch records in the log; the last one's hash gives the latest 校验码.
+    std::size_t batchCount() const { return batchCount_; }
+    const std::string& lastBatchHash() const { return lastBatchHash_; }
 
   private:
     void append(std::string_view type, const std::string& time, const std::string& fields);
@@ -68,6 +82,12 @@ class AuditLog {
     std::string text_;
     std::string lastHash_;
     std::string listHash_;
+    std::size_t batchCount_ = 0;
+    std::string lastBatchHash_;
 };
+
+// The latest press as the stage shows it: "第 N 批 · 校验码 XXXX-XXXX" (UTF-8); empty before the
+// first batch of the log.
+std::string latestPressLine(const AuditLog& log);
 
 } // namespace settings

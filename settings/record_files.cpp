@@ -3,8 +3,11 @@
 #include "core/number_text.h"
 #include "platform/clock.h"
 #include "platform/file_commit.h"
+#include "platform/gbk.h"
 #include "platform/files.h"
 #include "settings_keys.h"
+
+#include <cerrno>
 
 namespace settings {
 
@@ -38,12 +41,23 @@ counterValues(const std::array<int, 8>& drawnCounts) {
 
 } // namespace
 
-void RecordFiles::writeForfeit(const std::string& resultsText, const std::string& typedText) {
-    audit_.appendForfeit(typedText, platform::localTimestamp());
+core::SaveResult RecordFiles::publish(platform::FileCommit& commit, const AuditLog& before,
+                                      std::string_view what) {
+    if (commit.apply()) {
+        return {};
+    }
+    audit_ = before;
+    return {false, unsavedMessage(what, commit.error())};
+}
+
+core::SaveResult RecordFiles::writeForfeit(const std::string& resultsText,
+                                           const std::string& typedText, const std::string& level) {
+    const AuditLog before = audit_;
+    audit_.appendForfeit(typedText, level, platform::localTimestamp());
     platform::FileCommit commit(runDirectory_);
     commit.write(kResultsFile, resultsText);
     commit.write(kAuditFile, audit_.text());
-    commit.apply();
+    return publish(commit, before, "放弃领奖");
 }
 
 void RecordFiles::recordListLoaded(const std::string& listSha256, std::size_t entries) {
@@ -64,26 +78,31 @@ void RecordFiles::writeAuditLog() {
     platform::writeFile(platform::joinPath(runDirectory_, kAuditFile), audit_.text());
 }
 
-void RecordFiles::writeCycle(const std::string& resultsText, const std::string& progressText,
-                             const std::array<int, 8>& drawnCounts, const core::DrawnBatch& batch) {
-    audit_.appendBatch(batch, platform::localTimestamp());
+core::SaveResult RecordFiles::writeCycle(const std::string& resultsText,
+                                         const std::string& progressText,
+                                         const std::array<int, 8>& drawnCounts,
+                                         const core::DrawnBatch& batch) {
+    static constexpr std::string_view kWhat = "本次抽出的中奖者";
     // Counters that cannot be written with the records would let a level draw past its quota
-    // after a restart: then nothing is written now, and everything at the next occasion.
+    // after a restart: then nothing is written.
     const auto settingsText = settings_.textWith(keys::jindu, counterValues(drawnCounts));
     if (!settingsText) {
-        return;
+        return {false, unsavedMessage(kWhat, errno)};
     }
+    const AuditLog before = audit_;
+    audit_.appendBatch(batch, platform::localTimestamp());
     platform::FileCommit commit(runDirectory_);
     commit.write(kResultsFile, resultsText);
     commit.write(kProgressFile, progressText);
     commit.write(kSettingsFile, *settingsText);
     commit.write(kAuditFile, audit_.text());
-    commit.apply();
+    return publish(commit, before, kWhat);
 }
 
-void RecordFiles::saveAtExit(bool keepProgress, const std::string& progressText,
-                             const std::array<int, 8>& drawnCounts,
-                             const std::string& historyName) {
+core::SaveResult RecordFiles::saveAtExit(bool keepProgress, const std::string& progressText,
+                                         const std::array<int, 8>& drawnCounts,
+                                         const std::string& historyName) {
+    const AuditLog before = audit_;
     audit_.appendExit(keepProgress, platform::localTimestamp());
     const auto plainText = keepProgress
                                ? settings_.textWith(keys::jindu, counterValues(drawnCounts))
@@ -106,8 +125,11 @@ void RecordFiles::saveAtExit(bool keepProgress, const std::string& progressText,
         commit.write(kSettingsFile, *bytes);
     }
     commit.write(kAuditFile, audit_.text());
-    commit.apply();
-    platform::setHidden(settings_.path(), true);
+    core::SaveResult result = publish(commit, before, "退出前的抽奖进度");
+    if (result.saved) {
+        platform::setHidden(settings_.path(), true);
+    }
+    return result;
 }
 
 bool RecordFiles::progressExists() const {
@@ -137,6 +159,12 @@ std::string historyFileName(int year, int month, int day, int hour, int minute, 
         name += std::to_string(hour) + "时";
     }
     return name + std::string(kResultsFile);
+}
+
+std::string unsavedMessage(std::string_view what, int error) {
+    return platform::gbk(std::string(what) + "没有保存：" + platform::writeFailureReason(error) +
+                         "。\r\n\r\n所有记录文件都保持原样，就像这一步没有发生过。" +
+                         "请腾出磁盘空间或检查文件夹的权限后再试一次。");
 }
 
 std::string auditHistoryName(const std::string& historyFileName) {

@@ -5,6 +5,7 @@
 // leaves them disagreeing.
 #include "audit_log.h"
 #include "core/stage.h"
+#include "platform/file_commit.h"
 #include "settings_file.h"
 
 #include <array>
@@ -27,9 +28,11 @@ class RecordFiles : public core::DrawRecords {
     RecordFiles(std::string runDirectory, SettingsFile& settings);
 
     void writeResults(const std::string& resultsText);
-    void writeForfeit(const std::string& resultsText, const std::string& typedText) override;
-    void writeCycle(const std::string& resultsText, const std::string& progressText,
-                    const std::array<int, 8>& drawnCounts, const core::DrawnBatch& batch) override;
+    core::SaveResult writeForfeit(const std::string& resultsText, const std::string& typedText,
+                                  const std::string& level) override;
+    core::SaveResult writeCycle(const std::string& resultsText, const std::string& progressText,
+                                const std::array<int, 8>& drawnCounts,
+                                const core::DrawnBatch& batch) override;
 
     // Start-up, into the audit log: the SHA-256 of the candidate list's bytes as read and the
     // entries the pool took from them; then, on resume, what the saved progress took out of
@@ -41,9 +44,11 @@ class RecordFiles : public core::DrawRecords {
 
     // Leaving the program, in one commit: the progress and the counts saved (`keepProgress`)
     // or 进度.a deleted with the counts left as they are; a copy of 抽奖结果.txt under
-    // 历史抽奖记录/`historyName` unless that is empty; the settings file enciphered.
-    void saveAtExit(bool keepProgress, const std::string& progressText,
-                    const std::array<int, 8>& drawnCounts, const std::string& historyName);
+    // 历史抽奖记录/`historyName` unless that is empty; the settings file enciphered. When the
+    // commit fails nothing changed, and the program must not end.
+    core::SaveResult saveAtExit(bool keepProgress, const std::string& progressText,
+                                const std::array<int, 8>& drawnCounts,
+                                const std::string& historyName);
 
     bool progressExists() const;
     ResumeData readResume() const;
@@ -53,6 +58,10 @@ class RecordFiles : public core::DrawRecords {
 
   private:
     void writeAuditLog();
+    // Publishes the commit whose audit log is `audit_`; when it fails, `audit_` goes back to
+    // `before` and the result says why, opening with `what` (UTF-8).
+    core::SaveResult publish(platform::FileCommit& commit, const AuditLog& before,
+                             std::string_view what);
 
     std::string runDirectory_;
     SettingsFile& settings_;
@@ -65,5 +74,9 @@ class RecordFiles : public core::DrawRecords {
 std::string historyFileName(int year, int month, int day, int hour, int minute, int second);
 // The audit log's copy beside a dated results copy: "2020年3月8日19时5分7秒抽奖审计.jsonl".
 std::string auditHistoryName(const std::string& historyFileName);
+
+// The operator's message for a commit that failed with `error` (an errno value): what was not
+// saved (UTF-8, e.g. "本次抽出的中奖者"), why, and what stays as it was. GBK.
+std::string unsavedMessage(std::string_view what, int error);
 
 } // namespace settings

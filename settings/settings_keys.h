@@ -14,6 +14,7 @@ inline constexpr Name weizhi = "weizhi";
 inline constexpr Name zweizhi = "zweizhi";
 inline constexpr Name yanse = "yanse";
 inline constexpr Name jindu = "jindu";
+inline constexpr Name gongzheng = "gongzheng";
 
 // Section zbt: prize levels 1..8.
 inline constexpr PerLevel levelName = {"特等奖", "一等奖", "二等奖", "三等奖",
@@ -24,6 +25,10 @@ inline constexpr PerLevel levelPerDraw = {
     "特等奖一次抽取人数", "一等奖一次抽取人数", "二等奖一次抽取人数", "三等奖一次抽取人数",
     "四等奖一次抽取人数", "五等奖一次抽取人数", "六等奖一次抽取人数", "七等奖一次抽取人数"};
 inline constexpr PerLevel levelColumns = {"列1", "列2", "列3", "列4", "列5", "列6", "列7", "列8"};
+
+// Section gongzheng: notary mode. The SHA-256 of the notary's sheet of codes (64 lower-case
+// hexadecimal digits); empty or absent: no notary.
+inline constexpr Name notaryCommitment = "公证承诺";
 
 // Section zbt: options, titles and switches.
 inline constexpr Name interfaceMode = "界面大小";
@@ -53,6 +58,8 @@ inline constexpr Name resultsTitle = "cjjgbt";
 inline constexpr Name password = "password";
 // "真": the stage keeps the time of every scroll frame and writes them at the cycle end.
 inline constexpr Name frameLog = "帧日志";
+// "假" hides the 校验码 that the stage shows after each press; shown otherwise.
+inline constexpr Name showPressCode = "显示校验码";
 
 // Section weizhi.
 inline constexpr Name windowWidth = "窗口宽度";

@@ -45,7 +45,7 @@ std::string initializationTemplate(const core::DrawSession& session, const std::
     return text;
 }
 
-void initializeRunDirectory(const std::string& runDirectory, const core::DrawSession& session,
+core::SaveResult initializeRunDirectory(const std::string& runDirectory, const core::DrawSession& session,
                             const std::string& mainTitle, const std::string& subtitle,
                             const std::string& auditHistoryName) {
     // The new settings text is made in full first: the old file is replaced in the same
@@ -89,8 +89,11 @@ void initializeRunDirectory(const std::string& runDirectory, const core::DrawSes
         commit.write(std::string(kHistoryDirectory) + "/" + auditHistoryName, closed.text());
         commit.remove(kAuditFile);
     }
-    commit.apply();
+    if (!commit.apply()) {
+        return {false, unsavedMessage("软件初始化", commit.error())};
+    }
     platform::setHidden(platform::joinPath(runDirectory, kSettingsFile), false);
+    return {};
 }
 
 } // namespace settings

@@ -2,6 +2,7 @@
 // Resetting the run directory for a new event: the records go, the background picture is set
 // aside, and peizhi.a is rewritten with only the prize and draw settings.
 #include "core/draw_session.h"
+#include "core/stage.h"
 
 #include <string>
 
@@ -14,9 +15,9 @@ std::string initializationTemplate(const core::DrawSession& session, const std::
 
 // Deletes 进度.a, 抽奖结果.txt, peizhi.a and 底图_bak.jpg, moves 底图.jpg to 底图_bak.jpg,
 // writes the template and then the option keys, all in one commit. The audit log is closed
-// and kept as 历史抽奖记录/`auditHistoryName`; the next start begins a new one. Failures are
-// skipped.
-void initializeRunDirectory(const std::string& runDirectory, const core::DrawSession& session,
+// and kept as 历史抽奖记录/`auditHistoryName`; the next start begins a new one. When the commit
+// fails nothing changed, and the result says why.
+core::SaveResult initializeRunDirectory(const std::string& runDirectory, const core::DrawSession& session,
                             const std::string& mainTitle, const std::string& subtitle,
                             const std::string& auditHistoryName);
 

@@ -51,7 +51,7 @@ class ProgramStart {
         session_.levelBoxText = G(level);
         ASSERT_FALSE(core::selectLevel(session_, session_.levelBoxText).refused) << level;
         clock_.ms = seed;
-        core::DrawCycle cycle(session_, stage_, prompt_, records_, audio_, dir_, clock_);
+        core::DrawCycle cycle(session_, stage_, prompt_, records_, audio_, dir_, seeds_, clock_);
         cycle.start();
         ASSERT_EQ(cycle.state(), core::CycleState::Rolling) << level;
         cycle.stop();
@@ -84,6 +84,7 @@ class ProgramStart {
     coretest::FakePrompt prompt_{journal_};
     coretest::FakeAudio audio_{journal_};
     coretest::FakeClock clock_;
+    coretest::FakeSeeds seeds_{clock_};
 };
 
 class AuditCheckTest : public ::testing::Test {
@@ -176,8 +177,12 @@ TEST_F(AuditCheckTest, AWholeEventReplaysWithRepeatsOffOnAndMasking) {
         const settings::AuditCheck result = check();
         EXPECT_TRUE(result.passed) << lastLine(result);
         EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
-                                [](const std::string& line) { return line.ends_with("matches"); }),
+                                [](const std::string& line) {
+                                    return line.starts_with("第 ") &&
+                                           line.find("（系统随机）  校验码 ") != std::string::npos;
+                                }),
                   5);
+        EXPECT_TRUE(result.lines[0].starts_with("通过：5 批中奖者")) << result.lines[0];
         // Winners are logged in full, never masked.
         EXPECT_EQ(logText().find('*'), std::string::npos);
     }
@@ -234,8 +239,9 @@ TEST_F(AuditCheckTest, AListReplacedBeforeAnyDrawIsFollowedByTheImportedOne) {
         c.after();
         result = check();
         EXPECT_FALSE(result.passed) << c.what;
-        EXPECT_EQ(lastLine(result).rfind("record 1: the candidate list loaded then", 0), 0u)
-            << c.what << ": " << lastLine(result);
+        EXPECT_EQ(result.verdict, settings::Verdict::Failed) << c.what;
+        EXPECT_TRUE(result.reason.starts_with("抽奖审计.jsonl 第 1 行：当时载入的名单"))
+            << c.what << ": " << result.reason;
     }
 }
 
@@ -272,51 +278,52 @@ TEST_F(AuditCheckTest, TamperingIsCaughtAtTheRecordWhereItHappened) {
              lines[1] = replace(lines[1], firstEntry, "P999");
              writeLog(lines);
          },
-         "record 2: batch 1 (一等奖, seed 1111): winner 1 differs"},
+         "抽奖审计.jsonl 第 2 行：第 1 批（一等奖，种子 1111）第 1 名不符"},
         {"a seed changed",
          [&] {
              auto lines = original;
              lines[1] = replace(lines[1], "\"seed\":1111", "\"seed\":1112");
              writeLog(lines);
          },
-         "record 2: batch 1 (一等奖, seed 1112): winner "},
+         "抽奖审计.jsonl 第 2 行：第 1 批（一等奖，种子 1112）第 "},
         {"a line removed",
          [&] {
              auto lines = original;
              lines.erase(lines.begin() + 2);
              writeLog(lines);
          },
-         "record 3: the chain of hashes breaks here"},
+         "抽奖审计.jsonl 第 3 行：记录链在这里断开"},
         {"two lines swapped",
          [&] {
              auto lines = original;
              std::swap(lines[3], lines[4]);
              writeLog(lines);
          },
-         "record 4: the chain of hashes breaks here"},
+         "抽奖审计.jsonl 第 4 行：记录链在这里断开"},
         {"the results file edited",
          [&] {
              ASSERT_TRUE(platform::writeFile(dir.file("抽奖结果.txt"), results + G("某人\r\n")));
          },
-         "抽奖结果.txt does not say what the log says"},
+         "抽奖结果.txt 第 "},
         {"the progress file deleted",
          [&] { ASSERT_TRUE(platform::removeFile(dir.file("进度.a"))); },
-         "进度.a does not say what the log says"},
+         "进度.a 不存在"},
         {"the candidate list changed by one byte",
          [&] {
              std::string changed = listBytes;
              changed[1] = '2';
              ASSERT_TRUE(platform::writeFile(dir.file("抽奖号码库.txt"), changed));
          },
-         "record 1: the candidate list loaded then"},
+         "抽奖审计.jsonl 第 1 行：当时载入的名单"},
     };
     const std::string progress = platform::readFile(dir.file("进度.a")).value();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.tamper();
         const settings::AuditCheck result = check();
-        EXPECT_FALSE(result.passed);
-        EXPECT_TRUE(lastLine(result).starts_with(c.expected)) << lastLine(result);
+        EXPECT_EQ(result.verdict, settings::Verdict::Failed);
+        EXPECT_TRUE(result.reason.starts_with(c.expected)) << result.reason;
+        EXPECT_EQ(result.lines[0], "不通过：" + result.reason);
         writeLog(original);
         ASSERT_TRUE(platform::writeFile(dir.file("抽奖结果.txt"), results));
         ASSERT_TRUE(platform::writeFile(dir.file("进度.a"), progress));
@@ -325,8 +332,9 @@ TEST_F(AuditCheckTest, TamperingIsCaughtAtTheRecordWhereItHappened) {
     }
 }
 
-// A run directory whose progress was saved before it had a log: the first resume takes the
-// progress as it stood, and everything after it is checked.
+// A run directory whose progress was saved before it had a log (or whose log was deleted): the
+// winners from before it cannot be checked, and the verdict says so; everything after it is
+// still checked, and a fault there fails the check.
 TEST_F(AuditCheckTest, ALogThatBeginsWithAResumeChecksWhatFollows) {
     setUp("甲\r\n乙\r\n丙\r\n丁\r\n戊\r\n己\r\n");
     ASSERT_TRUE(platform::writeFile(dir.file("进度.a"), G("乙\r\n")));
@@ -341,24 +349,24 @@ TEST_F(AuditCheckTest, ALogThatBeginsWithAResumeChecksWhatFollows) {
         run.draw("特等奖", 8);
     }
     const settings::AuditCheck result = check();
-    EXPECT_TRUE(result.passed) << lastLine(result);
+    EXPECT_EQ(result.verdict, settings::Verdict::Unverifiable) << result.reason;
+    EXPECT_EQ(result.reason, "审计记录开始之前已有 1 名中奖者（从 进度.a 继续），无法核对他们是如何抽出的");
     // The second resume must take out exactly what the draws left.
     auto lines = logLines();
     const std::size_t resume = 6; // list, resume, batch, exit, list, resume
     ASSERT_NE(lines[resume - 1].find("\"type\":\"resume\""), std::string::npos);
     lines[resume - 1].replace(lines[resume - 1].find("\"乙\""), 5, "\"丙\"");
     writeLog(lines);
-    EXPECT_TRUE(lastLine(check()).starts_with(
-        "record 6: the progress resumed is not what the draws in the log left"))
-        << lastLine(check());
+    EXPECT_EQ(check().reason,
+              "抽奖审计.jsonl 第 6 行：继续抽奖时读入的进度与审计记录中的抽取结果不符");
 }
 
 TEST_F(AuditCheckTest, ARunDirectoryWithoutALogIsSaidPlainly) {
     setUp("甲\r\n乙\r\n");
     const settings::AuditCheck result = check();
-    EXPECT_FALSE(result.passed);
+    EXPECT_EQ(result.verdict, settings::Verdict::Unverifiable);
     ASSERT_EQ(result.lines.size(), 1u);
-    EXPECT_TRUE(lastLine(result).starts_with("no audit log (抽奖审计.jsonl)")) << lastLine(result);
+    EXPECT_TRUE(result.lines[0].starts_with("无法核对：文件夹 ")) << result.lines[0];
 }
 
 TEST(AuditRecord, ReadsWhatTheLogWritesAndRefusesAnythingElse) {

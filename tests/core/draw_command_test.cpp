@@ -23,8 +23,9 @@ using coretest::U;
 
 struct Outcome {
     int exitCode = -1;
-    std::string out; // UTF-8
-    std::string err; // UTF-8
+    std::string out;  // UTF-8: the winners, each batch's text ending with a line end
+    std::string code; // the 校验码 line after them, without its line end
+    std::string err;  // UTF-8
 };
 
 std::string quoted(const std::string& arg) {
@@ -82,6 +83,11 @@ class DrawCommandTest : public ::testing::Test {
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         outcome.out = platform::readFile(out).value_or("");
         outcome.err = platform::readFile(err).value_or("");
+        const std::size_t codeLine = outcome.out.rfind("校验码 ");
+        if (codeLine != std::string::npos && outcome.out.ends_with('\n')) {
+            outcome.code = outcome.out.substr(codeLine, outcome.out.size() - codeLine - 1);
+            outcome.out.resize(codeLine);
+        }
         return outcome;
     }
 
@@ -172,7 +178,7 @@ TEST_F(DrawCommandTest, ResumeContinuesTheSavedDrawUpToTheQuota) {
     EXPECT_EQ(progress[1], firstTwo[1]);
     EXPECT_NE(progress[2], firstTwo[0]);
     EXPECT_NE(progress[2], firstTwo[1]);
-    EXPECT_EQ(o.out, progress[2] + "    ");
+    EXPECT_EQ(o.out, progress[2] + "    \r\n");
     EXPECT_EQ(lines(U(read("抽奖结果.txt"))).size(), 3u);
     EXPECT_EQ(counter(2), "3");
 
@@ -277,7 +283,7 @@ TEST_F(DrawCommandTest, APoolRunningEmptyEndsTheBatchWithItsMessage) {
     writeList(G("张三\r\n"));
     const Outcome o = run({dir, "一等奖"});
     EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.out, "张三    ");
+    EXPECT_EQ(o.out, "张三    \r\n");
     EXPECT_EQ(o.err, "参与抽奖名单已经抽取完毕！\n");
 }
 

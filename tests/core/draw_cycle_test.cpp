@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -75,7 +76,8 @@ class DrawCycleTest : public ::testing::Test {
     coretest::FakePrompt prompt{journal};
     coretest::FakeRecords records{journal};
     coretest::FakeAudio audio{journal};
-    core::DrawCycle cycle{s, stage, prompt, records, audio, "/run", clock};
+    coretest::FakeSeeds seeds{clock};
+    core::DrawCycle cycle{s, stage, prompt, records, audio, "/run", seeds, clock};
 };
 
 TEST_F(DrawCycleTest, QuotaOfThreeDrawsThreeCyclesThenRefuses) {
@@ -241,10 +243,12 @@ TEST_F(DrawCycleTest, EmptyPoolStallsUntilStop) {
     EXPECT_EQ(records.cycleWrites, 0);
 }
 
+// The records are saved before anything of the batch is shown: a photo of the stage never shows
+// a winner that the files do not hold.
 TEST_F(DrawCycleTest, TheCycleEndRunsInOrder) {
     drawOnce();
+    EXPECT_LT(journalIndex("writeCycle"), journalIndex("playOnce:/run/wav/结束.mp3"));
     const std::vector<std::string> expected = {"congrats:恭喜：一等奖",
-                                               "writeCycle",
                                                "raise",
                                                "focusStart",
                                                "openFireworks",
@@ -482,6 +486,79 @@ TEST_F(DrawCycleTest, AfterTheFrameLimitTheCycleEndsWithoutABatch) {
     EXPECT_EQ(cycle.state(), CycleState::Idle);
     EXPECT_FALSE(s.rolling);
     EXPECT_FALSE(stage.stopShown);
+}
+
+// A press whose records cannot be saved did not happen: the pool in the same order, the same
+// counters and results, no winners or congratulation on stage, the reason told; the next press
+// that can save draws from exactly that state. The same when no seed can be had.
+TEST_F(DrawCycleTest, APressThatCannotBeSavedIsTakenBackWhole) {
+    s.levels[1].quota = "6";
+    s.levels[1].perDraw = "3";
+    choose("一等奖");
+    drawOnce();
+    const auto poolOf = [this] {
+        std::vector<std::string> entries;
+        for (std::size_t i = 0; i < s.pool.count(); ++i) {
+            entries.emplace_back(s.pool.at(i));
+        }
+        return entries;
+    };
+    const std::vector<std::string> pool = poolOf();
+    const std::string results = s.results;
+    const std::string progress = s.progressNew;
+    const int ordinal = s.nextOrdinal;
+    const int drawn = s.levels[1].drawnCount;
+
+    const struct {
+        const char* name;
+        std::function<void()> breakIt, mendIt;
+        const char* message;
+    } cases[] = {
+        {"the disk is full", [this] { records.failWith = G("磁盘已满"); },
+         [this] { records.failWith.reset(); }, "磁盘已满"},
+        {"no seed", [this] { seeds.unavailable = true; }, [this] { seeds.unavailable = false; },
+         "本次没有抽取：没有得到抽奖的种子。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt();
+        journal.clear();
+        prompt.messages.clear();
+        stage.congratulation.clear();
+        drawOnce();
+        EXPECT_EQ(cycle.state(), CycleState::Idle);
+        EXPECT_EQ(poolOf(), pool);
+        EXPECT_EQ(s.results, results);
+        EXPECT_EQ(s.progressNew, progress);
+        EXPECT_EQ(s.nextOrdinal, ordinal);
+        EXPECT_EQ(s.levels[1].drawnCount, drawn);
+        EXPECT_EQ(records.cycleWrites, 1);
+        EXPECT_FALSE(stage.winnersVisible);
+        EXPECT_EQ(stage.congratulation, "");
+        EXPECT_FALSE(journalHas("progress"));
+        EXPECT_FALSE(journalHas("openFireworks"));
+        EXPECT_FALSE(journalHas("playOnce:/run/wav/结束.mp3"));
+        EXPECT_EQ(prompt.messages, (std::vector<std::string>{c.message}));
+        c.mendIt();
+    }
+    // The stop's millisecond reached the seed supply at each press.
+    EXPECT_EQ(seeds.stops.size(), 3u);
+
+    drawOnce();
+    EXPECT_EQ(records.cycleWrites, 2);
+    EXPECT_EQ(s.nextOrdinal, ordinal + 3);
+    EXPECT_EQ(s.pool.count(), pool.size() - 3);
+}
+
+// The winners that empty the pool are saved before they are shown and before the message.
+TEST_F(DrawCycleTest, ThePoolEmptyMessageComesAfterTheSave) {
+    s.levels[1].perDraw = "3";
+    s.pool.loadPool("a\nb\n");
+    choose("一等奖");
+    drawOnce();
+    EXPECT_LT(journalIndex("writeCycle"), journalIndex("progress"));
+    EXPECT_LT(journalIndex("progress"), journalIndex("message:参与抽奖名单已经抽取完毕！"));
+    EXPECT_EQ(records.batch.winners.size(), 2u);
 }
 
 } // namespace

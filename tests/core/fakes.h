@@ -5,6 +5,7 @@
 // texts in UTF-8 so that failures read plainly.
 #include "core/draw_random.h"
 #include "core/prompt.h"
+#include "core/seed_supply.h"
 #include "core/stage.h"
 #include "platform/gbk.h"
 
@@ -50,7 +51,10 @@ class FakeStage : public core::Stage {
         journal_.push_back("congrats:" + U(text));
     }
     void setCongratulationVisible(bool visible) override { congratulationVisible = visible; }
-    void showProgress(const std::string& text) override { progress = text; }
+    void showProgress(const std::string& text) override {
+        progress = text;
+        journal_.push_back("progress");
+    }
     void showStopButton(bool rolling) override {
         stopShown = rolling;
         journal_.push_back(rolling ? "showStop" : "showStart");
@@ -152,29 +156,62 @@ class FakeRecords : public core::DrawRecords {
   public:
     explicit FakeRecords(Journal& journal) : journal_(journal) {}
 
-    void writeForfeit(const std::string& resultsText, const std::string& typedText) override {
+    core::SaveResult writeForfeit(const std::string& resultsText, const std::string& typedText,
+                                  const std::string& level) override {
+        journal_.push_back("writeForfeit");
+        if (failWith) {
+            return {false, *failWith};
+        }
         results = resultsText;
         forfeitText = typedText;
+        forfeitLevel = level;
         ++resultsWrites;
-        journal_.push_back("writeForfeit");
+        return {};
     }
-    void writeCycle(const std::string& resultsText, const std::string& progressText,
-                    const std::array<int, 8>& drawnCounts, const core::DrawnBatch& drawn) override {
+    core::SaveResult writeCycle(const std::string& resultsText, const std::string& progressText,
+                                const std::array<int, 8>& drawnCounts,
+                                const core::DrawnBatch& drawn) override {
+        journal_.push_back("writeCycle");
+        if (failWith) {
+            return {false, *failWith};
+        }
         results = resultsText;
         progress = progressText;
         counts = drawnCounts;
         batch = drawn;
         ++cycleWrites;
-        journal_.push_back("writeCycle");
+        return {};
     }
 
-    std::string results, progress, forfeitText;
+    // Every write fails with this reason (GBK) while set, and saves nothing.
+    std::optional<std::string> failWith;
+    std::string results, progress, forfeitText, forfeitLevel;
     core::DrawnBatch batch;
     std::array<int, 8> counts{};
     int resultsWrites = 0, cycleWrites = 0;
 
   private:
     Journal& journal_;
+};
+
+// The final batch's seed is the fake clock's counter at the moment it is asked for, so that a test
+// sets it as it sets the time; `given` makes it unavailable (nothing) or fixed.
+class FakeSeeds : public core::SeedSupply {
+  public:
+    explicit FakeSeeds(const FakeClock& clock) : clock_(clock) {}
+    std::optional<core::FinalSeed> finalSeed(std::uint32_t stopMillisecond) override {
+        stops.push_back(stopMillisecond);
+        if (unavailable) {
+            return std::nullopt;
+        }
+        return core::FinalSeed{static_cast<std::int32_t>(clock_.now()), core::SeedSource::Random,
+                               std::nullopt};
+    }
+    bool unavailable = false;
+    std::vector<std::uint32_t> stops;
+
+  private:
+    const FakeClock& clock_;
 };
 
 class FakeAudio : public core::AudioPlayer {

@@ -21,7 +21,11 @@ class FinalBatchTest : public ::testing::Test {
         s.perDrawNow = batch;
         s.pool.loadPool(list);
     }
-    void draw(int columns = 1) { core::finalBatch(s, columns, stage, prompt, clock); }
+    void draw(int columns = 1) {
+        const core::DrawnPress press = core::drawFinalBatch(
+            s, columns, {static_cast<std::int32_t>(clock.ms), core::SeedSource::Random, {}});
+        core::showFinalBatch(press, stage, prompt);
+    }
 
     core::DrawSession s;
     coretest::Journal journal;

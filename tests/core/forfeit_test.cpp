@@ -68,7 +68,7 @@ TEST_F(ForfeitTest, AFinishedLevelCanBeDrawnOnceMore) {
     // Room for exactly one more winner: a batch of three stops after one.
     s.perDrawNow = 3;
     s.pool.loadPool("a\nb\nc\n");
-    core::finalBatch(s, 1, stage, prompt, clock);
+    core::drawFinalBatch(s, 1, {});
     EXPECT_EQ(s.nextOrdinal, 4);
     EXPECT_EQ(s.pool.count(), 2u);
 }

@@ -219,11 +219,13 @@ void ResultsPrintingTest::theAuditSealIsShownAndPrintedAfterTheResults() {
     const QString hash(64, QLatin1Char('c'));
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"),
                                   toGbk(QStringLiteral("张三  ------  一等奖\r\n")), *settings_);
-    window.setAuditSeal(QStringLiteral("e3b0 c442 98fc 1c14"), hash);
+    window.setAuditSeal(QStringLiteral("e3b0 c442 98fc 1c14"), hash,
+                        QStringLiteral("第 3 批 · 校验码 0A1B-2C3D"));
     const auto* seal = window.findChild<toolkit::TransparentLabel*>(QStringLiteral("标签_审计"));
     QVERIFY(seal != nullptr);
     QVERIFY(seal->text().contains(QStringLiteral("名单指纹 e3b0 c442 98fc 1c14")));
     QVERIFY(seal->text().contains(hash));
+    QVERIFY(seal->text().contains(QStringLiteral("第 3 批 · 校验码 0A1B-2C3D")));
     QVERIFY(window.rect().contains(seal->geometry()));
     window.setPrinterChoice(printTo(pdf));
     window.printResults();
@@ -232,7 +234,8 @@ void ResultsPrintingTest::theAuditSealIsShownAndPrintedAfterTheResults() {
     QCOMPARE(pages[0], (QStringList{QStringLiteral("年会抽奖结果"), QString(),
                                     QStringLiteral("张三 ------ 一等奖"), QString(),
                                     QStringLiteral("名单指纹：e3b0 c442 98fc 1c14"),
-                                    QStringLiteral("记录链：") + hash}));
+                                    QStringLiteral("记录链：") + hash,
+                                    QStringLiteral("最新一批：第 3 批 · 校验码 0A1B-2C3D")}));
 }
 
 void ResultsPrintingTest::listWindowPrintsItsText() {

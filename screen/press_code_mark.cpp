@@ -1,0 +1,45 @@
+#include "press_code_mark.h"
+
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+
+namespace screen {
+
+PressCodeMark::PressCodeMark(const settings::RecordFiles& records, QWidget* stage)
+    : toolkit::TransparentLabel(stage), records_(records) {
+    setObjectName(QStringLiteral("标签_校验码"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(14);
+    setFont(font);
+    setTextColour(Qt::white);
+    setShadowed(true);
+    setAlignment(Qt::AlignRight);
+    stage->installEventFilter(this);
+    refresh();
+}
+
+void PressCodeMark::refresh() {
+    setText(QString::fromStdString(settings::latestPressLine(records_.auditLog())));
+    place();
+    raise();
+}
+
+bool PressCodeMark::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        place();
+    }
+    return toolkit::TransparentLabel::eventFilter(watched, event);
+}
+
+// Flush with the bottom right corner, as wide as its text: nothing else sits there.
+void PressCodeMark::place() {
+    const auto* stage = parentWidget();
+    const QFontMetrics metrics(font());
+    const int width = metrics.horizontalAdvance(text()) + 8;
+    const int height = metrics.height() + 4;
+    setGeometry(stage->width() - width - 6, stage->height() - height - 4, width, height);
+}
+
+} // namespace screen

@@ -5,6 +5,7 @@
 // screen. It reads the settings and the candidate list as the stage program does, draws one
 // batch for LEVEL, rewrites the record files and prints the winners label's text. Message
 // boxes go to standard error. --seed replays a draw exactly.
+#include "app/import_command.h"
 #include "core/candidate_list_load.h"
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
@@ -212,6 +213,9 @@ int verify(const std::string& runDirectory) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "--import") {
+        return importCommand(argc, argv);
+    }
     if (argc == 3 && std::string_view(argv[1]) == "--verify") {
         return verify(argv[2]);
     }

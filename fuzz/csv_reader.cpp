@@ -1,6 +1,8 @@
-// A .csv from arbitrary bytes: whatever table it gives, written out again by the exporter and
-// read back, gives the same cells (a cell that a spreadsheet would take for a formula with
-// the apostrophe the exporter puts before it).
+// A .csv from arbitrary bytes: whatever table it gives (any encoding, any separator), written
+// out again by the exporter and read back as comma-separated text, gives the same cells (a
+// cell that a spreadsheet would take for a formula with the apostrophe the exporter puts
+// before it). A title row of one cell such as sep=; reads as Excel's separator line and is
+// left out of the round trip.
 #include "office/csv.h"
 
 #include <cstdint>
@@ -9,7 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const office::Table table = office::readCsv(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    if (table.empty()) {
+    if (table.empty() ||
+        (table.front().size() == 1 && table.front().front().size() == 5 &&
+         table.front().front().startsWith(QLatin1String("sep="), Qt::CaseInsensitive))) {
         return 0;
     }
     office::Sheet sheet;
@@ -32,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             cell.prepend(QLatin1Char('\''));
         }
     }
-    if (office::readCsv(office::csvBytes(sheet)) != expected) {
+    const auto text = office::fileText(office::csvBytes(sheet));
+    if (!text || office::readDelimited(*text, QLatin1Char(',')) != expected) {
         std::abort();
     }
     return 0;

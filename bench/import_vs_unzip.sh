@@ -62,6 +62,6 @@ for hostile in "$here"/tests/office/fixtures/敌意_*.xlsx; do
     /usr/bin/time -f "%e %M" -o "$work/hostile.txt" \
         "$build/app/quorvane-draw" --import "$hostile" "$work/run" --dry-run >/dev/null \
         2>"$work/message.txt" && { echo "$hostile was not refused"; exit 1; }
-    read -r seconds kb <"$work/hostile.txt"
+    read -r seconds kb < <(tail -1 "$work/hostile.txt")
     echo "$(basename "$hostile"): refused in $seconds s, $kb KiB peak: $(head -1 "$work/message.txt")"
 done

@@ -41,15 +41,28 @@ const QStringList kOtherTitles = {
     QStringLiteral("no.")};
 
 QString trimmedCell(const QString& cell) {
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c.unicode() == 0x3000; };
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    if (cell.isEmpty() || (!isBlank(cell.front()) && !isBlank(cell.back()) &&
+                           std::none_of(cell.begin(), cell.end(), isControl))) {
+        return cell; // most cells: shared, not copied
+    }
     QString text = cell;
     for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+        if (isControl(c)) {
             c = QLatin1Char(' ');
         }
     }
     // Half-width and full-width spaces, as a blank line of the list has them.
-    static const QRegularExpression edges(QStringLiteral("^[ \\x{3000}]+|[ \\x{3000}]+$"));
-    return text.remove(edges);
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(text[end - 1])) {
+        --end;
+    }
+    return text.sliced(begin, end - begin);
 }
 
 // A title as it is meant: 姓　名 and " 工号 " are 姓名 and 工号.
@@ -244,21 +257,28 @@ ImportedEntries importedEntries(const Table& table, const std::vector<int>& colu
     ImportedEntries result;
     QSet<QString> seen;
     const std::size_t first = headerRow ? static_cast<std::size_t>(*headerRow) + 1 : 0;
+    const auto rows = static_cast<qsizetype>(table.size() - std::min(first, table.size()));
+    seen.reserve(rows);
+    result.entries.reserve(rows);
     for (std::size_t row = first; row < table.size(); ++row) {
-        QStringList parts;
+        QString entry;
         for (const int column : columns) {
             if (column >= 0 && column < table[row].size()) {
                 const QString cell = trimmedCell(table[row][column]);
-                if (!cell.isEmpty()) {
-                    parts << cell;
+                if (cell.isEmpty()) {
+                    continue;
+                }
+                if (entry.isEmpty()) {
+                    entry = cell;
+                } else {
+                    entry += QLatin1Char(' ') + cell;
                 }
             }
         }
-        if (parts.isEmpty()) {
+        if (entry.isEmpty()) {
             ++result.blankRows;
             continue;
         }
-        const QString entry = parts.join(QLatin1Char(' '));
         if (seen.contains(entry)) {
             ++result.duplicates;
         } else {

@@ -38,6 +38,7 @@ constexpr std::size_t kMaxSheetChars = std::size_t{1} << 26;
 // a sheet that names column XFD in every row would make billions.
 constexpr std::size_t kMaxGapCells = 1'000'000;
 constexpr std::size_t kGapCellsPerCell = 8;
+constexpr qsizetype kReservedWidth = 64;
 
 constexpr char kCompoundFileMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr std::size_t kInflateChunk = 256u << 10;
@@ -101,9 +102,12 @@ class XmlEvents {
     QString refusal;
 };
 
+// Without namespace processing, which costs more than the whole scan: a name's prefix is
+// dropped, and the workbook's parts use one namespace each for what is read here.
 std::string_view localName(const XML_Char* name) {
-    const char* separator = std::strrchr(name, '\x01');
-    return separator ? std::string_view(separator + 1) : std::string_view(name);
+    const std::string_view whole(name);
+    const std::size_t colon = whole.rfind(':');
+    return colon == std::string_view::npos ? whole : whole.substr(colon + 1);
 }
 
 std::string_view attribute(const XML_Char** attributes, std::string_view name) {
@@ -124,7 +128,7 @@ int toInt(std::string_view text, int fallback = -1) {
 class XmlParser {
   public:
     explicit XmlParser(XmlEvents& events) : events_(events) {
-        parser_ = XML_ParserCreateNS("UTF-8", '\x01');
+        parser_ = XML_ParserCreate("UTF-8");
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(
             parser_,
@@ -669,6 +673,11 @@ class SheetEvents : public XmlEvents {
             table_.resize(row + 1);
         }
         QStringList& cells = table_[row];
+        if (cells.isEmpty()) {
+            // Rows of a list are as wide as each other: one allocation, no spare room (within
+            // reason: a row with one far cell does not widen every row after it).
+            cells.reserve(std::min<qsizetype>(width_, kReservedWidth));
+        }
         if (cells.size() <= column_) {
             gaps_ += static_cast<std::size_t>(column_ - cells.size());
             if (gaps_ > kMaxGapCells + kGapCellsPerCell * cells_) {
@@ -678,6 +687,7 @@ class SheetEvents : public XmlEvents {
             cells.resize(column_);
             cells.append(std::move(text));
             ++cells_;
+            width_ = cells.size();
         } else {
             cells[column_] = std::move(text);
         }
@@ -699,6 +709,7 @@ class SheetEvents : public XmlEvents {
     std::size_t chars_ = 0;
     std::size_t gaps_ = 0;
     std::size_t cells_ = 0;
+    qsizetype width_ = 0;
 };
 
 } // namespace

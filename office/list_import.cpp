@@ -271,7 +271,8 @@ ImportedEntries importedEntries(const Table& table, const std::vector<int>& colu
                 if (entry.isEmpty()) {
                     entry = cell;
                 } else {
-                    entry += QLatin1Char(' ') + cell;
+                    entry += QLatin1Char(' ');
+                    entry += cell;
                 }
             }
         }
@@ -279,11 +280,9 @@ ImportedEntries importedEntries(const Table& table, const std::vector<int>& colu
             ++result.blankRows;
             continue;
         }
-        if (seen.contains(entry)) {
-            ++result.duplicates;
-        } else {
-            seen.insert(entry);
-        }
+        const qsizetype before = seen.size();
+        seen.insert(entry);
+        result.duplicates += seen.size() == before ? 1 : 0;
         result.entries << entry;
     }
     return result;

@@ -3,6 +3,7 @@
 #include "cell_format.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <charconv>
 #include <cstring>
 #include <expat.h>
@@ -32,6 +33,7 @@ constexpr std::size_t kMaxSharedStrings = 1u << 22;
 constexpr std::size_t kMaxSharedChars = 1u << 25;
 constexpr std::size_t kMaxStyles = 65536; // Excel keeps at most 64,000 cell formats
 constexpr std::size_t kMaxSheets = 4096;
+constexpr std::size_t kMaxDateTexts = 65536;
 // The text of a sheet's cells, each use of a shared string counted: what an import can copy.
 constexpr std::size_t kMaxSheetChars = std::size_t{1} << 26;
 // Empty cells before a far one: a million, and a few for each stored cell. A list needs few;
@@ -514,8 +516,10 @@ void XlsxReader::readStyles() {
     // Broken styles lose the cells' formats, not their values.
     error_.clear();
     if (read == PartRead::Read && parsed) {
-        styleFormats_ = std::move(events.formats);
-        customFormats_ = std::move(events.codes);
+        // Each style's format worked out once, not for each of its cells.
+        for (const int id : events.formats) {
+            styleFormats_.push_back(cellFormat(id, events.codes.value(id)));
+        }
     }
 }
 
@@ -543,13 +547,14 @@ QString XlsxReader::cellText(std::string_view type, std::string_view value, int 
         return value == "1" || value == "true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     }
     const bool hasStyle = style >= 0 && static_cast<std::size_t>(style) < styleFormats_.size();
-    const int formatId = hasStyle ? styleFormats_[static_cast<std::size_t>(style)] : 0;
+    static const CellFormat general;
+    const CellFormat& styled = hasStyle ? styleFormats_[static_cast<std::size_t>(style)] : general;
     if (type == "d") {
         const auto serial = isoDateSerial(value, date1904_);
         if (!serial) {
             return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
         }
-        CellFormat format = cellFormat(formatId, customFormats_.value(formatId));
+        CellFormat format = styled;
         if (format.kind != CellFormat::Kind::Date) {
             // Shown as the date it is, not its serial number.
             format = {CellFormat::Kind::Date, *serial == std::floor(*serial)
@@ -565,14 +570,32 @@ QString XlsxReader::cellText(std::string_view type, std::string_view value, int 
     if (value.empty()) {
         return {};
     }
-    if (formatId == 0) {
+    const CellFormat& format = styled;
+    if (format.kind == CellFormat::Kind::General) {
         return generalNumber(value);
     }
-    const CellFormat format = cellFormat(formatId, customFormats_.value(formatId));
+    if (format.kind == CellFormat::Kind::Date) {
+        // A list's dates repeat (days of birth, of joining): each is formatted once.
+        std::string key(value);
+        key += ' ';
+        key += std::to_string(style);
+        if (const auto known = dateTexts_.find(key); known != dateTexts_.end()) {
+            return known->second;
+        }
+        if (dateTexts_.size() >= kMaxDateTexts) {
+            dateTexts_.clear();
+        }
+        double serial = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), serial);
+        QString text = ec == std::errc() && end == value.data() + value.size()
+                           ? formattedNumber(serial, format, date1904_)
+                           : generalNumber(value);
+        dateTexts_.emplace(std::move(key), text);
+        return text;
+    }
     double number = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (format.kind == CellFormat::Kind::General || ec != std::errc() ||
-        end != value.data() + value.size()) {
+    if (ec != std::errc() || end != value.data() + value.size()) {
         return generalNumber(value);
     }
     return formattedNumber(number, format, date1904_);
@@ -598,7 +621,20 @@ class SheetEvents : public XmlEvents {
                 refusal = kBroken;
             }
         } else if (name == "c" && row_ >= 0) {
-            const std::string_view reference = attribute(attributes, "r");
+            // One pass over the cell's attributes: a sheet has millions of cells.
+            std::string_view reference;
+            std::string_view type;
+            std::string_view style;
+            for (const XML_Char** a = attributes; *a; a += 2) {
+                const std::string_view attributeName = localName(a[0]);
+                if (attributeName == "r") {
+                    reference = a[1];
+                } else if (attributeName == "t") {
+                    type = a[1];
+                } else if (attributeName == "s") {
+                    style = a[1];
+                }
+            }
             if (reference.empty()) {
                 ++column_;
             } else if (const auto place = cellReference(reference)) {
@@ -611,8 +647,8 @@ class SheetEvents : public XmlEvents {
                 refusal = kBroken;
                 return;
             }
-            type_ = attribute(attributes, "t");
-            style_ = toInt(attribute(attributes, "s"));
+            type_ = type;
+            style_ = toInt(style);
             value_.clear();
             inCell_ = true;
         } else if (inCell_ && name == "v") {

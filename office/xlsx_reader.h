@@ -9,14 +9,15 @@
 // not the XML. Every limit is checked before the memory it guards is taken: a part larger
 // than it says or than a list can be, a cell longer than Excel allows, more text or more
 // empty cells than a list can need, and cells out of order, all refuse the file.
+#include "cell_format.h"
 #include "sheet.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace office {
@@ -59,9 +60,10 @@ class XlsxReader {
     QString error_;
     std::vector<SheetEntry> sheets_;
     std::vector<QString> sharedStrings_;
-    std::vector<int> styleFormats_;     // per cell style: its number format's id
-    QHash<int, QString> customFormats_; // id → format code
+    std::vector<CellFormat> styleFormats_; // per cell style
     bool date1904_ = false;
+    // Formatted dates by style and serial text (a cache, hence mutable).
+    mutable std::unordered_map<std::string, QString> dateTexts_;
 };
 
 // The old binary formats: an .xls, and an .xlsx protected by a password, are both OLE

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <optional>
@@ -102,7 +103,7 @@ int importCommand(int argc, char** argv) {
                "  --header-row N|none  the row of column titles (from 1), or none; guessed "
                "otherwise\n"
                "  --columns LIST       the columns of an entry, as titles or letters: 工号,姓名 "
-               "or A,C; guessed otherwise\n"
+               "or A,C (joined in the sheet's order); guessed otherwise\n"
                "  --dry-run            print the entries (UTF-8, one per line) and change "
                "nothing\n";
         return kBadArguments;
@@ -126,7 +127,10 @@ int importCommand(int argc, char** argv) {
             return refuse(QStringLiteral("标题行里没有这些列：") +
                           args->columns->join(QLatin1Char(',')));
         }
+        // The preview joins the chosen columns in the sheet's order: so does the command.
         columns = *named;
+        std::sort(columns.begin(), columns.end());
+        columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     }
     const office::ImportedEntries entries = office::importedEntries(*table, columns, headerRow);
     std::cerr << office::importCounts(entries).toStdString() << '\n';

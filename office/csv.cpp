@@ -71,10 +71,16 @@ std::optional<QString> fileText(const QByteArray& bytes) {
     if (hasErrors) {
         return std::nullopt;
     }
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         // Tab, line ends, and the end-of-file mark that old programs leave.
         if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != 0x1A) || u == 0x7F) {
+            return std::nullopt;
+        }
+        // The UTF-16 decoder passes a lone half of a surrogate pair through.
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
             return std::nullopt;
         }
     }
@@ -83,9 +89,19 @@ std::optional<QString> fileText(const QByteArray& bytes) {
 
 namespace {
 
+// Where the first line ends: rows end at CR, LF or CR LF.
+qsizetype lineEnd(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 // An Excel "sep=;" first line, with the character it names.
 std::optional<QChar> separatorLine(QStringView text) {
-    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    const qsizetype end = lineEnd(text);
     const QStringView line = text.left(end < 0 ? text.size() : end).trimmed();
     if (line.size() == 5 && line.startsWith(QLatin1String("sep="), Qt::CaseInsensitive)) {
         return line[4];
@@ -129,8 +145,9 @@ QChar guessSeparator(QStringView text) {
 
 Table readDelimited(QStringView text, QChar separator) {
     if (separatorLine(text)) {
-        const qsizetype end = text.indexOf(QLatin1Char('\n'));
-        text = end < 0 ? QStringView() : text.mid(end + 1);
+        const qsizetype end = lineEnd(text);
+        const bool crLf = end >= 0 && text.mid(end).startsWith(QLatin1String("\r\n"));
+        text = end < 0 ? QStringView() : text.mid(end + (crLf ? 2 : 1));
     }
     Table table;
     QStringList row;

@@ -18,6 +18,9 @@ namespace {
 
 // Column choices stand side by side, so that a wide sheet does not push the preview away.
 constexpr int kChecksPerRow = 6;
+// Columns offered, A to IV: a list lies within them, and a sheet with one cell far out (XFD)
+// would otherwise make sixteen thousand boxes and table columns.
+constexpr qsizetype kShownColumns = 256;
 
 // A, B, … Z, AA, AB …: the columns as the spreadsheet names them.
 QString columnName(int column) {
@@ -133,7 +136,7 @@ void ImportWindow::showTable() {
     columnChecks_.clear();
     const office::Table none;
     const office::Table& table = table_ ? *table_ : none;
-    const int width = static_cast<int>(std::max<qsizetype>(widestRow(table), 1));
+    const int width = static_cast<int>(std::clamp<qsizetype>(widestRow(table), 1, kShownColumns));
     const int rows = static_cast<int>(std::min<std::size_t>(table.size(), kPreviewRows));
     // The boxes carry the guessed title row's titles, or the first row's.
     const std::size_t titleRow =
@@ -156,7 +159,7 @@ void ImportWindow::showTable() {
     preview_->setHorizontalHeaderLabels(columnTitles);
     for (int row = 0; row < rows; ++row) {
         const QStringList& cells = table[static_cast<std::size_t>(row)];
-        for (int column = 0; column < cells.size(); ++column) {
+        for (int column = 0; column < std::min<qsizetype>(cells.size(), width); ++column) {
             preview_->setItem(row, column, new QTableWidgetItem(cells[column]));
         }
     }

@@ -287,6 +287,20 @@ class ListImportTest : public QObject {
         QCOMPARE(window.entries().entries.size(), 3);
         QCOMPARE(window.entries().blankRows, 2);
     }
+
+    void aFarColumnMakesNoThousandsOfBoxes() {
+        QTemporaryDir inputs;
+        const QString path = inputs.filePath(QStringLiteral("wide.csv"));
+        platform::writeFile(path.toStdString(), "姓名\r\n张三" + std::string(20000, ',') + "x\r\n");
+        auto source = office::ImportSource::read(path);
+        screen::ImportWindow window(source);
+        auto* table = window.findChild<QTableWidget*>(QStringLiteral("表格_预览"));
+        QVERIFY(table);
+        QCOMPARE(table->columnCount(), 256);
+        QVERIFY(window.findChild<QCheckBox*>(QStringLiteral("复选框_列256")));
+        QVERIFY(!window.findChild<QCheckBox*>(QStringLiteral("复选框_列257")));
+        QCOMPARE(window.entries().entries, QStringList{"张三"});
+    }
 };
 
 QTEST_MAIN(ListImportTest)

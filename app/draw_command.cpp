@@ -7,6 +7,7 @@
 // batch for LEVEL, rewrites the record files and prints the winners label's text, then the
 // press's 校验码. Message boxes go to standard error. --seed replays a draw exactly (its records
 // say the seed was given by hand); a notarised event needs the notary's code of the press.
+#include "app/import_command.h"
 #include "core/candidate_list_load.h"
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
@@ -262,6 +263,9 @@ int commit(const std::string& sheetPath) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "--import") {
+        return importCommand(argc, argv);
+    }
     if (argc == 3 && std::string_view(argv[1]) == "--verify") {
         return verify(argv[2], std::nullopt);
     }

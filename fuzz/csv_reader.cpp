@@ -1,6 +1,8 @@
-// A .csv from arbitrary bytes: whatever table it gives, written out again by the exporter and
-// read back, gives the same cells (a cell that a spreadsheet would take for a formula with
-// the apostrophe the exporter puts before it).
+// A .csv from arbitrary bytes: whatever table it gives (any encoding, any separator), written
+// out again by the exporter and read back as comma-separated text, gives the same cells (a
+// cell that a spreadsheet would take for a formula with the apostrophe the exporter puts
+// before it). A title row the exporter writes as sep=; reads as Excel's separator line and is
+// left out of the round trip.
 #include "office/csv.h"
 
 #include <cstdint>
@@ -9,7 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const office::Table table = office::readCsv(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    if (table.empty()) {
+    if (table.empty() ||
+        (table.front().size() == 1 && table.front().front().size() == 5 &&
+         table.front().front().startsWith(QLatin1String("sep="), Qt::CaseInsensitive))) {
         return 0;
     }
     office::Sheet sheet;
@@ -32,7 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             cell.prepend(QLatin1Char('\''));
         }
     }
-    if (office::readCsv(office::csvBytes(sheet)) != expected) {
+    const QByteArray written = office::csvBytes(sheet);
+    const QString firstLine = QString::fromUtf8(written.mid(3, written.indexOf("\r\n") - 3));
+    if (firstLine.size() == 5 && firstLine.startsWith(QLatin1String("sep="), Qt::CaseInsensitive)) {
+        return 0;
+    }
+    const auto text = office::fileText(written);
+    if (!text || office::readDelimited(*text, QLatin1Char(',')) != expected) {
         std::abort();
     }
     return 0;

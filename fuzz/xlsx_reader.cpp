@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (int sheet = 0; sheet < reader.sheetNames().size(); ++sheet) {
+        reader.sheetHidden(sheet);
         const auto table = reader.readSheet(sheet);
         if (!table) {
             if (reader.error().isEmpty()) {

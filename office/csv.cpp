@@ -39,13 +39,116 @@ QByteArray csvBytes(const Sheet& sheet) {
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-Table readCsv(const QByteArray& bytes) {
-    const std::string gbk = core::candidateListAsGbk(bytes.toStdString());
+std::optional<QString> fileText(const QByteArray& bytes) {
+    QString text;
+    bool hasErrors = false;
     // A mark left at the start once the file's own is taken off is part of the first cell:
-    // QString::fromUtf8 would drop it and a second read would drop the next one.
-    QStringDecoder toText(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    const QString text = toText(platform::utf8(gbk));
+    // the decoder would drop it, and a second read would drop the next one.
+    const auto decode = [&](QStringConverter::Encoding encoding, QByteArrayView from) {
+        QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless |
+                                             QStringConverter::Flag::ConvertInitialBom);
+        text = decoder(from);
+        hasErrors = decoder.hasError();
+    };
+    if (bytes.startsWith("\xFF\xFE")) {
+        decode(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        decode(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
+    } else {
+        const core::ListForm form = core::candidateListForm(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (form.fromUtf8) {
+            decode(QStringConverter::Utf8,
+                   QByteArrayView(bytes).sliced(static_cast<qsizetype>(form.skip)));
+        } else {
+            const std::string utf8 = platform::utf8(std::string_view(
+                bytes.constData() + form.skip, static_cast<std::size_t>(bytes.size()) - form.skip));
+            decode(QStringConverter::Utf8, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+            // The converter marks a sequence GBK does not have with U+FFFD.
+            hasErrors = hasErrors || text.contains(QChar::ReplacementCharacter);
+        }
+    }
+    if (hasErrors) {
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        // Tab, line ends, and the end-of-file mark that old programs leave.
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != 0x1A) || u == 0x7F) {
+            return std::nullopt;
+        }
+        // The UTF-16 decoder passes a lone half of a surrogate pair through.
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            return std::nullopt;
+        }
+    }
+    return text;
+}
 
+namespace {
+
+// Where the first line ends: rows end at CR, LF or CR LF.
+qsizetype lineEnd(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// An Excel "sep=;" first line, with the character it names.
+std::optional<QChar> separatorLine(QStringView text) {
+    const qsizetype end = lineEnd(text);
+    const QStringView line = text.left(end < 0 ? text.size() : end).trimmed();
+    if (line.size() == 5 && line.startsWith(QLatin1String("sep="), Qt::CaseInsensitive)) {
+        return line[4];
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QChar guessSeparator(QStringView text) {
+    if (const auto named = separatorLine(text)) {
+        return *named;
+    }
+    constexpr int kLines = 20;
+    int commas = 0;
+    int semicolons = 0;
+    int tabs = 0;
+    int lines = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size() && lines < kLines; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == QLatin1Char(',')) {
+            ++commas;
+        } else if (c == QLatin1Char(';')) {
+            ++semicolons;
+        } else if (c == QLatin1Char('\t')) {
+            ++tabs;
+        } else if (c == QLatin1Char('\n')) {
+            ++lines;
+        }
+    }
+    if (tabs > commas && tabs >= semicolons) {
+        return QLatin1Char('\t');
+    }
+    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+Table readDelimited(QStringView text, QChar separator) {
+    if (separatorLine(text)) {
+        const qsizetype end = lineEnd(text);
+        const bool crLf = end >= 0 && text.mid(end).startsWith(QLatin1String("\r\n"));
+        text = end < 0 ? QStringView() : text.mid(end + (crLf ? 2 : 1));
+    }
     Table table;
     QStringList row;
     QString field;
@@ -72,7 +175,13 @@ Table readCsv(const QByteArray& bytes) {
         } else if (c == QLatin1Char('"') && !fieldStarted) {
             quoted = true;
             fieldStarted = true;
-        } else if (c == QLatin1Char(',')) {
+        } else if (c == QLatin1Char('=') && !fieldStarted && i + 1 < text.size() &&
+                   text[i + 1] == QLatin1Char('"')) {
+            // ="00101": Excel's guard that keeps an id's zeros; the cell is what it quotes.
+            quoted = true;
+            fieldStarted = true;
+            ++i;
+        } else if (c == separator) {
             row << field;
             field.clear();
             fieldStarted = false;
@@ -90,6 +199,11 @@ Table readCsv(const QByteArray& bytes) {
         endRow();
     }
     return table;
+}
+
+Table readCsv(const QByteArray& bytes) {
+    const auto text = fileText(bytes);
+    return text ? readDelimited(*text, guessSeparator(*text)) : Table{};
 }
 
 } // namespace office

@@ -4,6 +4,8 @@
 #include "sheet.h"
 
 #include <QByteArray>
+#include <QStringView>
+#include <optional>
 
 namespace office {
 
@@ -12,9 +14,23 @@ namespace office {
 // so that a spreadsheet never runs a participant's name as a formula.
 QByteArray csvBytes(const Sheet& sheet);
 
-// The rows of a CSV file in UTF-8 (with or without a byte-order mark) or GBK, told apart by
-// the candidate list's rule. Quoted fields may hold commas, quotes and line breaks; a quote
-// left open runs to the end of the file.
+// The text of a CSV or text file: UTF-16 with its byte-order mark (Excel's "Unicode 文本"),
+// otherwise UTF-8 or GBK told apart by the candidate list's rule. Nothing when the bytes are
+// no text in that encoding: a control character other than tab and line ends, or a byte
+// sequence the encoding does not have.
+std::optional<QString> fileText(const QByteArray& bytes);
+
+// The separator of delimited text: the one an Excel "sep=" first line names, otherwise the
+// commonest of comma, semicolon (European locales, LibreOffice) and tab outside quotes in the
+// first lines; a comma when there is none.
+QChar guessSeparator(QStringView text);
+
+// Rows of delimited text. Quoted fields may hold separators, quotes and line breaks; a quote
+// left open runs to the end of the text. Excel's text guard ="00101" reads as 00101. A
+// "sep=" first line is not a row.
+Table readDelimited(QStringView text, QChar separator);
+
+// The rows of a CSV file: its text, with the separator it uses; no rows when it is no text.
 Table readCsv(const QByteArray& bytes);
 
 } // namespace office

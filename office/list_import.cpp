@@ -4,37 +4,76 @@
 #include "csv.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "xlsx_reader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 namespace office {
 namespace {
 
 // Larger than any list the draw accepts (3,276,000 entries of a few dozen bytes).
 constexpr std::uint64_t kMaxImportBytes = 256u << 20;
+// How far down a title row is looked for, below a title line and blank rows.
+constexpr std::size_t kHeaderSearchRows = 20;
 
-const QStringList kNumberTitles = {QStringLiteral("工号"),   QStringLiteral("编号"),
-                                   QStringLiteral("号码"),   QStringLiteral("序号"),
-                                   QStringLiteral("员工号"), QStringLiteral("学号")};
-const QStringList kNameTitles = {QStringLiteral("姓名"), QStringLiteral("名字"),
-                                 QStringLiteral("名称"), QStringLiteral("name")};
-const QStringList kOtherTitles = {QStringLiteral("部门"), QStringLiteral("手机"),
-                                  QStringLiteral("电话"), QStringLiteral("性别"),
-                                  QStringLiteral("单位"), QStringLiteral("id")};
+const QStringList kNumberTitles = {
+    QStringLiteral("工号"),     QStringLiteral("编号"),     QStringLiteral("号码"),
+    QStringLiteral("员工号"),   QStringLiteral("员工编号"), QStringLiteral("员工工号"),
+    QStringLiteral("职工号"),   QStringLiteral("职工编号"), QStringLiteral("人员编号"),
+    QStringLiteral("学号"),     QStringLiteral("工卡号"),   QStringLiteral("抽奖号"),
+    QStringLiteral("抽奖号码"), QStringLiteral("id")};
+const QStringList kNameTitles = {
+    QStringLiteral("姓名"),     QStringLiteral("名字"),     QStringLiteral("名称"),
+    QStringLiteral("员工姓名"), QStringLiteral("职工姓名"), QStringLiteral("人员姓名"),
+    QStringLiteral("嘉宾姓名"), QStringLiteral("来宾姓名"), QStringLiteral("name")};
+// Titles that show a title row without making an entry: 序号 counts the rows, it names no
+// one.
+const QStringList kOtherTitles = {
+    QStringLiteral("序号"),   QStringLiteral("部门"), QStringLiteral("手机"),
+    QStringLiteral("手机号"), QStringLiteral("电话"), QStringLiteral("性别"),
+    QStringLiteral("单位"),   QStringLiteral("职位"), QStringLiteral("岗位"),
+    QStringLiteral("备注"),   QStringLiteral("公司"), QStringLiteral("入职日期"),
+    QStringLiteral("no.")};
 
 QString trimmedCell(const QString& cell) {
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c.unicode() == 0x3000; };
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    if (cell.isEmpty() || (!isBlank(cell.front()) && !isBlank(cell.back()) &&
+                           std::none_of(cell.begin(), cell.end(), isControl))) {
+        return cell; // most cells: shared, not copied
+    }
     QString text = cell;
     for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+        if (isControl(c)) {
             c = QLatin1Char(' ');
         }
     }
     // Half-width and full-width spaces, as a blank line of the list has them.
-    static const QRegularExpression edges(QStringLiteral("^[ \\x{3000}]+|[ \\x{3000}]+$"));
-    return text.remove(edges);
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(text[end - 1])) {
+        --end;
+    }
+    return text.sliced(begin, end - begin);
+}
+
+// A title as it is meant: 姓　名 and " 工号 " are 姓名 and 工号.
+QString bareTitle(const QString& cell) {
+    QString bare;
+    for (const QChar c : cell) {
+        if (!c.isSpace() && c.unicode() != 0x3000) {
+            bare += c;
+        }
+    }
+    return bare.toLower();
 }
 
 bool isNumber(const QString& cell) {
@@ -44,14 +83,56 @@ bool isNumber(const QString& cell) {
 
 int titleColumn(const QStringList& titles, const QStringList& wanted) {
     for (qsizetype column = 0; column < titles.size(); ++column) {
-        for (const QString& word : wanted) {
-            if (titles[column].trimmed().compare(word, Qt::CaseInsensitive) == 0) {
-                return static_cast<int>(column);
-            }
+        if (wanted.contains(bareTitle(titles[column]))) {
+            return static_cast<int>(column);
         }
     }
     return -1;
 }
+
+bool namesATitle(const QStringList& row) {
+    for (const QString& cell : row) {
+        const QString bare = bareTitle(cell);
+        if (!bare.isEmpty() && (kNumberTitles.contains(bare) || kNameTitles.contains(bare) ||
+                                kOtherTitles.contains(bare))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isBlankRow(const QStringList& row) {
+    return std::all_of(row.begin(), row.end(),
+                       [](const QString& cell) { return cell.trimmed().isEmpty(); });
+}
+
+// A column of numbers under a cell of `titles` that is not one.
+bool numbersBelow(const Table& table, std::size_t titleRow) {
+    const QStringList& titles = table[titleRow];
+    const std::size_t end = std::min(table.size(), titleRow + kHeaderSearchRows + 1);
+    for (qsizetype column = 0; column < titles.size(); ++column) {
+        if (titles[column].trimmed().isEmpty() || isNumber(titles[column])) {
+            continue;
+        }
+        bool numbers = true;
+        bool any = false;
+        for (std::size_t row = titleRow + 1; row < end && numbers; ++row) {
+            const QString cell = column < table[row].size() ? table[row][column] : QString();
+            if (!cell.trimmed().isEmpty()) {
+                any = true;
+                numbers = isNumber(cell);
+            }
+        }
+        if (any && numbers) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const QString kTooLarge = QStringLiteral("文件太大，无法导入。");
+const QString kNotText = QStringLiteral("这个文件既不是 Excel 工作簿（.xlsx），也不是可以识别"
+                                        "的文本（UTF-8、GBK 或 Unicode 文本），无法导入。");
 
 } // namespace
 
@@ -61,7 +142,7 @@ ImportSource ImportSource::read(const QString& path) {
     const std::string name = QFile::encodeName(path).toStdString();
     const auto size = platform::fileSize(name);
     if (size && *size > kMaxImportBytes) {
-        source.error_ = QStringLiteral("文件太大，无法导入。");
+        source.error_ = kTooLarge;
         return source;
     }
     const auto bytes = platform::readFile(name);
@@ -70,114 +151,177 @@ ImportSource ImportSource::read(const QString& path) {
         return source;
     }
     source.bytes_ = QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size()));
-    if (source.suffix_ == QLatin1String("xlsx")) {
-        source.workbook_.emplace(source.bytes_);
+    source.error_ = compoundFileMessage(source.bytes_);
+    if (!source.error_.isEmpty()) {
+        return source;
+    }
+    if (source.suffix_ == QLatin1String("xlsx") || source.bytes_.startsWith("PK\x03\x04")) {
+        source.workbook_.emplace(std::move(source.bytes_));
         source.error_ = source.workbook_->error();
         source.sheetNames_ = source.workbook_->sheetNames();
     }
     return source;
 }
 
-std::optional<Table> ImportSource::table(int sheet) {
-    if (!error_.isEmpty()) {
-        return std::nullopt;
+bool ImportSource::sheetHidden(int sheet) const {
+    return workbook_ && workbook_->sheetHidden(sheet);
+}
+
+int ImportSource::firstVisibleSheet() const {
+    for (int sheet = 0; sheet < sheetNames_.size(); ++sheet) {
+        if (!sheetHidden(sheet)) {
+            return sheet;
+        }
     }
+    return 0;
+}
+
+const Table* ImportSource::table(int sheet) {
+    if (!error_.isEmpty()) {
+        return nullptr;
+    }
+    if (sheet == tableSheet_) {
+        return &table_;
+    }
+    table_.clear();
+    tableSheet_ = -1;
     if (workbook_) {
         auto rows = workbook_->readSheet(sheet);
         error_ = workbook_->error();
-        return rows;
-    }
-    if (suffix_ == QLatin1String("csv")) {
-        return readCsv(bytes_);
-    }
-    // A text file is a candidate list: its lines, by the list's own encoding rule.
-    const std::string gbk = core::candidateListAsGbk(bytes_.toStdString());
-    QString text = QString::fromStdString(platform::utf8(gbk));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    Table rows;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i + 1 < lines.size() || !lines[i].isEmpty()) {
-            rows.push_back({lines[i]});
+        if (!rows) {
+            return nullptr;
         }
-    }
-    return rows;
-}
-
-bool guessHeader(const Table& table) {
-    if (table.size() < 2 || table.front().isEmpty()) {
-        return false;
-    }
-    const QStringList& first = table.front();
-    for (const QString& cell : first) {
-        for (const QStringList* words : {&kNumberTitles, &kNameTitles, &kOtherTitles}) {
-            if (words->contains(cell.trimmed(), Qt::CaseInsensitive)) {
-                return true;
+        table_ = std::move(*rows);
+    } else {
+        const auto text = fileText(bytes_);
+        if (!text) {
+            error_ = kNotText;
+            return nullptr;
+        }
+        if (suffix_ == QLatin1String("csv")) {
+            table_ = readDelimited(*text, guessSeparator(*text));
+        } else if (text->contains(QLatin1Char('\t'))) {
+            // Excel's 文本文件（制表符分隔） and Unicode 文本.
+            table_ = readDelimited(*text, QLatin1Char('\t'));
+        } else {
+            // A candidate list: its lines.
+            QString lines = *text;
+            lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            const QStringList split = lines.split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i < split.size(); ++i) {
+                if (i + 1 < split.size() || !split[i].isEmpty()) {
+                    table_.push_back({split[i]});
+                }
             }
         }
     }
-    // A column of numbers under a title that is not one.
-    const std::size_t sample = std::min<std::size_t>(table.size(), 21);
-    for (qsizetype column = 0; column < first.size(); ++column) {
-        if (first[column].trimmed().isEmpty() || isNumber(first[column])) {
-            continue;
-        }
-        bool numbersBelow = true;
-        bool anyBelow = false;
-        for (std::size_t row = 1; row < sample && numbersBelow; ++row) {
-            const QString cell = column < table[row].size() ? table[row][column] : QString();
-            if (!cell.trimmed().isEmpty()) {
-                anyBelow = true;
-                numbersBelow = isNumber(cell);
-            }
-        }
-        if (anyBelow && numbersBelow) {
-            return true;
-        }
-    }
-    return false;
+    tableSheet_ = sheet;
+    return &table_;
 }
 
-std::vector<int> guessColumns(const Table& table, bool header) {
-    if (header && !table.empty()) {
-        const int number = titleColumn(table.front(), kNumberTitles);
-        const int name = titleColumn(table.front(), kNameTitles);
+std::optional<int> guessHeaderRow(const Table& table) {
+    const std::size_t searched = std::min(table.size(), kHeaderSearchRows);
+    for (std::size_t row = 0; row < searched; ++row) {
+        if (namesATitle(table[row])) {
+            return row + 1 < table.size() ? std::optional(static_cast<int>(row)) : std::nullopt;
+        }
+    }
+    for (std::size_t row = 0; row < searched; ++row) {
+        if (!isBlankRow(table[row])) {
+            return numbersBelow(table, row) ? std::optional(static_cast<int>(row)) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<int> guessColumns(const Table& table, std::optional<int> headerRow) {
+    if (headerRow && static_cast<std::size_t>(*headerRow) < table.size()) {
+        const QStringList& titles = table[static_cast<std::size_t>(*headerRow)];
+        const int number = titleColumn(titles, kNumberTitles);
+        const int name = titleColumn(titles, kNameTitles);
         if (name >= 0 && number >= 0) {
             return number < name ? std::vector{number, name} : std::vector{name, number};
         }
         if (name >= 0) {
             return {name};
         }
+        if (number >= 0) {
+            return {number};
+        }
     }
     return {0};
 }
 
-ImportedEntries importedEntries(const Table& table, const std::vector<int>& columns, bool header) {
+ImportedEntries importedEntries(const Table& table, const std::vector<int>& columns,
+                                std::optional<int> headerRow) {
     ImportedEntries result;
     QSet<QString> seen;
-    for (std::size_t row = header ? 1 : 0; row < table.size(); ++row) {
-        QStringList parts;
+    const std::size_t first = headerRow ? static_cast<std::size_t>(*headerRow) + 1 : 0;
+    const auto rows = static_cast<qsizetype>(table.size() - std::min(first, table.size()));
+    seen.reserve(rows);
+    result.entries.reserve(rows);
+    for (std::size_t row = first; row < table.size(); ++row) {
+        QString entry;
         for (const int column : columns) {
             if (column >= 0 && column < table[row].size()) {
                 const QString cell = trimmedCell(table[row][column]);
-                if (!cell.isEmpty()) {
-                    parts << cell;
+                if (cell.isEmpty()) {
+                    continue;
+                }
+                if (entry.isEmpty()) {
+                    entry = cell;
+                } else {
+                    entry += QLatin1Char(' ');
+                    entry += cell;
                 }
             }
         }
-        if (parts.isEmpty()) {
+        if (entry.isEmpty()) {
             ++result.blankRows;
             continue;
         }
-        const QString entry = parts.join(QLatin1Char(' '));
-        if (seen.contains(entry)) {
-            ++result.duplicates;
-        } else {
-            seen.insert(entry);
-        }
+        const qsizetype before = seen.size();
+        seen.insert(entry);
+        result.duplicates += seen.size() == before ? 1 : 0;
         result.entries << entry;
     }
     return result;
+}
+
+QString importCounts(const ImportedEntries& entries) {
+    return QStringLiteral("将导入 %1 条参与者；跳过空行 %2 行；其中重复 %3 条"
+                          "（重复的条目各算一条，都会参加抽奖）。")
+        .arg(entries.entries.size())
+        .arg(entries.blankRows)
+        .arg(entries.duplicates);
+}
+
+std::optional<std::vector<int>> namedColumns(const Table& table, std::optional<int> headerRow,
+                                             const QStringList& names) {
+    static const QRegularExpression letters(QStringLiteral("^[A-Za-z]{1,3}$"));
+    const QStringList* titles = headerRow && static_cast<std::size_t>(*headerRow) < table.size()
+                                    ? &table[static_cast<std::size_t>(*headerRow)]
+                                    : nullptr;
+    std::vector<int> columns;
+    for (const QString& name : names) {
+        const int titled = titles ? titleColumn(*titles, {bareTitle(name)}) : -1;
+        if (titled >= 0) {
+            columns.push_back(titled);
+            continue;
+        }
+        if (!letters.match(name.trimmed()).hasMatch()) {
+            return std::nullopt;
+        }
+        int column = 0;
+        for (const QChar c : name.trimmed().toUpper()) {
+            column = column * 26 + (c.unicode() - u'A' + 1);
+        }
+        if (column > 16384) {
+            return std::nullopt;
+        }
+        columns.push_back(column - 1);
+    }
+    return columns;
 }
 
 std::string candidateListBytes(const QStringList& entries) {
@@ -204,6 +348,38 @@ QString datedListName(const QDateTime& now, const std::function<bool(const QStri
         name = stem + QStringLiteral("_%1.txt").arg(counter);
     }
     return name;
+}
+
+QString alreadyDrawnMessage() {
+    return QStringLiteral("本次活动已经开始抽奖，不能再导入参与名单：已有的中奖结果和抽奖进度"
+                          "是按现在的名单记录的，换了名单就对不上了。\n如要为新的活动导入名单，"
+                          "请先执行“软件初始化”。");
+}
+
+ListReplacement replaceCandidateList(const QString& listPath, const QStringList& entries,
+                                     const QDateTime& now) {
+    if (entries.isEmpty()) {
+        return {false, QStringLiteral("文件里没有可导入的参与者，名单没有更换。")};
+    }
+    const QDir directory = QFileInfo(listPath).absoluteDir();
+    const auto pathOf = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
+    QString keptAs;
+    if (const auto old = platform::readFile(pathOf(listPath))) {
+        keptAs = datedListName(now, [&](const QString& name) {
+            return platform::fileExists(pathOf(directory.filePath(name)));
+        });
+        if (!platform::writeFile(pathOf(directory.filePath(keptAs)), *old)) {
+            return {false, QStringLiteral("无法保存原来的名单，名单没有更换。")};
+        }
+    }
+    if (!platform::writeFile(pathOf(listPath), candidateListBytes(entries))) {
+        return {false, QStringLiteral("无法写入 抽奖号码库.txt，名单没有更换。")};
+    }
+    QString done = QStringLiteral("已导入 %1 条参与者。").arg(entries.size());
+    if (!keptAs.isEmpty()) {
+        done += QStringLiteral("\n原来的名单保存为 %1。").arg(keptAs);
+    }
+    return {true, done};
 }
 
 } // namespace office

@@ -1,30 +1,49 @@
 #include "xlsx_reader.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QXmlStreamReader>
-#include <cmath>
+#include "cell_format.h"
+
+#include <QByteArrayView>
+#include <QHash>
+#include <charconv>
 #include <cstring>
+#include <expat.h>
 #include <minizip/unzip.h>
 
 namespace office {
 namespace {
 
 const QString kBroken = QStringLiteral("这个文件不是有效的 Excel 工作簿（.xlsx），或已损坏。");
-const QString kProtected = QStringLiteral("这个文件设有密码（或是旧的 .xls 格式），无法读取。"
+const QString kProtected = QStringLiteral("这个文件设有密码，无法读取。"
                                           "请在 Excel 中取消密码并另存为 .xlsx 后再导入。");
+const QString kOldWorkbook =
+    QStringLiteral("这是旧的 Excel 97-2003 工作簿（.xls），无法读取。"
+                   "请在 Excel 或 WPS 中“另存为” Excel 工作簿（.xlsx）后再导入。");
+const QString kTooLarge = QStringLiteral("这个工作簿的内容超出了参与名单能有的大小（单元格或"
+                                         "文字过多），无法导入；它可能已损坏。");
 
-// Excel's own limits; a file beyond them is broken, and no part is read into memory above
-// the size cap (a zip bomb stops there).
+// Excel's own limits: a file beyond them is broken.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-constexpr ZPOS64_T kMaxPartBytes = 512u << 20;
-// Cells far apart make long rows of empty ones; a sheet that would need more than this many
-// (a list of millions holds a few million) is refused rather than filling the memory.
-constexpr std::size_t kMaxCells = 50'000'000;
+constexpr qsizetype kMaxCellChars = 32767;
+// A list's limits, each far above what the draw can use, each bounding the memory it guards.
+constexpr std::uint64_t kMaxSheetBytes = 512u << 20;   // inflated in pieces, never held
+constexpr std::uint64_t kMaxStringsBytes = 256u << 20; // inflated in pieces, never held
+constexpr std::uint64_t kMaxSmallPartBytes = 16u << 20;
+constexpr std::size_t kMaxSharedStrings = 1u << 21;
+constexpr std::size_t kMaxSharedChars = 1u << 25;
+constexpr std::size_t kMaxStyles = 65536; // Excel keeps at most 64,000 cell formats
+constexpr std::size_t kMaxSheets = 4096;
+constexpr std::size_t kMaxDateTexts = 65536;
+// The text of a sheet's cells, each use of a shared string counted: what an import can copy.
+constexpr std::size_t kMaxSheetChars = std::size_t{1} << 26;
+// Empty cells before a far one: a million, and a few for each stored cell. A list needs few;
+// a sheet that names column XFD in every row would make billions.
+constexpr std::size_t kMaxGapCells = 1'000'000;
+constexpr std::size_t kGapCellsPerCell = 8;
+constexpr qsizetype kReservedWidth = 64;
 
-// A password-protected workbook is an OLE compound file, as an old .xls is, not a zip.
 constexpr char kCompoundFileMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+constexpr std::size_t kInflateChunk = 256u << 10;
 
 // minizip reads the workbook from memory through these callbacks.
 struct MemoryStream {
@@ -72,310 +91,200 @@ int errorMemory(voidpf, voidpf) {
     return 0;
 }
 
-// "BC12" → column 54 (0-based), row 11; nothing when it is no reference.
-std::optional<std::pair<int, int>> cellReference(QStringView reference) {
-    int column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i) {
-        const char16_t c = reference[i].toUpper().unicode();
-        if (c < u'A' || c > u'Z' || column > kMaxColumns) {
-            return std::nullopt;
-        }
-        column = column * 26 + (c - u'A' + 1);
-    }
-    bool ok = false;
-    const int row = reference.mid(i).toInt(&ok);
-    if (i == 0 || !ok || row < 1 || row > kMaxRows || column > kMaxColumns) {
-        return std::nullopt;
-    }
-    return std::pair(column - 1, row - 1);
+// An XML part read as a stream of events. Names come without their namespace, whatever prefix
+// the writer chose (some libraries write x:row). A document type is refused: no part of a
+// workbook has one, and entities are how small XML grows large.
+class XmlEvents {
+  public:
+    virtual ~XmlEvents() = default;
+    virtual void start(std::string_view name, const XML_Char** attributes) = 0;
+    virtual void end(std::string_view name) = 0;
+    virtual void text(std::string_view) {}
+    // Set by a handler that refuses the part; the parse stops at once.
+    QString refusal;
+};
+
+// Without namespace processing, which costs more than the whole scan: a name's prefix is
+// dropped, and the workbook's parts use one namespace each for what is read here.
+std::string_view localName(const XML_Char* name) {
+    const std::string_view whole(name);
+    const std::size_t colon = whole.rfind(':');
+    return colon == std::string_view::npos ? whole : whole.substr(colon + 1);
 }
 
-QStringView attribute(const QXmlStreamReader& xml, QLatin1StringView name) {
-    for (const QXmlStreamAttribute& a : xml.attributes()) {
-        if (a.name() == name) {
-            return a.value();
+std::string_view attribute(const XML_Char** attributes, std::string_view name) {
+    for (const XML_Char** a = attributes; *a; a += 2) {
+        if (localName(a[0]) == name) {
+            return a[1];
         }
     }
     return {};
 }
 
-// The text of a shared or inline string: its runs' texts, without phonetic guides.
-QString stringItem(QXmlStreamReader& xml) {
-    QString text;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("t")) {
-                text += xml.readElementText();
-            } else if (xml.name() == QLatin1String("rPh") ||
-                       xml.name() == QLatin1String("phoneticPr")) {
-                xml.skipCurrentElement();
-            } else {
-                ++depth;
-            }
-        } else if (xml.isEndElement()) {
-            --depth;
+int toInt(std::string_view text, int fallback = -1) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+class XmlParser {
+  public:
+    explicit XmlParser(XmlEvents& events) : events_(events) {
+        parser_ = XML_ParserCreate("UTF-8");
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(
+            parser_,
+            [](void* self, const XML_Char* name, const XML_Char** attributes) {
+                static_cast<XmlParser*>(self)->events_.start(localName(name), attributes);
+                static_cast<XmlParser*>(self)->stopOnRefusal();
+            },
+            [](void* self, const XML_Char* name) {
+                static_cast<XmlParser*>(self)->events_.end(localName(name));
+                static_cast<XmlParser*>(self)->stopOnRefusal();
+            });
+        XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* text, int length) {
+            static_cast<XmlParser*>(self)->events_.text(
+                std::string_view(text, static_cast<std::size_t>(length)));
+            static_cast<XmlParser*>(self)->stopOnRefusal();
+        });
+        XML_SetStartDoctypeDeclHandler(
+            parser_, [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+                static_cast<XmlParser*>(self)->events_.refusal = kBroken;
+                static_cast<XmlParser*>(self)->stopOnRefusal();
+            });
+    }
+    ~XmlParser() { XML_ParserFree(parser_); }
+    XmlParser(const XmlParser&) = delete;
+    XmlParser& operator=(const XmlParser&) = delete;
+
+    // False once the XML is broken or a handler refused it.
+    bool feed(std::string_view chunk, bool last) {
+        return XML_Parse(parser_, chunk.data(), static_cast<int>(chunk.size()), last) ==
+               XML_STATUS_OK;
+    }
+
+  private:
+    void stopOnRefusal() {
+        if (!events_.refusal.isEmpty()) {
+            XML_StopParser(parser_, XML_FALSE);
         }
     }
-    return text;
-}
 
-// A number as the General format shows it: whole numbers in full (a telephone number never in
-// exponent form, never with ".0"), others with up to 15 significant digits.
-QString numberText(const QString& value) {
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number)) {
-        return value;
-    }
-    if (number == std::trunc(number) && std::fabs(number) < 1e21) {
-        return QString::number(number, 'f', 0);
-    }
-    return QString::number(number, 'g', 15);
-}
+    XmlEvents& events_;
+    XML_Parser parser_;
+};
 
-// The built-in date and time formats as a Chinese Excel shows them.
-QString builtInDateFormat(int id) {
-    switch (id) {
-    case 14:
-        return QStringLiteral("yyyy/m/d");
-    case 15:
-        return QStringLiteral("d-mmm-yy");
-    case 16:
-        return QStringLiteral("d-mmm");
-    case 17:
-        return QStringLiteral("mmm-yy");
-    case 18:
-        return QStringLiteral("h:mm AM/PM");
-    case 19:
-        return QStringLiteral("h:mm:ss AM/PM");
-    case 20:
-        return QStringLiteral("h:mm");
-    case 21:
-        return QStringLiteral("h:mm:ss");
-    case 22:
-        return QStringLiteral("yyyy/m/d h:mm");
-    case 45:
-        return QStringLiteral("mm:ss");
-    case 46:
-        return QStringLiteral("[h]:mm:ss");
-    case 47:
-        return QStringLiteral("mm:ss.0");
-    case 27:
-    case 36:
-    case 50:
-    case 52:
-    case 57:
-        return QStringLiteral("yyyy\"年\"m\"月\"");
-    case 28:
-    case 29:
-    case 51:
-    case 53:
-    case 54:
-    case 58:
-        return QStringLiteral("m\"月\"d\"日\"");
-    case 30:
-        return QStringLiteral("m-d-yy");
-    case 31:
-        return QStringLiteral("yyyy\"年\"m\"月\"d\"日\"");
-    case 32:
-        return QStringLiteral("h\"时\"mm\"分\"");
-    case 33:
-        return QStringLiteral("h\"时\"mm\"分\"ss\"秒\"");
-    case 34:
-    case 55:
-        return QStringLiteral("上午/下午h\"时\"mm\"分\"");
-    case 35:
-    case 56:
-        return QStringLiteral("上午/下午h\"时\"mm\"分\"ss\"秒\"");
-    default:
-        return {};
+// Excel writes characters XML cannot hold, and a line break's CR, as _xHHHH_; an underscore
+// that would look like one is itself written _x005F_.
+QString unescaped(QString text) {
+    if (!text.contains(QLatin1String("_x"))) {
+        return text;
     }
-}
-
-// A custom code formats dates when its first section, outside quotes, escapes and brackets,
-// holds a date or time letter.
-bool isDateCode(const QString& code) {
-    bool quoted = false;
-    bool bracket = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (quoted) {
-            quoted = c != QLatin1Char('"');
-        } else if (bracket) {
-            if (c == QLatin1Char(']')) {
-                bracket = false;
-            } else if (QStringLiteral("hHmMsS").contains(c) && code[i - 1] == QLatin1Char('[')) {
-                return true; // elapsed time, [h]:mm
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char('[')) {
-            bracket = true;
-        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
-            ++i;
-        } else if (c == QLatin1Char(';')) {
-            return false;
-        } else if (QStringLiteral("yYmMdDhHsS").contains(c)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* const kMonths[] = {"January",   "February", "March",    "April",
-                               "May",       "June",     "July",     "August",
-                               "September", "October",  "November", "December"};
-const char* const kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                             "Friday", "Saturday", "Sunday"};
-
-// The serial date-time in the format code's first section.
-QString formatDateTime(double serial, const QString& code, bool date1904) {
-    auto days = static_cast<qint64>(std::floor(serial));
-    auto seconds = static_cast<qint64>(std::llround((serial - std::floor(serial)) * 86400.0));
-    if (seconds == 86400) {
-        ++days;
-        seconds = 0;
-    }
-    // Excel's 1900 system counts a 29 February 1900 that never was.
-    const QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, days < 61 ? 31 : 30);
-    const QDate date = base.addDays(days);
-    if (!date.isValid()) {
-        return numberText(QString::number(serial, 'g', 17));
-    }
-    const qint64 hour = seconds / 3600;
-    const qint64 minute = seconds / 60 % 60;
-    const qint64 second = seconds % 60;
-    const bool twelveHour = code.contains(QLatin1String("AM/PM"), Qt::CaseInsensitive) ||
-                            code.contains(QLatin1String("A/P"), Qt::CaseInsensitive) ||
-                            code.contains(QStringLiteral("上午/下午"));
-    const auto padded = [](qint64 value, qsizetype width) {
-        return QString::number(value).rightJustified(width, QLatin1Char('0'));
-    };
-
     QString out;
-    bool lastWasHour = false;
-    for (qsizetype i = 0; i < code.size();) {
-        const QChar c = code[i];
-        const char16_t lower = c.toLower().unicode();
-        qsizetype run = 1;
-        while (i + run < code.size() && code[i + run].toLower() == c.toLower()) {
-            ++run;
-        }
-        if (c == QLatin1Char(';')) {
-            break;
-        }
-        if (c == QLatin1Char('"')) {
-            const qsizetype close = code.indexOf(QLatin1Char('"'), i + 1);
-            const qsizetype end = close < 0 ? code.size() : close;
-            out += code.mid(i + 1, end - i - 1);
-            i = end + 1;
-            continue;
-        }
-        if (c == QLatin1Char('\\') && i + 1 < code.size()) {
-            out += code[i + 1];
-            i += 2;
-            continue;
-        }
-        if (c == QLatin1Char('[')) {
-            const qsizetype close = code.indexOf(QLatin1Char(']'), i);
-            const QString inner = code.mid(i + 1, close < 0 ? 0 : close - i - 1).toLower();
-            if (!inner.isEmpty() && inner.count(inner[0]) == inner.size()) {
-                const qint64 total = days * 86400 + seconds;
-                const qint64 value = inner[0] == u'h'   ? total / 3600
-                                     : inner[0] == u'm' ? total / 60
-                                                        : total;
-                out += padded(value, inner.size());
-                lastWasHour = inner[0] == u'h';
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('_') && i + 6 < text.size() && text[i + 1] == QLatin1Char('x') &&
+            text[i + 6] == QLatin1Char('_')) {
+            bool ok = false;
+            const uint code = QStringView(text).mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(static_cast<char16_t>(code));
+                i += 6;
+                continue;
             }
-            i = close < 0 ? code.size() : close + 1;
-            continue;
         }
-        if (code.mid(i, 5).compare(QLatin1String("AM/PM"), Qt::CaseInsensitive) == 0) {
-            out += hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-            i += 5;
-            continue;
-        }
-        if (code.mid(i, 3).compare(QLatin1String("A/P"), Qt::CaseInsensitive) == 0) {
-            out += hour < 12 ? QStringLiteral("A") : QStringLiteral("P");
-            i += 3;
-            continue;
-        }
-        if (code.mid(i, 5) == QStringLiteral("上午/下午")) {
-            out += hour < 12 ? QStringLiteral("上午") : QStringLiteral("下午");
-            i += 5;
-            continue;
-        }
-        switch (lower) {
-        case u'y':
-        case u'e':
-            out += run <= 2 ? padded(date.year() % 100, 2) : QString::number(date.year());
-            break;
-        case u'm': {
-            // Minutes right after hours or right before seconds, the month otherwise.
-            qsizetype next = i + run;
-            while (next < code.size() && !QStringLiteral("yYdDhHsS\"").contains(code[next])) {
-                ++next;
-            }
-            const bool minutes =
-                lastWasHour || (next < code.size() && code[next].toLower() == u's');
-            if (minutes) {
-                out += padded(minute, std::min<qsizetype>(run, 2));
-            } else if (run <= 2) {
-                out += padded(date.month(), run);
-            } else {
-                const QString name = QString::fromLatin1(kMonths[date.month() - 1]);
-                out += run == 3 ? name.left(3) : run == 4 ? name : name.left(1);
-            }
-            break;
-        }
-        case u'd':
-            if (run <= 2) {
-                out += padded(date.day(), run);
-            } else {
-                const QString name = QString::fromLatin1(kDays[date.dayOfWeek() - 1]);
-                out += run == 3 ? name.left(3) : name;
-            }
-            break;
-        case u'h':
-            out += padded(twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour,
-                          std::min<qsizetype>(run, 2));
-            break;
-        case u's':
-            out += padded(second, std::min<qsizetype>(run, 2));
-            break;
-        default:
-            out += code.mid(i, run);
-            break;
-        }
-        if (lower == u'h' || lower == u'y' || lower == u'd' || lower == u'm' || lower == u's') {
-            lastWasHour = lower == u'h';
-        }
-        i += run;
+        out += text[i];
     }
     return out;
 }
 
+// The text of a string item (<si> or a cell's <is>): its runs' texts, without phonetic guides.
+class StringItem {
+  public:
+    // Whether the element belongs to the item's text; call for every start and end inside it.
+    void start(std::string_view name) {
+        if (name == "rPh" || name == "phoneticPr") {
+            ++skipped_;
+        } else if (name == "t" && skipped_ == 0) {
+            inText_ = true;
+        }
+    }
+    void end(std::string_view name) {
+        if (name == "rPh" || name == "phoneticPr") {
+            --skipped_;
+        } else if (name == "t") {
+            inText_ = false;
+        }
+    }
+    // False when the item grows longer than a cell can hold.
+    bool text(std::string_view text) {
+        if (inText_) {
+            bytes_.append(text);
+        }
+        return bytes_.size() <= 4 * static_cast<std::size_t>(kMaxCellChars);
+    }
+    std::optional<QString> take() {
+        QString text =
+            unescaped(QString::fromUtf8(bytes_.data(), static_cast<qsizetype>(bytes_.size())));
+        bytes_.clear();
+        inText_ = false;
+        skipped_ = 0;
+        if (text.size() > kMaxCellChars) {
+            return std::nullopt;
+        }
+        return text;
+    }
+
+  private:
+    std::string bytes_;
+    bool inText_ = false;
+    int skipped_ = 0;
+};
+
+// "BC12" → column 54 (0-based), row 11; nothing when it is no reference.
+std::optional<std::pair<int, int>> cellReference(std::string_view reference) {
+    int column = 0;
+    std::size_t i = 0;
+    for (; i < reference.size() && std::isalpha(static_cast<unsigned char>(reference[i])); ++i) {
+        column = column * 26 + (std::toupper(static_cast<unsigned char>(reference[i])) - 'A' + 1);
+        if (column > kMaxColumns) {
+            return std::nullopt;
+        }
+    }
+    const int row = toInt(reference.substr(i));
+    if (i == 0 || row < 1 || row > kMaxRows) {
+        return std::nullopt;
+    }
+    return std::pair(column - 1, row - 1);
+}
+
 } // namespace
 
+QString compoundFileMessage(const QByteArray& bytes) {
+    if (!bytes.startsWith(QByteArrayView(kCompoundFileMagic, 8))) {
+        return {};
+    }
+    // An encrypted .xlsx keeps its parts in streams of these names (UTF-16 in the directory).
+    const QByteArray encryption = QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0", 20);
+    return bytes.contains(encryption) ? kProtected : kOldWorkbook;
+}
+
 XlsxReader::XlsxReader(QByteArray bytes) : bytes_(std::move(bytes)) {
-    if (bytes_.startsWith(QByteArray(kCompoundFileMagic, 8))) {
-        error_ = kProtected;
+    error_ = compoundFileMessage(bytes_);
+    if (!error_.isEmpty()) {
         return;
     }
-    if (!readWorkbook()) {
+    if (!readWorkbook() || !readSharedStrings()) {
         if (error_.isEmpty()) {
             error_ = kBroken;
         }
         return;
     }
-    readSharedStrings();
     readStyles();
 }
 
-std::optional<QByteArray> XlsxReader::part(const QString& name) {
+XlsxReader::PartRead XlsxReader::streamPart(const QString& name, std::uint64_t limit,
+                                            const std::function<bool(std::string_view)>& sink) {
     MemoryStream stream{&bytes_};
     zlib_filefunc64_def functions{};
     functions.zopen64_file = openMemory;
@@ -388,103 +297,228 @@ std::optional<QByteArray> XlsxReader::part(const QString& name) {
     functions.opaque = &stream;
     unzFile zip = unzOpen2_64("", &functions);
     if (zip == nullptr) {
-        return std::nullopt;
+        return PartRead::Missing;
     }
-    std::optional<QByteArray> content;
+    PartRead result = PartRead::Missing;
     unz_file_info64 info{};
     // Case-insensitive (2): some writers spell the parts' names their own way.
     if (unzLocateFile(zip, name.toUtf8().constData(), 2) == UNZ_OK &&
         unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK) {
+        result = PartRead::Refused;
         if ((info.flag & 1) != 0) {
             error_ = kProtected;
-        } else if (info.uncompressed_size <= kMaxPartBytes && unzOpenCurrentFile(zip) == UNZ_OK) {
-            QByteArray data(static_cast<qsizetype>(info.uncompressed_size), Qt::Uninitialized);
-            const int read =
-                unzReadCurrentFile(zip, data.data(), static_cast<unsigned>(data.size()));
-            char extra = 0;
-            const bool whole = read == data.size() && unzReadCurrentFile(zip, &extra, 1) == 0;
+        } else if (info.uncompressed_size > limit) {
+            error_ = kTooLarge;
+        } else if (unzOpenCurrentFile(zip) == UNZ_OK) {
+            std::string chunk(kInflateChunk, '\0');
+            std::uint64_t total = 0;
+            bool going = true;
+            int read = 0;
+            while (going && (read = unzReadCurrentFile(zip, chunk.data(),
+                                                       static_cast<unsigned>(chunk.size()))) > 0) {
+                total += static_cast<std::uint64_t>(read);
+                // More than the entry says is a lie that would defeat the limit.
+                going = total <= info.uncompressed_size &&
+                        sink(std::string_view(chunk.data(), static_cast<std::size_t>(read)));
+            }
+            const bool whole = going && read == 0 && total == info.uncompressed_size;
+            // The checksum is known only at the end: a part stopped early is not checked.
             if (unzCloseCurrentFile(zip) == UNZ_OK && whole) {
-                content = std::move(data);
+                result = PartRead::Read;
             }
         }
     }
     unzClose(zip);
-    return content;
+    return result;
 }
 
+namespace {
+
+class RelationshipEvents : public XmlEvents {
+  public:
+    QHash<QString, QString> targets; // id → part
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name == "Relationship" && targets.size() < static_cast<qsizetype>(kMaxSheets)) {
+            QString target = QString::fromUtf8(attribute(attributes, "Target"));
+            target = target.startsWith(QLatin1Char('/')) ? target.mid(1)
+                                                         : QStringLiteral("xl/") + target;
+            targets.insert(QString::fromUtf8(attribute(attributes, "Id")), target);
+        }
+    }
+    void end(std::string_view) override {}
+};
+
+struct SheetItem {
+    QString name;
+    QString relation;
+    bool hidden;
+};
+
+class WorkbookEvents : public XmlEvents {
+  public:
+    std::vector<SheetItem> sheets;
+    bool date1904 = false;
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name == "workbookPr") {
+            const std::string_view flag = attribute(attributes, "date1904");
+            date1904 = flag == "1" || flag == "true";
+        } else if (name == "sheet" && sheets.size() < kMaxSheets) {
+            const std::string_view state = attribute(attributes, "state");
+            sheets.push_back({QString::fromUtf8(attribute(attributes, "name")),
+                              QString::fromUtf8(attribute(attributes, "id")),
+                              state == "hidden" || state == "veryHidden"});
+        }
+    }
+    void end(std::string_view) override {}
+};
+
+bool parseWhole(XmlEvents& events, const QByteArray& xml) {
+    XmlParser parser(events);
+    return parser.feed(std::string_view(xml.constData(), static_cast<std::size_t>(xml.size())),
+                       true) &&
+           events.refusal.isEmpty();
+}
+
+} // namespace
+
 bool XlsxReader::readWorkbook() {
-    const auto workbook = part(QStringLiteral("xl/workbook.xml"));
+    const auto whole = [this](const QString& name) -> std::optional<QByteArray> {
+        QByteArray content;
+        const PartRead read = streamPart(name, kMaxSmallPartBytes, [&content](auto chunk) {
+            content.append(chunk.data(), static_cast<qsizetype>(chunk.size()));
+            return true;
+        });
+        return read == PartRead::Read ? std::optional(content) : std::nullopt;
+    };
+    const auto workbook = whole(QStringLiteral("xl/workbook.xml"));
     if (!workbook) {
         return false;
     }
-    QHash<QString, QString> targets;
-    if (const auto rels = part(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-        QXmlStreamReader xml(*rels);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
-                QString target = attribute(xml, QLatin1String("Target")).toString();
-                target = target.startsWith(QLatin1Char('/')) ? target.mid(1)
-                                                             : QStringLiteral("xl/") + target;
-                targets.insert(attribute(xml, QLatin1String("Id")).toString(), target);
-            }
-            if (xml.hasError()) {
-                return false;
-            }
+    RelationshipEvents relations;
+    if (const auto rels = whole(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
+        if (!parseWhole(relations, *rels)) {
+            return false;
         }
+    } else if (!error_.isEmpty()) {
+        return false;
     }
-    QXmlStreamReader xml(*workbook);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement()) {
-            continue;
-        }
-        if (xml.name() == QLatin1String("workbookPr")) {
-            const QStringView flag = attribute(xml, QLatin1String("date1904"));
-            date1904_ = flag == QLatin1String("1") || flag == QLatin1String("true");
-        } else if (xml.name() == QLatin1String("sheet")) {
-            const QString id = attribute(xml, QLatin1String("id")).toString();
-            const QString fallback =
-                QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheets_.size() + 1);
-            sheets_.push_back(
-                {attribute(xml, QLatin1String("name")).toString(), targets.value(id, fallback)});
-        }
+    WorkbookEvents book;
+    if (!parseWhole(book, *workbook)) {
+        return false;
     }
-    return !xml.hasError() && !sheets_.empty();
+    date1904_ = book.date1904;
+    for (const SheetItem& item : book.sheets) {
+        const QString fallback =
+            QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheets_.size() + 1);
+        sheets_.push_back(
+            {item.name, relations.targets.value(item.relation, fallback), item.hidden});
+    }
+    return !sheets_.empty();
 }
 
-void XlsxReader::readSharedStrings() {
-    const auto strings = part(QStringLiteral("xl/sharedStrings.xml"));
-    if (!strings) {
-        return;
-    }
-    QXmlStreamReader xml(*strings);
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
-            sharedStrings_ << stringItem(xml);
+namespace {
+
+class SharedStringEvents : public XmlEvents {
+  public:
+    explicit SharedStringEvents(std::vector<QString>& strings) : strings_(strings) {}
+    void start(std::string_view name, const XML_Char**) override {
+        if (name == "si") {
+            inItem_ = true;
+        } else if (inItem_) {
+            item_.start(name);
         }
     }
+    void end(std::string_view name) override {
+        if (name != "si") {
+            item_.end(name);
+            return;
+        }
+        inItem_ = false;
+        auto text = item_.take();
+        if (!text) {
+            refusal = kTooLarge;
+            return;
+        }
+        chars_ += static_cast<std::size_t>(text->size());
+        if (strings_.size() >= kMaxSharedStrings || chars_ > kMaxSharedChars) {
+            refusal = kTooLarge;
+            return;
+        }
+        strings_.push_back(std::move(*text));
+    }
+    void text(std::string_view text) override {
+        if (inItem_ && !item_.text(text)) {
+            refusal = kTooLarge;
+        }
+    }
+
+  private:
+    std::vector<QString>& strings_;
+    StringItem item_;
+    bool inItem_ = false;
+    std::size_t chars_ = 0;
+};
+
+class StyleEvents : public XmlEvents {
+  public:
+    std::vector<int> formats;
+    QHash<int, QString> codes;
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name == "numFmt" && codes.size() < static_cast<qsizetype>(kMaxStyles)) {
+            codes.insert(toInt(attribute(attributes, "numFmtId"), 0),
+                         QString::fromUtf8(attribute(attributes, "formatCode")));
+        } else if (name == "cellXfs") {
+            inCellFormats_ = true;
+        } else if (inCellFormats_ && name == "xf" && formats.size() < kMaxStyles) {
+            formats.push_back(toInt(attribute(attributes, "numFmtId"), 0));
+        }
+    }
+    void end(std::string_view name) override {
+        if (name == "cellXfs") {
+            inCellFormats_ = false;
+        }
+    }
+
+  private:
+    bool inCellFormats_ = false;
+};
+
+} // namespace
+
+bool XlsxReader::readSharedStrings() {
+    SharedStringEvents events(sharedStrings_);
+    XmlParser parser(events);
+    bool parsed = true;
+    const PartRead read = streamPart(QStringLiteral("xl/sharedStrings.xml"), kMaxStringsBytes,
+                                     [&](std::string_view chunk) {
+                                         parsed = parser.feed(chunk, false);
+                                         return parsed;
+                                     });
+    if (read == PartRead::Missing && error_.isEmpty()) {
+        sharedStrings_.clear();
+        return true;
+    }
+    if (!events.refusal.isEmpty()) {
+        error_ = events.refusal;
+    }
+    return read == PartRead::Read && parsed && parser.feed({}, true);
 }
 
 void XlsxReader::readStyles() {
-    const auto styles = part(QStringLiteral("xl/styles.xml"));
-    if (!styles) {
-        return;
-    }
-    QXmlStreamReader xml(*styles);
-    bool inCellFormats = false;
-    while (!xml.atEnd() && !xml.hasError()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("numFmt")) {
-            customFormats_.insert(attribute(xml, QLatin1String("numFmtId")).toInt(),
-                                  attribute(xml, QLatin1String("formatCode")).toString());
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("cellXfs")) {
-            inCellFormats = true;
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
-            inCellFormats = false;
-        } else if (inCellFormats && xml.isStartElement() && xml.name() == QLatin1String("xf")) {
-            styleFormats_.push_back(attribute(xml, QLatin1String("numFmtId")).toInt());
+    StyleEvents events;
+    XmlParser parser(events);
+    bool parsed = true;
+    const PartRead read = streamPart(QStringLiteral("xl/styles.xml"), kMaxSmallPartBytes,
+                                     [&](std::string_view chunk) {
+                                         parsed = parser.feed(chunk, false);
+                                         return parsed;
+                                     });
+    // Broken styles lose the cells' formats, not their values.
+    error_.clear();
+    if (read == PartRead::Read && parsed) {
+        // Each style's format worked out once, not for each of its cells.
+        for (const int id : events.formats) {
+            styleFormats_.push_back(cellFormat(id, events.codes.value(id)));
         }
     }
 }
@@ -497,113 +531,249 @@ QStringList XlsxReader::sheetNames() const {
     return names;
 }
 
-QString XlsxReader::cellText(const QString& type, const QString& value, int style) const {
-    if (type == QLatin1String("s")) {
-        bool ok = false;
-        const int index = value.toInt(&ok);
-        return ok && index >= 0 && index < sharedStrings_.size() ? sharedStrings_[index]
-                                                                 : QString();
-    }
-    if (type == QLatin1String("b")) {
-        return value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                     : QStringLiteral("FALSE");
-    }
-    if ((!type.isEmpty() && type != QLatin1String("n")) || value.isEmpty()) {
-        return value; // str (a formula's text), e (an error such as #N/A), d (ISO date)
-    }
-    if (style >= 0 && static_cast<std::size_t>(style) < styleFormats_.size()) {
-        const int id = styleFormats_[static_cast<std::size_t>(style)];
-        QString code = customFormats_.value(id);
-        if (code.isEmpty() || !isDateCode(code)) {
-            code = builtInDateFormat(id);
-        }
-        bool ok = false;
-        const double serial = value.toDouble(&ok);
-        if (!code.isEmpty() && ok && serial >= 0 && serial < 2958466) { // up to 9999-12-31
-            return formatDateTime(serial, code, date1904_);
-        }
-    }
-    return numberText(value);
+bool XlsxReader::sheetHidden(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < sheets_.size() &&
+           sheets_[static_cast<std::size_t>(index)].hidden;
 }
+
+QString XlsxReader::cellText(std::string_view type, std::string_view value, int style) const {
+    if (type == "s") {
+        const int index = toInt(value);
+        return index >= 0 && static_cast<std::size_t>(index) < sharedStrings_.size()
+                   ? sharedStrings_[static_cast<std::size_t>(index)]
+                   : QString();
+    }
+    if (type == "b") {
+        return value == "1" || value == "true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    }
+    const bool hasStyle = style >= 0 && static_cast<std::size_t>(style) < styleFormats_.size();
+    static const CellFormat general;
+    const CellFormat& styled = hasStyle ? styleFormats_[static_cast<std::size_t>(style)] : general;
+    if (type == "d") {
+        const auto serial = isoDateSerial(value, date1904_);
+        if (!serial) {
+            return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+        }
+        CellFormat format = styled;
+        if (format.kind != CellFormat::Kind::Date) {
+            // Shown as the date it is, not its serial number.
+            format = {CellFormat::Kind::Date, *serial == std::floor(*serial)
+                                                  ? QStringLiteral("yyyy/m/d")
+                                                  : QStringLiteral("yyyy/m/d h:mm")};
+        }
+        return formattedNumber(*serial, format, date1904_);
+    }
+    if (!type.empty() && type != "n") {
+        // str (a formula's text), e (an error such as #N/A), inline strings (taken apart).
+        return unescaped(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+    }
+    if (value.empty()) {
+        return {};
+    }
+    const CellFormat& format = styled;
+    if (format.kind == CellFormat::Kind::General) {
+        return generalNumber(value);
+    }
+    if (format.kind == CellFormat::Kind::Date) {
+        // A list's dates repeat (days of birth, of joining): each is formatted once.
+        std::string key(value);
+        key += ' ';
+        key += std::to_string(style);
+        if (const auto known = dateTexts_.find(key); known != dateTexts_.end()) {
+            return known->second;
+        }
+        if (dateTexts_.size() >= kMaxDateTexts) {
+            dateTexts_.clear();
+        }
+        double serial = 0;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), serial);
+        QString text = ec == std::errc() && end == value.data() + value.size()
+                           ? formattedNumber(serial, format, date1904_)
+                           : generalNumber(value);
+        dateTexts_.emplace(std::move(key), text);
+        return text;
+    }
+    double number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size()) {
+        return generalNumber(value);
+    }
+    return formattedNumber(number, format, date1904_);
+}
+
+namespace {
+
+// A sheet's cells into rows. Every budget is checked before the cell that would pass it is
+// stored.
+class SheetEvents : public XmlEvents {
+  public:
+    using Text = std::function<QString(std::string_view, std::string_view, int)>;
+    SheetEvents(Table& table, Text cellText) : table_(table), cellText_(std::move(cellText)) {}
+
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (inInline_) {
+            item_.start(name);
+        } else if (name == "row") {
+            const int number = toInt(attribute(attributes, "r"), 0);
+            row_ = number > 0 ? number - 1 : row_ + 1;
+            column_ = -1;
+            if (row_ >= kMaxRows) {
+                refusal = kBroken;
+            }
+        } else if (name == "c" && row_ >= 0) {
+            // One pass over the cell's attributes: a sheet has millions of cells.
+            std::string_view reference;
+            std::string_view type;
+            std::string_view style;
+            for (const XML_Char** a = attributes; *a; a += 2) {
+                const std::string_view attributeName = localName(a[0]);
+                if (attributeName == "r") {
+                    reference = a[1];
+                } else if (attributeName == "t") {
+                    type = a[1];
+                } else if (attributeName == "s") {
+                    style = a[1];
+                }
+            }
+            if (reference.empty()) {
+                ++column_;
+            } else if (const auto place = cellReference(reference)) {
+                column_ = place->first;
+            } else {
+                refusal = kBroken;
+                return;
+            }
+            if (column_ >= kMaxColumns) {
+                refusal = kBroken;
+                return;
+            }
+            type_ = type;
+            style_ = toInt(style);
+            value_.clear();
+            inCell_ = true;
+        } else if (inCell_ && name == "v") {
+            inValue_ = true;
+        } else if (inCell_ && name == "is") {
+            inInline_ = true;
+        }
+    }
+
+    void end(std::string_view name) override {
+        if (inInline_) {
+            if (name != "is") {
+                item_.end(name);
+                return;
+            }
+            inInline_ = false;
+            auto text = item_.take();
+            if (!text) {
+                refusal = kTooLarge;
+                return;
+            }
+            inlineText_ = std::move(*text);
+            hasInline_ = true;
+        } else if (name == "v") {
+            inValue_ = false;
+        } else if (name == "c" && inCell_) {
+            inCell_ = false;
+            store(hasInline_ ? std::move(inlineText_) : cellText_(type_, value_, style_));
+            hasInline_ = false;
+        }
+    }
+
+    void text(std::string_view text) override {
+        if (inInline_) {
+            if (!item_.text(text)) {
+                refusal = kTooLarge;
+            }
+        } else if (inValue_) {
+            value_.append(text);
+            if (value_.size() > 4 * static_cast<std::size_t>(kMaxCellChars)) {
+                refusal = kTooLarge;
+            }
+        }
+    }
+
+  private:
+    void store(QString text) {
+        if (text.isEmpty()) {
+            return;
+        }
+        chars_ += static_cast<std::size_t>(text.size());
+        if (text.size() > kMaxCellChars || chars_ > kMaxSheetChars) {
+            refusal = kTooLarge;
+            return;
+        }
+        const auto row = static_cast<std::size_t>(row_);
+        if (table_.size() <= row) {
+            table_.resize(row + 1);
+        }
+        QStringList& cells = table_[row];
+        if (cells.isEmpty()) {
+            // Rows of a list are as wide as each other: one allocation, no spare room (within
+            // reason: a row with one far cell does not widen every row after it).
+            cells.reserve(std::min<qsizetype>(width_, kReservedWidth));
+        }
+        if (cells.size() <= column_) {
+            gaps_ += static_cast<std::size_t>(column_ - cells.size());
+            if (gaps_ > kMaxGapCells + kGapCellsPerCell * cells_) {
+                refusal = kTooLarge;
+                return;
+            }
+            cells.resize(column_);
+            cells.append(std::move(text));
+            ++cells_;
+            width_ = cells.size();
+        } else {
+            cells[column_] = std::move(text);
+        }
+    }
+
+    Table& table_;
+    Text cellText_;
+    int row_ = -1;
+    int column_ = -1;
+    std::string type_;
+    int style_ = -1;
+    std::string value_;
+    bool inCell_ = false;
+    bool inValue_ = false;
+    bool inInline_ = false;
+    bool hasInline_ = false;
+    StringItem item_;
+    QString inlineText_;
+    std::size_t chars_ = 0;
+    std::size_t gaps_ = 0;
+    std::size_t cells_ = 0;
+    qsizetype width_ = 0;
+};
+
+} // namespace
 
 std::optional<Table> XlsxReader::readSheet(int index) {
     if (!isOpen() || index < 0 || static_cast<std::size_t>(index) >= sheets_.size()) {
         return std::nullopt;
     }
-    const auto sheet = part(sheets_[static_cast<std::size_t>(index)].part);
-    if (!sheet) {
-        error_ = error_.isEmpty() ? kBroken : error_;
-        return std::nullopt;
-    }
     Table table;
-    std::size_t cellCount = 0;
-    QXmlStreamReader xml(*sheet);
-    int row = -1;
-    int column = -1;
-    QString type;
-    QString value;
-    int style = -1;
-    bool inCell = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("row")) {
-                bool ok = false;
-                const int number = attribute(xml, QLatin1String("r")).toInt(&ok);
-                row = ok ? number - 1 : row + 1;
-                if (row < 0 || row >= kMaxRows) {
-                    break;
-                }
-                column = -1;
-            } else if (xml.name() == QLatin1String("c") && row >= 0) {
-                const QStringView reference = attribute(xml, QLatin1String("r"));
-                if (reference.isEmpty()) {
-                    ++column;
-                } else if (const auto place = cellReference(reference)) {
-                    column = place->first;
-                } else {
-                    break;
-                }
-                if (column < 0 || column >= kMaxColumns) {
-                    break;
-                }
-                type = attribute(xml, QLatin1String("t")).toString();
-                const QStringView styleText = attribute(xml, QLatin1String("s"));
-                style = styleText.isEmpty() ? -1 : styleText.toInt();
-                value.clear();
-                inCell = true;
-            } else if (inCell && xml.name() == QLatin1String("v")) {
-                value = xml.readElementText();
-            } else if (inCell && xml.name() == QLatin1String("is")) {
-                value = stringItem(xml);
-            } else if (inCell && xml.name() == QLatin1String("f")) {
-                xml.skipCurrentElement();
-            }
-        } else if (xml.isEndElement() && xml.name() == QLatin1String("c") && inCell) {
-            inCell = false;
-            const QString text = cellText(type, value, style);
-            if (text.isEmpty()) {
-                continue;
-            }
-            if (table.size() <= static_cast<std::size_t>(row)) {
-                table.resize(static_cast<std::size_t>(row) + 1);
-            }
-            QStringList& cells = table[static_cast<std::size_t>(row)];
-            if (cells.size() <= column) {
-                cellCount += static_cast<std::size_t>(column + 1 - cells.size());
-                if (cellCount > kMaxCells) {
-                    break;
-                }
-                cells.resize(column + 1);
-            }
-            cells[column] = text;
-        }
+    SheetEvents events(table, [this](std::string_view type, std::string_view value, int style) {
+        return cellText(type, value, style);
+    });
+    XmlParser parser(events);
+    bool parsed = true;
+    const PartRead read = streamPart(sheets_[static_cast<std::size_t>(index)].part, kMaxSheetBytes,
+                                     [&](std::string_view chunk) {
+                                         parsed = parser.feed(chunk, false);
+                                         return parsed;
+                                     });
+    if (read == PartRead::Read && parsed && parser.feed({}, true)) {
+        return table;
     }
-    if (xml.hasError() || !xml.atEnd()) {
+    if (!events.refusal.isEmpty()) {
+        error_ = events.refusal;
+    } else if (error_.isEmpty()) {
         error_ = kBroken;
-        return std::nullopt;
     }
-    return table;
+    return std::nullopt;
 }
 
 } // namespace office

@@ -1,28 +1,40 @@
 #pragma once
-// Reads the cells of an Excel workbook (.xlsx) as the sheet shows them, with the system's
-// minizip and QXmlStreamReader: shared and inline strings, numbers without a trailing .0 or
-// exponent (telephone numbers stay whole), booleans, and dates and times in their cell's
-// format (the built-in ones, with the Chinese locale's forms, and custom codes).
+// Reads the cells of an Excel workbook (.xlsx) as the sheet shows them: shared and inline
+// strings (with Excel's _xHHHH_ escapes), numbers without a trailing .0 or exponent
+// (telephone numbers stay whole) or in their cell's number format (000000 keeps an id's
+// zeros), booleans, and dates and times in their cell's format (the built-in ones, the
+// Chinese locale's forms, the system's long date, and custom codes).
+//
+// The parts are inflated in pieces straight into expat, never whole: memory holds the cells,
+// not the XML. Every limit is checked before the memory it guards is taken: a part larger
+// than it says or than a list can be, a cell longer than Excel allows, more text or more
+// empty cells than a list can need, and cells out of order, all refuse the file.
+#include "cell_format.h"
 #include "sheet.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace office {
 
 class XlsxReader {
   public:
-    // The whole file's bytes. A file that is no workbook, is broken or is protected by a
-    // password leaves the reader closed, with error() saying so in the operator's words.
+    // The whole file's bytes. A file that is no workbook, is broken, is protected by a
+    // password or is an old .xls leaves the reader closed, with error() saying so in the
+    // operator's words.
     explicit XlsxReader(QByteArray bytes);
 
     bool isOpen() const { return error_.isEmpty(); }
     const QString& error() const { return error_; }
 
     QStringList sheetNames() const;
+    // Hidden (or very hidden) sheets are listed, but marked, and not proposed first.
+    bool sheetHidden(int index) const;
     // The rows of the sheet at `index` (0 is the first), each as long as its last stored cell;
     // rows the file skips are empty. Nothing when the sheet is broken (error() says so).
     std::optional<Table> readSheet(int index);
@@ -31,21 +43,31 @@ class XlsxReader {
     struct SheetEntry {
         QString name;
         QString part; // the sheet's XML inside the zip
+        bool hidden = false;
     };
+    enum class PartRead { Read, Missing, Refused };
 
-    std::optional<QByteArray> part(const QString& name);
+    // Inflates the part in pieces into `sink`, which returns false to stop. Refused (with
+    // error_ set) when the part is protected, larger than `limit`, or not what its entry says.
+    PartRead streamPart(const QString& name, std::uint64_t limit,
+                        const std::function<bool(std::string_view)>& sink);
     bool readWorkbook();
-    void readSharedStrings();
+    bool readSharedStrings();
     void readStyles();
-    QString cellText(const QString& type, const QString& value, int style) const;
+    QString cellText(std::string_view type, std::string_view value, int style) const;
 
     QByteArray bytes_;
     QString error_;
     std::vector<SheetEntry> sheets_;
-    QStringList sharedStrings_;
-    std::vector<int> styleFormats_;     // per cell style: its number format's id
-    QHash<int, QString> customFormats_; // id → format code
+    std::vector<QString> sharedStrings_;
+    std::vector<CellFormat> styleFormats_; // per cell style
     bool date1904_ = false;
+    // Formatted dates by style and serial text (a cache, hence mutable).
+    mutable std::unordered_map<std::string, QString> dateTexts_;
 };
+
+// The old binary formats: an .xls, and an .xlsx protected by a password, are both OLE
+// compound files. The message for the file, whatever its name; empty for any other file.
+QString compoundFileMessage(const QByteArray& bytes);
 
 } // namespace office

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +18,9 @@ namespace {
 
 // Column choices stand side by side, so that a wide sheet does not push the preview away.
 constexpr int kChecksPerRow = 6;
+// Columns offered, A to IV: a list lies within them, and a sheet with one cell far out (XFD)
+// would otherwise make sixteen thousand boxes and table columns.
+constexpr qsizetype kShownColumns = 256;
 
 // A, B, … Z, AA, AB …: the columns as the spreadsheet names them.
 QString columnName(int column) {
@@ -45,7 +49,11 @@ ImportWindow::ImportWindow(office::ImportSource& source, QWidget* parent)
 
     sheets_ = new QComboBox(this);
     sheets_->setObjectName(QStringLiteral("组合框_工作表"));
-    sheets_->addItems(source_.sheetNames());
+    for (int sheet = 0; sheet < source_.sheetNames().size(); ++sheet) {
+        sheets_->addItem(source_.sheetHidden(sheet)
+                             ? source_.sheetNames()[sheet] + QStringLiteral("（隐藏）")
+                             : source_.sheetNames()[sheet]);
+    }
     auto* sheetRow = new QHBoxLayout;
     sheetRow->addWidget(new QLabel(QStringLiteral("工作表："), this));
     sheetRow->addWidget(sheets_, 1);
@@ -54,8 +62,16 @@ ImportWindow::ImportWindow(office::ImportSource& source, QWidget* parent)
         sheetRow->itemAt(i)->widget()->setVisible(severalSheets);
     }
 
-    header_ = new QCheckBox(QStringLiteral("第一行是标题（不导入）"), this);
+    header_ = new QCheckBox(QStringLiteral("标题行（它和它上面的行都不导入）：第"), this);
     header_->setObjectName(QStringLiteral("复选框_标题行"));
+    headerRow_ = new QSpinBox(this);
+    headerRow_->setObjectName(QStringLiteral("数字框_标题行"));
+    headerRow_->setRange(1, 1);
+    auto* headerLine = new QHBoxLayout;
+    headerLine->addWidget(header_);
+    headerLine->addWidget(headerRow_);
+    headerLine->addWidget(new QLabel(QStringLiteral("行"), this));
+    headerLine->addStretch(1);
 
     auto* columnsBox = new QWidget(this);
     columnBoxes_ = new QGridLayout(columnsBox);
@@ -82,7 +98,7 @@ ImportWindow::ImportWindow(office::ImportSource& source, QWidget* parent)
     layout->addWidget(new QLabel(
         QStringLiteral("每条参与者由勾选的列组成（多列时以空格相连，例如 工号 + 姓名）："), this));
     layout->addWidget(columnsBox);
-    layout->addWidget(header_);
+    layout->addLayout(headerLine);
     layout->addWidget(new QLabel(QStringLiteral("文件的前 %1 行：").arg(kPreviewRows), this));
     layout->addWidget(preview_, 1);
     layout->addWidget(counts_);
@@ -90,7 +106,8 @@ ImportWindow::ImportWindow(office::ImportSource& source, QWidget* parent)
 
     connect(sheets_, &QComboBox::currentIndexChanged, this, &ImportWindow::chooseSheet);
     connect(header_, &QCheckBox::toggled, this, &ImportWindow::recount);
-    chooseSheet(0);
+    connect(headerRow_, &QSpinBox::valueChanged, this, &ImportWindow::recount);
+    chooseSheet(source_.firstVisibleSheet());
 }
 
 void ImportWindow::chooseSheet(int index) {
@@ -98,12 +115,17 @@ void ImportWindow::chooseSheet(int index) {
         sheets_->setCurrentIndex(index); // comes back here through the signal
         return;
     }
-    table_ = source_.table(index).value_or(office::Table{});
-    const bool header = office::guessHeader(table_);
-    const std::vector<int> columns = office::guessColumns(table_, header);
+    table_ = source_.table(index);
+    const office::Table none;
+    const office::Table& table = table_ ? *table_ : none;
+    const std::optional<int> header = office::guessHeaderRow(table);
+    const std::vector<int> columns = office::guessColumns(table, header);
     showTable();
-    const QSignalBlocker quiet(header_);
-    header_->setChecked(header);
+    const QSignalBlocker quietCheck(header_);
+    const QSignalBlocker quietRow(headerRow_);
+    headerRow_->setRange(1, static_cast<int>(std::max<std::size_t>(table.size(), 1)));
+    header_->setChecked(header.has_value());
+    headerRow_->setValue(header.value_or(0) + 1);
     setColumns(columns);
 }
 
@@ -112,17 +134,22 @@ void ImportWindow::showTable() {
         delete check;
     }
     columnChecks_.clear();
-    const int width = static_cast<int>(std::max<qsizetype>(widestRow(table_), 1));
-    const int rows = static_cast<int>(std::min<std::size_t>(table_.size(), kPreviewRows));
+    const office::Table none;
+    const office::Table& table = table_ ? *table_ : none;
+    const int width = static_cast<int>(std::clamp<qsizetype>(widestRow(table), 1, kShownColumns));
+    const int rows = static_cast<int>(std::min<std::size_t>(table.size(), kPreviewRows));
+    // The boxes carry the guessed title row's titles, or the first row's.
+    const std::size_t titleRow =
+        static_cast<std::size_t>(office::guessHeaderRow(table).value_or(0));
+    const QStringList* titles = titleRow < table.size() ? &table[titleRow] : nullptr;
     preview_->clear();
     preview_->setColumnCount(width);
     preview_->setRowCount(rows);
     QStringList columnTitles;
     for (int column = 0; column < width; ++column) {
         columnTitles << columnName(column);
-        const QString title = !table_.empty() && column < table_.front().size()
-                                  ? table_.front()[column].left(20)
-                                  : QString();
+        const QString title =
+            titles && column < titles->size() ? titles->at(column).left(20) : QString();
         auto* check = new QCheckBox(QStringLiteral("%1 列 %2").arg(columnName(column), title));
         check->setObjectName(QStringLiteral("复选框_列%1").arg(column + 1));
         connect(check, &QCheckBox::toggled, this, &ImportWindow::recount);
@@ -131,8 +158,8 @@ void ImportWindow::showTable() {
     }
     preview_->setHorizontalHeaderLabels(columnTitles);
     for (int row = 0; row < rows; ++row) {
-        const QStringList& cells = table_[static_cast<std::size_t>(row)];
-        for (int column = 0; column < cells.size(); ++column) {
+        const QStringList& cells = table[static_cast<std::size_t>(row)];
+        for (int column = 0; column < std::min<qsizetype>(cells.size(), width); ++column) {
             preview_->setItem(row, column, new QTableWidgetItem(cells[column]));
         }
     }
@@ -144,8 +171,18 @@ void ImportWindow::setHeader(bool header) {
     recount();
 }
 
-bool ImportWindow::header() const {
-    return header_->isChecked();
+void ImportWindow::setHeaderRow(std::optional<int> row) {
+    const QSignalBlocker quietCheck(header_);
+    const QSignalBlocker quietRow(headerRow_);
+    header_->setChecked(row.has_value());
+    if (row) {
+        headerRow_->setValue(*row + 1);
+    }
+    recount();
+}
+
+std::optional<int> ImportWindow::headerRow() const {
+    return header_->isChecked() ? std::optional(headerRow_->value() - 1) : std::nullopt;
 }
 
 void ImportWindow::setColumns(const std::vector<int>& columns) {
@@ -174,12 +211,10 @@ void ImportWindow::recount() {
         confirm_->setEnabled(false);
         return;
     }
-    entries_ = office::importedEntries(table_, columns(), header());
-    counts_->setText(QStringLiteral("将导入 %1 条参与者；跳过空行 %2 行；其中重复 %3 条"
-                                    "（重复的条目各算一条，都会参加抽奖）。")
-                         .arg(entries_.entries.size())
-                         .arg(entries_.blankRows)
-                         .arg(entries_.duplicates));
+    headerRow_->setEnabled(header_->isChecked());
+    entries_ = table_ ? office::importedEntries(*table_, columns(), headerRow())
+                      : office::ImportedEntries{};
+    counts_->setText(office::importCounts(entries_));
     confirm_->setEnabled(!entries_.entries.isEmpty());
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 // The preview of 导入参与名单…: the file's first rows as a table, the columns that make an
-// entry, whether the first row holds titles, and what the import would give.
+// entry, which row holds the titles (nothing above it is imported), and what the import
+// would give.
 #include "office/list_import.h"
 
 #include <QDialog>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class QGridLayout;
 
@@ -29,19 +32,21 @@ class ImportWindow : public QDialog {
     // The same as the operator's clicks (tests, and the window's own controls).
     void chooseSheet(int index);
     void setHeader(bool header);
+    void setHeaderRow(std::optional<int> row);
     void setColumns(const std::vector<int>& columns);
     std::vector<int> columns() const;
-    bool header() const;
+    std::optional<int> headerRow() const;
 
   private:
     void showTable();
     void recount();
 
     office::ImportSource& source_;
-    office::Table table_;
+    const office::Table* table_ = nullptr;
     office::ImportedEntries entries_;
     QComboBox* sheets_;
     QCheckBox* header_;
+    QSpinBox* headerRow_;
     QGridLayout* columnBoxes_;
     std::vector<QCheckBox*> columnChecks_;
     QTableWidget* preview_;

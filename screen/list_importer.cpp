@@ -3,7 +3,6 @@
 #include "core/candidate_list_load.h"
 #include "core/draw_session.h"
 #include "import_window.h"
-#include "platform/files.h"
 #include "screen/run_files.h"
 #include "settings/record_files.h"
 #include "toolkit/gbk_text.h"
@@ -49,9 +48,7 @@ bool ListImporter::allowed() const {
 
 bool ListImporter::run() {
     if (!allowed()) {
-        tell(QStringLiteral("本次活动已经开始抽奖，不能再导入参与名单：已有的中奖结果和抽奖进度"
-                            "是按现在的名单记录的，换了名单就对不上了。\n如要为新的活动导入名单，"
-                            "请先执行“软件初始化”。"));
+        tell(office::alreadyDrawnMessage());
         return false;
     }
     const auto chosen =
@@ -60,7 +57,7 @@ bool ListImporter::run() {
         return false;
     }
     office::ImportSource source = office::ImportSource::read(*chosen);
-    if (!source.error().isEmpty() || !source.table(0)) {
+    if (!source.error().isEmpty() || !source.table(source.firstVisibleSheet())) {
         tell(source.error() + QStringLiteral("\n名单没有更换。"));
         return false;
     }
@@ -68,25 +65,13 @@ bool ListImporter::run() {
     if (!entries) {
         return false;
     }
-    if (entries->isEmpty()) {
-        tell(QStringLiteral("文件里没有可导入的参与者，名单没有更换。"));
-        return false;
-    }
 
     const QDir run(target_.runDirectory);
-    const std::string listPath = pathOf(run.filePath(QString::fromUtf8(files::candidateList)));
-    QString keptAs;
-    if (const auto old = platform::readFile(listPath)) {
-        keptAs = office::datedListName(target_.now(), [&run](const QString& name) {
-            return platform::fileExists(pathOf(run.filePath(name)));
-        });
-        if (!platform::writeFile(pathOf(run.filePath(keptAs)), *old)) {
-            tell(QStringLiteral("无法保存原来的名单，名单没有更换。"));
-            return false;
-        }
-    }
-    if (!platform::writeFile(listPath, office::candidateListBytes(*entries))) {
-        tell(QStringLiteral("无法写入 抽奖号码库.txt，名单没有更换。"));
+    const QString listPath = run.filePath(QString::fromUtf8(files::candidateList));
+    const office::ListReplacement replaced =
+        office::replaceCandidateList(listPath, *entries, target_.now());
+    if (!replaced.replaced) {
+        tell(replaced.message);
         return false;
     }
 
@@ -94,7 +79,7 @@ bool ListImporter::run() {
     if (target_.candidateFile) {
         target_.candidateFile->close();
     }
-    target_.candidateFile = platform::ExclusiveFile::open(listPath);
+    target_.candidateFile = platform::ExclusiveFile::open(pathOf(listPath));
     target_.session.pool.clear();
     if (target_.candidateFile) {
         if (const auto bytes = target_.candidateFile->readAll()) {
@@ -103,11 +88,7 @@ bool ListImporter::run() {
             target_.records.recordListLoaded(loaded.sha256, target_.session.pool.count());
         }
     }
-    QString done = QStringLiteral("已导入 %1 条参与者。").arg(target_.session.pool.count());
-    if (!keptAs.isEmpty()) {
-        done += QStringLiteral("\n原来的名单保存为 %1。").arg(keptAs);
-    }
-    tell(done);
+    tell(replaced.message);
     return true;
 }
 

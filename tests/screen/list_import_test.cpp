@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -138,6 +139,9 @@ class ListImportTest : public QObject {
             << QStringLiteral("broken.xlsx") << false << QStringLiteral("不是有效的 Excel 工作簿");
         QTest::newRow("protected workbook")
             << QStringLiteral("protected.xlsx") << false << QStringLiteral("设有密码");
+        QTest::newRow("an old .xls under a .csv name")
+            << QStringLiteral("旧格式.csv") << false
+            << QStringLiteral("另存为” Excel 工作簿（.xlsx）");
         QTest::newRow("no entries")
             << QStringLiteral("empty.csv") << false << QStringLiteral("没有可导入的参与者");
     }
@@ -151,7 +155,9 @@ class ListImportTest : public QObject {
         platform::writeFile(inputs.filePath("broken.xlsx").toStdString(), "PK\x03\x04 not really");
         platform::writeFile(inputs.filePath("protected.xlsx").toStdString(),
                             std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
-                                std::string(512, 'x'));
+                                std::string(512, 'x') +
+                                std::string("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0", 20));
+        QFile::copy(kFixtures + QStringLiteral("旧格式.xls"), inputs.filePath("旧格式.csv"));
         platform::writeFile(inputs.filePath("empty.csv").toStdString(), ",\r\n  ,\r\n");
         QFile::copy(kFixtures + QStringLiteral("名单.xlsx"), inputs.filePath("名单.xlsx"));
         if (file.isEmpty()) {
@@ -253,6 +259,47 @@ class ListImportTest : public QObject {
         QCOMPARE(window.entries().entries, (QStringList{"嘉宾", "李四", "䶮"}));
         window.setHeader(true);
         QCOMPARE(window.entries().entries, (QStringList{"李四", "䶮"}));
+    }
+
+    void thePreviewStartsOnTheFirstVisibleSheetAtItsTitleRow() {
+        auto source = office::ImportSource::read(kFixtures + QStringLiteral("标题行.xlsx"));
+        screen::ImportWindow window(source);
+        auto* sheets = window.findChild<QComboBox*>(QStringLiteral("组合框_工作表"));
+        auto* header = window.findChild<QCheckBox*>(QStringLiteral("复选框_标题行"));
+        auto* headerRow = window.findChild<QSpinBox*>(QStringLiteral("数字框_标题行"));
+        QVERIFY(sheets && header && headerRow);
+        QCOMPARE(sheets->currentIndex(), 1);
+        QCOMPARE(sheets->itemText(0), QStringLiteral("数据源（隐藏）"));
+        QCOMPARE(sheets->itemText(1), QStringLiteral("员工名单"));
+        // Below the title line and the blank row: the titles on row 3, 员工编号 + 姓　名.
+        QVERIFY(header->isChecked());
+        QCOMPARE(headerRow->value(), 3);
+        QCOMPARE(window.columns(), (std::vector<int>{1, 2}));
+        QCOMPARE(window.entries().entries, (QStringList{"00101 张三", "00102 李四"}));
+        // The operator moves the title row up: the titles become an entry.
+        headerRow->setValue(2);
+        QCOMPARE(window.headerRow(), std::optional<int>(1));
+        QCOMPARE(window.entries().entries,
+                 (QStringList{"员工编号 姓　名", "00101 张三", "00102 李四"}));
+        header->click();
+        QCOMPARE(window.headerRow(), std::nullopt);
+        // The title line names no one in the chosen columns: it and the empty row are blank.
+        QCOMPARE(window.entries().entries.size(), 3);
+        QCOMPARE(window.entries().blankRows, 2);
+    }
+
+    void aFarColumnMakesNoThousandsOfBoxes() {
+        QTemporaryDir inputs;
+        const QString path = inputs.filePath(QStringLiteral("wide.csv"));
+        platform::writeFile(path.toStdString(), "姓名\r\n张三" + std::string(20000, ',') + "x\r\n");
+        auto source = office::ImportSource::read(path);
+        screen::ImportWindow window(source);
+        auto* table = window.findChild<QTableWidget*>(QStringLiteral("表格_预览"));
+        QVERIFY(table);
+        QCOMPARE(table->columnCount(), 256);
+        QVERIFY(window.findChild<QCheckBox*>(QStringLiteral("复选框_列256")));
+        QVERIFY(!window.findChild<QCheckBox*>(QStringLiteral("复选框_列257")));
+        QCOMPARE(window.entries().entries, QStringList{"张三"});
     }
 };
 

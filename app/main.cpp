@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     if (stage.startUp() == screen::StartOutcome::EndProgram) {
         return 0;
     }
+    // A new event folder starts with the stage laid out for the screen it is on.
+    if (firstStart) {
+        stage.layOutForScreen();
+    }
     stage.show();
     if (firstStart) {
         toolkit::QtPrompt(&stage).ask(toolkit::toGbk(launch::firstStartMessage(run.path)),

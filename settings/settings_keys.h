@@ -53,6 +53,9 @@ inline constexpr Name resultsTitle = "cjjgbt";
 inline constexpr Name password = "password";
 // "真": the stage keeps the time of every scroll frame and writes them at the cycle end.
 inline constexpr Name frameLog = "帧日志";
+// 按屏幕排版: the sizes of the stage against its 1024 × 768 design, in thousandths; the sizes
+// that have no key of their own (buttons, level box and labels, prize name) follow it at start.
+inline constexpr Name screenFitScale = "按屏幕排版比例";
 
 // Section weizhi.
 inline constexpr Name windowWidth = "窗口宽度";

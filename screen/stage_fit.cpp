@@ -24,6 +24,7 @@ namespace {
 
 // The design's sizes and fonts (see buildStageControls).
 constexpr int kButtonWidth = 199;
+constexpr int kButtonHeight = 70;
 constexpr int kHandleWidth = 25;
 constexpr int kHandleHeight = 64;
 constexpr int kPictureWidth = 248;
@@ -60,8 +61,11 @@ void StageWindow::applyLayoutScale() {
     const StageControls& c = controls_;
     const double s = layoutScale_;
     const auto length = [s](int design) { return scaledLength(design, s); };
-    c.start->resize(length(kButtonWidth), c.start->height());
-    c.stop->resize(length(kButtonWidth), c.stop->height());
+    // The rounded corners follow the buttons' full size, also while they are hidden.
+    for (toolkit::PictureButton* button : {c.start, c.stop}) {
+        button->resize(length(kButtonWidth), length(kButtonHeight));
+        button->roundCorners();
+    }
     applyButtonHeight(session_.options.hideButtons);
     c.handle->resize(length(kHandleWidth), length(kHandleHeight));
     for (QWidget* row : std::initializer_list<QWidget*>{c.levelBox, c.levelLabel, c.progress}) {
@@ -87,6 +91,8 @@ void StageWindow::fitWinnersBand() {
                           : width();
     c.winners->resize(std::max(0, right - c.winners->x()), c.winners->height());
     c.prizeName->move(c.picture->x(), c.picture->y() - c.prizeName->height());
+    // The main title keeps its margin on both sides, so that it stands centred.
+    c.mainTitle->resize(std::max(0, width() - 2 * c.mainTitle->x()), c.mainTitle->height());
 }
 
 void StageWindow::layOutForScreen() {

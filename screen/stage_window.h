@@ -207,8 +207,10 @@ class StageWindow : public QWidget {
     // 按屏幕排版's sizes that have no keys of their own, from its stored scale (stage_fit.cpp).
     void readLayoutScale();
     void applyLayoutScale();
-    // After 按屏幕排版 the winners' band ends beside the prize picture.
-    void fitWinnersBand(); // Appearance pieces (stage_appearance.cpp).
+    // After 按屏幕排版 the winners' band ends beside the prize picture, the prize name stands
+    // above it and the main title is centred.
+    void fitWinnersBand();
+    // Appearance pieces (stage_appearance.cpp).
     toolkit::TransparentLabel* labelOf(TextRole role) const;
     void applyHeightRule(TextRole role);
     void writeFontKeys(TextRole role);

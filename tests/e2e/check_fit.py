@@ -1,9 +1,10 @@
 """Checks a screenshot of the stage after a draw: the winners' text (the built-in gold) is not
 at the screen's edges, and no part of it is hidden by the prize picture (a plain colour).
 
-Usage: check_fit.py SHOT PICTURE_COLOUR MODE
+Usage: check_fit.py SHOT PICTURE_COLOUR MODE TOP
 MODE "default": where the text passes over the picture it is drawn above it (gold pixels show
 inside the picture); "fit": the picture stands beside the text (no gold pixel inside it).
+TOP: the winners label's top (the 恭喜 line, above it, is left out).
 Prints the text's and the picture's boxes; exits 1 with the reason on a failure."""
 import sys
 
@@ -13,14 +14,11 @@ EDGE = 4  # pixels at each edge of the screen where no text may stand
 
 
 def main():
-    shot, colour, mode = sys.argv[1], sys.argv[2], sys.argv[3]
+    shot, colour, mode, top = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
     image = Image.open(shot).convert("RGB")
     width, height = image.size
     pr, pg, pb = (int(colour[i:i + 2], 16) for i in (1, 3, 5))
 
-    # The winners stand below the 恭喜 line, which starts at 0.32 of the height in every
-    # layout and is paler (its blue is high).
-    top = int(height * 0.45)
     below = image.crop((0, top, width, height))
     r, g, b = below.split()
     gold = mask(r, lambda v: v >= 200, g, lambda v: 150 <= v <= 240, b, lambda v: v <= 90)

@@ -20,7 +20,8 @@ staff_list() {
 # screenshots until the stage stands still.
 draw_press() {
     local stage=$1 name=$2 lines previous
-    lines=$(tr -cd '\n' <"$APP_DIR/抽奖结果.txt" 2>/dev/null | wc -c || true)
+    lines=0
+    [ ! -f "$APP_DIR/抽奖结果.txt" ] || lines=$(tr -cd '\n' <"$APP_DIR/抽奖结果.txt" | wc -c)
     press_in "$stage" space
     wait_lines "$APP_DIR/抽奖结果.txt" $((lines + 10)) 30
     shot "$name"
@@ -56,12 +57,13 @@ INI
     start_app "$dir"
     stage=$(wait_window "QuorvaneVer5.5")
     shot_stage "fit-start-$size"
-    # The level box at its default place.
+    # The level box at its default place. The winners label stands at its design top (380)
+    # in the default layout, at 380 ÷ 768 of the height after 按屏幕排版.
     pointer_to 234 $((height - 75))
     xdotool click 1 key ctrl+a
     paste_text 一等奖
     draw_press "$stage" "fit-default-$size"
-    /usr/bin/python3 "$(dirname "$0")/check_fit.py" "$SHOT" "${PRIZE_COLOURS[1]}" default ||
+    /usr/bin/python3 "$(dirname "$0")/check_fit.py" "$SHOT" "${PRIZE_COLOURS[1]}" default 375 ||
         fail "default layout at $size"
 
     menu_choose 5 5 Down Down Down Down Down Down Down Down Down Down Right Up Return
@@ -71,7 +73,8 @@ INI
     done
     [ -n "$(setting "$dir" 按屏幕排版比例)" ] || fail "按屏幕排版 stores nothing at $size"
     draw_press "$stage" "fit-screen-$size"
-    /usr/bin/python3 "$(dirname "$0")/check_fit.py" "$SHOT" "${PRIZE_COLOURS[1]}" fit ||
+    /usr/bin/python3 "$(dirname "$0")/check_fit.py" "$SHOT" "${PRIZE_COLOURS[1]}" fit \
+        $((380 * height / 768 - 5)) ||
         fail "按屏幕排版 at $size"
     kill "$APP_PID"
     wait "$APP_PID" 2>/dev/null || true

@@ -102,6 +102,7 @@ void StageWindow::chooseLevel(const QString& text) {
     const bool shown = c.picture->hasPicture();
     c.picture->setVisible(shown);
     c.prizeName->setVisible(shown);
+    fitWinnersBand();
     c.progress->resize(progressLabelWidth(toolkit::toGbk(c.progress->text()).size(), layoutScale_),
                        c.progress->height());
 }

@@ -86,7 +86,7 @@ void StageWindow::fitWinnersBand() {
         return;
     }
     const StageControls& c = controls_;
-    const int right = c.picture->x() > c.winners->x()
+    const int right = !c.picture->isHidden() && c.picture->x() > c.winners->x()
                           ? c.picture->x() - scaledLength(kBandGap, layoutScale_)
                           : width();
     c.winners->resize(std::max(0, right - c.winners->x()), c.winners->height());

@@ -207,8 +207,8 @@ class StageWindow : public QWidget {
     // 按屏幕排版's sizes that have no keys of their own, from its stored scale (stage_fit.cpp).
     void readLayoutScale();
     void applyLayoutScale();
-    // After 按屏幕排版 the winners' band ends beside the prize picture, the prize name stands
-    // above it and the main title is centred.
+    // After 按屏幕排版 the winners' band ends beside the prize picture while it is shown, the
+    // prize name stands above it and the main title is centred.
     void fitWinnersBand();
     // Appearance pieces (stage_appearance.cpp).
     toolkit::TransparentLabel* labelOf(TextRole role) const;

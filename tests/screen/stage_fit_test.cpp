@@ -8,6 +8,7 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/transparent_label.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -264,7 +265,10 @@ class StageFitTest : public QObject {
     void layingOutForTheScreen() {
         QFETCH(QSize, screen);
         RunDirectory run;
-        run.prepare();
+        draw_test::writeLevels(run);
+        draw_test::writeList(run, staff(20));
+        QVERIFY(QDir(run.path()).mkpath(QStringLiteral("奖品图片")));
+        run.writeBytes("奖品图片/2.jpg", draw_test::jpegBytes(Qt::blue).toStdString());
         const double s = screen::designScale(screen.width(), screen.height()).sizes;
         struct Placed {
             QRect picture, winners, start, levelBox, progress, mainTitle;
@@ -285,8 +289,13 @@ class StageFitTest : public QObject {
             QAction* entry = stage->mainMenu()->findChild<QAction*>(QStringLiteral("按屏幕排版"));
             QVERIFY(entry);
             entry->trigger();
-            first = placed(*stage);
             const screen::StageControls& c = stage->controls();
+            // Without a prize picture on the stage the winners' band is the window's width.
+            QCOMPARE(c.winners->geometry(),
+                     QRect(0, c.winners->y(), screen.width(), c.winners->height()));
+            draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
+            QVERIFY(c.picture->isVisible());
+            first = placed(*stage);
             QCOMPARE(first.winnersFont, screen::scaledPointSize(28, s));
             QCOMPARE(first.titleFont, screen::scaledPointSize(40, s));
             QCOMPARE(first.levelBoxFont, screen::scaledPointSize(12, s));
@@ -316,6 +325,7 @@ class StageFitTest : public QObject {
         // The next start on the same screen shows the same stage.
         auto again = startOn(run, screen);
         QVERIFY(again);
+        draw_test::typeIntoLevelBox(*again, QStringLiteral("一等奖"));
         const Placed second = placed(*again);
         QCOMPARE(second.picture, first.picture);
         QCOMPARE(second.winners.topLeft(), first.winners.topLeft());

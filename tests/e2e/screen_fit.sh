@@ -79,4 +79,5 @@ INI
     kill "$APP_PID"
     wait "$APP_PID" 2>/dev/null || true
 done
+verify_run_dirs
 echo "screen_fit: ok"

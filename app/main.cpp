@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
         toolkit::QtPrompt(&stage).ask(toolkit::toGbk(launch::firstStartMessage(run.path)),
                                       toolkit::gbkFromUtf8(launch::firstStartTitle),
                                       core::Buttons::Ok, core::Icon::Information);
+        // A new event folder goes on with the stage laid out for the screen it is on; until the
+        // message is read the folder holds the package's files unchanged.
+        stage.layOutForScreen();
     }
     return QApplication::exec();
 }

@@ -56,6 +56,12 @@ settle
 shot menu
 xdotool key Escape
 
+# 界面大小 › 按屏幕排版, its last entry (the first start has laid the stage out already).
+menu_choose 1000 500 Down Down Down Down Down Down Down Down Down Down Right Up
+settle
+shot fit-to-screen
+xdotool key Escape Escape
+
 menu_choose 1000 500 Down Down Down Return
 gate=$(wait_window "密码设置！")
 settle
@@ -69,8 +75,9 @@ xdotool click 1
 press_in "$(wait_window "信息：")" Return
 window_gone "信息："
 
-# The level box at the bottom left: the level's name typed in.
-pointer_to 220 693
+# The level box at the bottom left (where 按屏幕排版 puts it on 1366 × 768): the level's name
+# typed in.
+pointer_to 294 693
 xdotool click 1
 xdotool key ctrl+a
 paste_text "三等奖"

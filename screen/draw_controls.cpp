@@ -133,7 +133,8 @@ void StageWindow::chooseLevel(const QString& text) {
     const bool shown = c.picture->hasPicture();
     c.picture->setVisible(shown);
     c.prizeName->setVisible(shown);
-    c.progress->resize(progressLabelWidth(toolkit::toGbk(c.progress->text()).size()),
+    fitWinnersBand();
+    c.progress->resize(progressLabelWidth(toolkit::toGbk(c.progress->text()).size(), layoutScale_),
                        c.progress->height());
 }
 

@@ -1,6 +1,7 @@
 #include "layout_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace screen {
@@ -41,6 +42,31 @@ int titleHeight(int pointSize) {
 
 int winnersHeight(int pointSize, int perDrawNow) {
     return clampToInt(static_cast<std::int64_t>(pointSize) * 2 * perDrawNow);
+}
+
+DesignScale designScale(int width, int height) {
+    DesignScale scale;
+    scale.across = std::max(width, 0) / double(kDesignWidth);
+    scale.down = std::max(height, 0) / double(kDesignHeight);
+    scale.sizes = std::min(scale.across, scale.down);
+    return scale;
+}
+
+int scaledLength(int design, double factor) {
+    const double length = double(design) * factor;
+    return static_cast<int>(std::clamp(length, 0.0, double(std::numeric_limits<int>::max())));
+}
+
+int scaledPointSize(int design, double factor) {
+    return std::max(1, static_cast<int>(std::lround(std::min(double(design) * factor, 1e6))));
+}
+
+int scaleInThousandths(double factor) {
+    return static_cast<int>(std::lround(std::clamp(factor, 0.0, 1e6) * 1000));
+}
+
+double scaleFromThousandths(std::int64_t thousandths) {
+    return thousandths > 0 ? double(thousandths) / 1000 : 0;
 }
 
 std::int64_t colourValue(int red, int green, int blue) {

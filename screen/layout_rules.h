@@ -18,6 +18,26 @@ int titleHeight(int pointSize);
 // The winners label after a font choice: (integer part of size × 2) × entries per draw.
 int winnersHeight(int pointSize, int perDrawNow);
 
+// 按屏幕排版: a stage laid out for its screen takes the design's 1024 × 768 places and sizes,
+// places scaled across by W ÷ 1024 and down by H ÷ 768, sizes and fonts by the smaller of the
+// two, so that nothing grows out of the screen.
+struct DesignScale {
+    double across = 1;
+    double down = 1;
+    double sizes = 1;
+};
+inline constexpr int kDesignWidth = 1024;
+inline constexpr int kDesignHeight = 768;
+DesignScale designScale(int width, int height);
+// A design length or place scaled by a factor, truncated toward zero; at least 0.
+int scaledLength(int design, double factor);
+// A design font size in points scaled by a factor, rounded, at least 1.
+int scaledPointSize(int design, double factor);
+// The factor as the settings store it, in thousandths (1406 for 1.40625), and back; a stored
+// value of 0 or less (or none) gives no factor.
+int scaleInThousandths(double factor);
+double scaleFromThousandths(std::int64_t thousandths);
+
 // Colours as the settings store them: red + 256 × green + 65536 × blue.
 std::int64_t colourValue(int red, int green, int blue);
 

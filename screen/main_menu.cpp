@@ -95,6 +95,7 @@ void StageWindow::installMainMenu() {
     addMarked(size, windowed_, [this] { applyInterfaceMode(InterfaceMode::Windowed); });
     addMarked(size, fullScreen_, [this] { applyInterfaceMode(InterfaceMode::FullScreen); });
     screens_ = new StageScreens(*this, size);
+    screens_->setTrailingEntry(addCommand(size, "按屏幕排版", [this] { layOutForScreen(); }));
 
     addCommand(menu, "当前某中奖人放弃", [this] { forfeitWinner(); });
     addCommand(menu, "软件初始化", [this] { initializeSoftware(); });

@@ -19,6 +19,13 @@ namespace {
 
 constexpr qint64 kNsPerMs = 1'000'000;
 
+// The margins of winnersRoom: a 64th of the window's width (16 pixels at 1024 × 768).
+constexpr int kEdgeMarginDivisor = 64;
+
+// A reduced font's steps toward a size that fits: metrics are not quite proportional to sizes.
+constexpr double kShrinkStep = 0.98;
+constexpr int kShrinkSteps = 200;
+
 // The monotonic clock in nanoseconds.
 qint64 nowNs() {
     return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
@@ -26,8 +33,14 @@ qint64 nowNs() {
 
 } // namespace
 
-int progressLabelWidth(std::size_t bytes) {
-    return static_cast<int>(std::min<std::size_t>(bytes * kProgressPixelsPerByte, QWIDGETSIZE_MAX));
+int progressLabelWidth(std::size_t bytes, double scale) {
+    const double width = double(bytes) * double(kProgressPixelsPerByte) * std::max(scale, 0.0);
+    return static_cast<int>(std::min(width, double(QWIDGETSIZE_MAX)));
+}
+
+QRect winnersRoom(QSize window) {
+    const int margin = window.width() / kEdgeMarginDivisor;
+    return QRect(QPoint(0, 0), window).adjusted(margin, 0, -margin, -margin);
 }
 
 QtStage::QtStage(const StageControls& controls, const QAction& musicOn,
@@ -43,7 +56,54 @@ QtStage::QtStage(const StageControls& controls, const QAction& musicOn,
 }
 
 void QtStage::setWinnersText(const std::string& text) {
-    controls_.winners->setText(toolkit::fromGbk(text));
+    toolkit::TransparentLabel* winners = controls_.winners;
+    // The final batch and a forfeit start from an empty label: a new batch, in the
+    // operator's font again.
+    if (text.empty()) {
+        winners->showOwnFont();
+    }
+    winners->setText(toolkit::fromGbk(text));
+    shrinkWinnersToFit();
+}
+
+void QtStage::shrinkWinnersToFit() {
+    toolkit::TransparentLabel* winners = controls_.winners;
+    const QWidget* window = winners->parentWidget();
+    if (window == nullptr || winners->text().isEmpty()) {
+        return;
+    }
+    const QRect room = winnersRoom(window->size()).intersected(winners->geometry());
+    // Only the text's bottom counts: it starts at the label's top, wherever that is.
+    const int roomHeight = winnersRoom(window->size()).bottom() + 1 - winners->y();
+    if (room.width() <= 0 || roomHeight <= 0) {
+        return; // the label is off the stage: no size would show it
+    }
+    const auto fits = [&] {
+        const QSize text = winners->textRect().size();
+        return text.width() <= room.width() && text.height() <= roomHeight;
+    };
+    if (fits()) {
+        return;
+    }
+    QFont font = winners->shownFont();
+    const bool points = font.pointSizeF() > 0;
+    double size = points ? font.pointSizeF() : double(font.pixelSize());
+    const QSize text = winners->textRect().size();
+    double factor = std::min(double(room.width()) / std::max(text.width(), 1),
+                             double(roomHeight) / std::max(text.height(), 1));
+    for (int step = 0; step < kShrinkSteps && !fits(); ++step) {
+        size = std::max(1.0, size * std::min(factor, kShrinkStep));
+        if (points) {
+            font.setPointSizeF(size);
+        } else {
+            font.setPixelSize(std::max(1, int(size)));
+        }
+        winners->setShownFont(font);
+        factor = kShrinkStep;
+        if (size <= 1.0) {
+            break;
+        }
+    }
 }
 
 void QtStage::setWinnersVisible(bool visible) {
@@ -52,6 +112,8 @@ void QtStage::setWinnersVisible(bool visible) {
 
 void QtStage::fitWinnersHeight(int batchSize) {
     toolkit::TransparentLabel* winners = controls_.winners;
+    // A cycle starts: its batch is shown in the operator's font unless it does not fit.
+    winners->showOwnFont();
     // floor(size × 1.8) per entry leaves room for a line of the usual Chinese faces; a face
     // with more room between its lines gets that room, or the last winners would be cut off.
     const qint64 line = std::max(
@@ -71,7 +133,7 @@ void QtStage::setCongratulationVisible(bool visible) {
 void QtStage::showProgress(const std::string& text) {
     toolkit::TransparentLabel* progress = controls_.progress;
     progress->setText(toolkit::fromGbk(text));
-    progress->resize(progressLabelWidth(text.size()), progress->height());
+    progress->resize(progressLabelWidth(text.size(), layoutScale_), progress->height());
     const QColor colour = controls_.subtitle->textColour();
     progress->setTextColour(colour);
     controls_.levelLabel->setTextColour(colour);

@@ -5,6 +5,8 @@
 #include "screen/stage_controls.h"
 
 #include <QObject>
+#include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -17,9 +19,14 @@ class FireworksWindow;
 
 namespace screen {
 
-// The progress label is 11 pixels wide per byte of its GBK text.
+// The progress label is 11 pixels wide per byte of its GBK text, at the design's size of the
+// stage (`scale` 1; a stage laid out for its screen draws it larger).
 inline constexpr std::size_t kProgressPixelsPerByte = 11;
-int progressLabelWidth(std::size_t bytes);
+int progressLabelWidth(std::size_t bytes, double scale = 1);
+
+// The part of the stage window that the winners may take: all but a margin at its left, right
+// and bottom edges, which the audience at the sides of the room does not see well.
+QRect winnersRoom(QSize window);
 
 class QtStage : public QObject, public core::Stage {
     Q_OBJECT
@@ -48,6 +55,9 @@ class QtStage : public QObject, public core::Stage {
     void cancelFireworksEnd() override;
     void quitAtOnce() override;
 
+    // The stage's sizes against its design (按屏幕排版), for the progress label's width.
+    void setLayoutScale(double scale) { layoutScale_ = scale; }
+
     // Where the times of the scroll frames go when the rolling ends (microseconds of the
     // monotonic clock, one a line); an empty path keeps no times.
     void setFrameLog(std::string path);
@@ -62,6 +72,9 @@ class QtStage : public QObject, public core::Stage {
   private:
     void frameTimeout();
     void writeFrameLog();
+    // The batch on the label in a font reduced just enough to fit winnersRoom, never larger
+    // than the font in which the batch started.
+    void shrinkWinnersToFit();
 
     StageControls controls_;
     const QAction& musicOn_;
@@ -69,6 +82,7 @@ class QtStage : public QObject, public core::Stage {
     QTimer& autoStopTimer_;
     QTimer frameTimer_;
     QTimer fireworksTimer_;
+    double layoutScale_ = 1;
 
     // Frames keep their period from one due time to the next, whatever the frame costs
     // (nanoseconds of the monotonic clock).

@@ -155,11 +155,16 @@ void StageWindow::chooseFont(TextRole role) {
         label->setFont(font);
         label->setTextColour(choice->colour);
     }
+    writeFontKeys(role);
+    applyHeightRule(role);
+}
+
+void StageWindow::writeFontKeys(TextRole role) {
+    const toolkit::TransparentLabel* label = labelOf(role);
     const keys::FontKeys& k = fontKeysOf(role);
     writeSetting(keys::yanse, k.face, toolkit::toGbk(label->font().family()));
     writeSetting(keys::yanse, k.size, std::to_string(label->font().pointSize()));
     writeSetting(keys::yanse, k.colour, colourText(label->textColour()));
-    applyHeightRule(role);
 }
 
 void StageWindow::applyHeightRule(TextRole role) {
@@ -237,7 +242,7 @@ void StageWindow::applyButtonFaces(bool englishButtons) {
 }
 
 void StageWindow::applyButtonHeight(bool hideButtons) {
-    const int height = hideButtons ? 0 : 70;
+    const int height = hideButtons ? 0 : scaledLength(70, layoutScale_);
     controls_.start->resize(controls_.start->width(), height);
     controls_.stop->resize(controls_.stop->width(), height);
 }

@@ -40,11 +40,7 @@ StageControls buildStageControls(QWidget* window) {
         label(window, "透明标签_主标题", {24, 20, 976, 90}, 40, true, gold, Qt::AlignHCenter);
     c.subtitle =
         label(window, "透明标签_副标题", {0, 120, 1024, 60}, 24, true, white, Qt::AlignHCenter);
-    c.congrats =
-        label(window, "透明标签_恭喜", {8, 248, 976, 127}, 32, true, paleGold, Qt::AlignHCenter);
-    c.winners =
-        label(window, "透明标签_中奖人", {64, 380, 920, 70}, 28, true, gold, Qt::AlignHCenter);
-
+    // Below the 恭喜 and winners labels, which it must never hide.
     c.picture = new toolkit::PictureBox(window);
     c.picture->setObjectName(QStringLiteral("动画框_奖品图片"));
     c.picture->setGeometry(672, 272, 248, 240);
@@ -53,6 +49,10 @@ StageControls buildStageControls(QWidget* window) {
     c.prizeName =
         label(window, "透明标签_奖品名称", {672, 242, 248, 30}, 14, true, white, Qt::AlignHCenter);
     c.prizeName->hide();
+    c.congrats =
+        label(window, "透明标签_恭喜", {8, 248, 976, 127}, 32, true, paleGold, Qt::AlignHCenter);
+    c.winners =
+        label(window, "透明标签_中奖人", {64, 380, 920, 70}, 28, true, gold, Qt::AlignHCenter);
 
     c.levelLabel =
         label(window, "透明标签_奖项等级", {43, 704, 125, 30}, 12, false, white, Qt::AlignRight);

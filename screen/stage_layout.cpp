@@ -10,8 +10,10 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/transparent_label.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <algorithm>
 #include <vector>
 
@@ -29,6 +31,43 @@ constexpr int kMinimumWindowHeight = 120;
 // The farthest a stored place may put an element: Qt's own limit of a widget's extent. Qt
 // adds a widget's size to its place in int arithmetic, and anything this far is off screen.
 constexpr int kFarthestPosition = QWIDGETSIZE_MAX;
+
+// Presses on a label that lies above the prize picture, where the picture is beneath: they go
+// to the picture (its Ctrl-drag, its popup menu), as they did when it lay on top.
+class PressThrough : public QObject {
+  public:
+    PressThrough(QWidget* label, QWidget* picture) : QObject(label), picture_(picture) {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
+            return false;
+        }
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF global = mouse->globalPosition();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            forwarding_ = picture_->isVisible() &&
+                          picture_->rect().contains(picture_->mapFromGlobal(global).toPoint());
+        }
+        if (!forwarding_) {
+            return false;
+        }
+        QMouseEvent copy(type, picture_->mapFromGlobal(global), global, mouse->button(),
+                         mouse->buttons(), mouse->modifiers());
+        QCoreApplication::sendEvent(picture_, &copy);
+        if (type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+            forwarding_ = false;
+        }
+        return true;
+    }
+
+  private:
+    QWidget* picture_;
+    bool forwarding_ = false;
+};
 
 // A stored size no larger than the screen: a bigger window or picture shows nothing more,
 // while the memory that draws it grows with its area.
@@ -147,6 +186,7 @@ void StageWindow::restoreSavedPositions() {
         c.stop->move(c.stop->x(), top(keys::stopButtonPosition.top));
         c.handle->move(c.handle->x(), top(keys::handlePosition.top));
     }
+    fitWinnersBand();
 }
 
 void StageWindow::applyPictureSize() {
@@ -187,6 +227,13 @@ void StageWindow::afterStartButtonDrag() {
     writePosition(c.start, keys::startButtonPosition.left, keys::startButtonPosition.top);
     writePosition(c.stop, keys::stopButtonPosition.left, keys::stopButtonPosition.top);
     writePosition(c.handle, keys::handlePosition.left, keys::handlePosition.top);
+}
+
+void StageWindow::installPressThrough() {
+    for (QWidget* label :
+         {static_cast<QWidget*>(controls_.congrats), static_cast<QWidget*>(controls_.winners)}) {
+        new PressThrough(label, controls_.picture);
+    }
 }
 
 void StageWindow::installDrags() {

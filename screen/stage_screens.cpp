@@ -28,6 +28,10 @@ QString StageScreens::entryText(const QScreen& screen) {
         .arg(size.height());
 }
 
+void StageScreens::setTrailingEntry(QAction* entry) {
+    trailing_ = entry;
+}
+
 void StageScreens::applyStoredChoice() {
     const QString chosen =
         toolkit::fromGbk(stage_.settingsFile().readValue(keys::weizhi, keys::stageScreen));
@@ -150,7 +154,8 @@ void StageScreens::rebuildEntries() {
             continue;
         }
         connected_ << screen;
-        QAction* entry = menu_->addAction(entryText(*screen));
+        auto* entry = new QAction(entryText(*screen), menu_);
+        menu_->insertAction(trailing_, entry);
         entry->setObjectName(QStringLiteral("屏幕_") + screen->name());
         entry->setCheckable(true);
         entry->setChecked(screen == stageScreen());

@@ -24,6 +24,9 @@ class StageScreens : public QObject {
     // Appends one entry per connected screen to `sizeMenu`, after the entries it holds.
     StageScreens(StageWindow& stage, QMenu* sizeMenu);
 
+    // An entry of the menu that stays after the screens' entries when they are made again.
+    void setTrailingEntry(QAction* entry);
+
     // Start-up, before the layout: the stage takes the stored screen when it is connected, and
     // moves there when it is connected later.
     void applyStoredChoice();
@@ -56,6 +59,7 @@ class StageScreens : public QObject {
     StageWindow& stage_;
     QMenu* menu_;
     QList<QAction*> entries_;
+    QAction* trailing_ = nullptr;
     QList<QPointer<QScreen>> connected_;
     // Screens reported gone. Qt has taken them off its list by then; they are kept out here as
     // well, whatever the list says, until they are reported back.

@@ -73,6 +73,8 @@ StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
     installDrawControls();
     installPanelActions();
     installMainMenu();
+    // Last, so that its filter sees the labels' presses before their drags and the menu do.
+    installPressThrough();
 }
 
 StageWindow::~StageWindow() = default;

@@ -87,6 +87,11 @@ class StageWindow : public QWidget {
     void saveAllPositions();
     // The prize picture's size from the draw options.
     void applyPictureSize();
+    // 按屏幕排版: the stage laid out for the window's present size, from the 1024 × 768 design
+    // (stage_fit.cpp); stored like drags and font choices, so that it persists.
+    void layOutForScreen();
+    // The stage's sizes against the design: 1 unless 按屏幕排版 laid it out.
+    double layoutScale() const { return layoutScale_; }
     // The screen the stage stands on from now on (its place and size on the desktop); the
     // layout follows when the interface mode and the layout operations run again. The choice
     // of screen is StageScreens's (stage_screens.cpp).
@@ -199,9 +204,18 @@ class StageWindow : public QWidget {
     void installDrags();
     void afterStartButtonDrag();
     void writePosition(const QWidget* element, std::string_view leftKey, std::string_view topKey);
+    // The winners and 恭喜 labels lie above the prize picture; presses there reach the picture.
+    void installPressThrough();
+    // 按屏幕排版's sizes that have no keys of their own, from its stored scale (stage_fit.cpp).
+    void readLayoutScale();
+    void applyLayoutScale();
+    // After 按屏幕排版 the winners' band ends beside the prize picture while it is shown, the
+    // prize name stands above it and the main title is centred.
+    void fitWinnersBand();
     // Appearance pieces (stage_appearance.cpp).
     toolkit::TransparentLabel* labelOf(TextRole role) const;
     void applyHeightRule(TextRole role);
+    void writeFontKeys(TextRole role);
     void setAlignmentChecks(QAction* checked);
     // The draw's parts and the controls that issue its commands (draw_controls.cpp).
     void installDrawControls();
@@ -255,6 +269,8 @@ class StageWindow : public QWidget {
     bool exitDecided_ = false; // the exit question was answered: the program is ending
 
     InterfaceMode mode_ = InterfaceMode::FullScreen;
+    double layoutScale_ = 1;
+    bool laidOutForScreen_ = false; // 按屏幕排版 has laid the stage out (its scale is stored)
     QColor backgroundColour_;
     QPixmap background_;
     QPixmap scaledBackground_;

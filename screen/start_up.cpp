@@ -129,7 +129,11 @@ void StageWindow::loadSettingsIntoControls() {
         setBackgroundColour(
             QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff)));
     }
+    readLayoutScale();
     applyButtonHeight(session_.options.hideButtons);
+    if (laidOutForScreen_) {
+        applyLayoutScale();
+    }
 
     const bool musicOff =
         readSetting(keys::zbt, keys::backgroundMusic) == toolkit::gbkFromUtf8(keys::no);

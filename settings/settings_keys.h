@@ -60,6 +60,9 @@ inline constexpr Name password = "password";
 inline constexpr Name frameLog = "帧日志";
 // "假" hides the 校验码 that the stage shows after each press; shown otherwise.
 inline constexpr Name showPressCode = "显示校验码";
+// 按屏幕排版: the sizes of the stage against its 1024 × 768 design, in thousandths; the sizes
+// that have no key of their own (buttons, level box and labels, prize name) follow it at start.
+inline constexpr Name screenFitScale = "按屏幕排版比例";
 
 // Section weizhi.
 inline constexpr Name windowWidth = "窗口宽度";

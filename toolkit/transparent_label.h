@@ -2,6 +2,8 @@
 // A label whose text is drawn straight over its parent's background (the stage picture shows
 // through). Line breaks are CR LF as the program's texts carry them; a lone LF breaks as well.
 #include <QColor>
+#include <QFont>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -26,12 +28,28 @@ class TransparentLabel : public QWidget {
     // background and on a busy picture alike.
     void setShadowed(bool shadowed);
 
+    // The text drawn in another font than the label's own (a smaller one, so that it fits),
+    // until the label's font changes or showOwnFont is called. font() stays the label's own.
+    void setShownFont(const QFont& font);
+    void showOwnFont();
+    const QFont& shownFont() const { return shownFont_; }
+    // Where the text stands in the label as it is drawn: its lines' extent in the shown font.
+    const QRect& textRect() const { return textRect_; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
+    int drawFlags() const;
+    // Lays the text out again; only what it covered before and covers now is repainted.
+    void layOut(bool repaintAll);
+
     QString text_;
     QString shown_; // the text with CR LF turned into the line breaks Qt draws
+    QFont shownFont_;
+    QRect textRect_;
     QColor colour_ = Qt::black;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool shadowed_ = false;

@@ -143,7 +143,8 @@ class MainMenuTest : public QObject {
             {"字体颜色设置", {"主标题", "副标题", "滚动及抽取结果", "恭喜提示"}},
             {"中奖结果对齐方式", {"居中", "左对齐", "右对齐"}},
             {"界面大小",
-             {"窗口", "全屏", screen::StageScreens::entryText(*QGuiApplication::primaryScreen())}},
+             {"窗口", "全屏", screen::StageScreens::entryText(*QGuiApplication::primaryScreen()),
+              "按屏幕排版"}},
         };
         for (const auto& [title, items] : submenus) {
             const QMenu* sub = submenu(menu, title);

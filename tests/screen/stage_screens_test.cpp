@@ -134,7 +134,8 @@ class StageScreensTest : public QObject {
   private slots:
     void init() { QtPrompt::resetQueues(); }
 
-    // The screens follow the two modes in 界面大小; 操作台 follows 退出. Nothing moves.
+    // The screens follow the two modes in 界面大小, before 按屏幕排版; 操作台 follows 退出.
+    // Nothing moves.
     void theEntriesJoinAfterTheExistingOnes() {
         RunDirectory run;
         prepare(run, {});
@@ -142,7 +143,7 @@ class StageScreensTest : public QObject {
         QVERIFY(stage);
         const QMenu* size = sizeMenu(*stage);
         QCOMPARE(texts(size), (QStringList{"窗口", "全屏", "屏幕 LAPTOP（1366×768）",
-                                           "屏幕 PROJECTOR（1920×1080）"}));
+                                           "屏幕 PROJECTOR（1920×1080）", "按屏幕排版"}));
         QCOMPARE(size->actions()[0], stage->windowedAction());
         QCOMPARE(size->actions()[1], stage->fullScreenAction());
         QVERIFY(entry(*stage, "屏幕_LAPTOP")->isChecked());
@@ -247,7 +248,8 @@ class StageScreensTest : public QObject {
 
         emit qApp->screenRemoved(projector);
         expectStageOn(*stage, kLaptop);
-        QCOMPARE(texts(sizeMenu(*stage)).mid(2), QStringList{"屏幕 LAPTOP（1366×768）"});
+        QCOMPARE(texts(sizeMenu(*stage)).mid(2),
+                 (QStringList{"屏幕 LAPTOP（1366×768）", "按屏幕排版"}));
         QVERIFY(!entry(*stage, "操作台")->isVisible());
         QCOMPARE(run.setting("weizhi", "舞台屏幕"), QStringLiteral("PROJECTOR"));
         long frames = stage->drawCycle().framesShown();
@@ -296,7 +298,9 @@ class StageScreensTest : public QObject {
                 !sizeMenu(*stage)->actions().contains(entry(*stage, "屏幕_LAPTOP")));
         emit qApp->screenAdded(laptop);
         expectStageOn(*stage, kProjector);
-        QCOMPARE(texts(sizeMenu(*stage)).size(), 4);
+        QCOMPARE(texts(sizeMenu(*stage)),
+                 (QStringList{"窗口", "全屏", "屏幕 LAPTOP（1366×768）",
+                              "屏幕 PROJECTOR（1920×1080）", "按屏幕排版"}));
     }
 
     // The console opens on the laptop while the stage is on the projector; every dialog of the

@@ -1,10 +1,12 @@
 // quorvane-draw RUNDIR LEVEL [--resume] [--seed N]
 // quorvane-draw --verify RUNDIR
+// quorvane-draw --close-checkin RUNDIR
 //
 // The core's second front end: one press of Start and one Stop on a run directory, without a
 // screen. It reads the settings and the candidate list as the stage program does, draws one
 // batch for LEVEL, rewrites the record files and prints the winners label's text. Message
 // boxes go to standard error. --seed replays a draw exactly.
+#include "close_checkin.h"
 #include "core/candidate_list_load.h"
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
@@ -215,16 +217,22 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--verify") {
         return verify(argv[2]);
     }
+    if (argc == 3 && std::string_view(argv[1]) == "--close-checkin") {
+        return closeCheckIn(argv[2]);
+    }
     const std::optional<Arguments> args = parseArguments(argc, argv);
     if (!args) {
         std::cerr << "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N]\n"
                      "       quorvane-draw --verify RUNDIR\n"
+                     "       quorvane-draw --close-checkin RUNDIR\n"
                      "  Draws one batch of LEVEL (UTF-8) in the run directory RUNDIR and prints "
                      "the winners.\n"
                      "  --resume  continue the saved draw (counters, results, progress)\n"
                      "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it\n"
                      "  --verify  replay the audit log of RUNDIR from its candidate list and "
-                     "check every batch, the chain of records and the record files\n";
+                     "check every batch, the chain of records and the record files\n"
+                     "  --close-checkin  make the checked-in entries of RUNDIR the candidate "
+                     "list\n";
         return kBadArguments;
     }
     return draw(*args);

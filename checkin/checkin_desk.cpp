@@ -62,15 +62,20 @@ CheckInDesk::CheckInDesk(Roster roster, CheckInLog& log, bool openRegistration,
     : roster_(std::move(roster)), log_(log), openRegistration_(openRegistration),
       now_(std::move(now)) {}
 
+void restoreCheckIns(Roster& roster, const std::vector<RecordedCheckIn>& recorded,
+                     bool openRegistration) {
+    for (const RecordedCheckIn& r : recorded) {
+        // A line of another list, or one written twice by hand, marks nobody.
+        if (!roster.markFirstUnchecked(r.entry, r.time) && openRegistration) {
+            roster.markCheckedIn(roster.add(r.entry), r.time);
+        }
+    }
+}
+
 void CheckInDesk::restore(const std::vector<RecordedCheckIn>& recorded) {
     std::lock_guard lock(mutex_);
+    restoreCheckIns(roster_, recorded, openRegistration_);
     for (const RecordedCheckIn& r : recorded) {
-        if (!roster_.markFirstUnchecked(r.entry, r.time)) {
-            if (!openRegistration_) {
-                continue; // a line of another list, or one written twice by hand
-            }
-            roster_.markCheckedIn(roster_.add(r.entry), r.time);
-        }
         noteLatest(r.entry);
     }
 }

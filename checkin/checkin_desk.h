@@ -37,6 +37,11 @@ struct WallStatus {
 // in GB18030).
 std::optional<std::string> registrationProblem(std::string_view trimmedText);
 
+// Marks on the roster the check-ins of a record (one line per listed entry; a line of an
+// entry that is not listed is added when registration is open, otherwise left out).
+void restoreCheckIns(Roster& roster, const std::vector<RecordedCheckIn>& recorded,
+                     bool openRegistration);
+
 class CheckInDesk {
   public:
     // `now` gives the record's time, e.g. "2026-12-15T19:05:07+08:00".

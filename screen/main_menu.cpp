@@ -3,6 +3,7 @@
 #include "core/forfeit.h"
 #include "results/exports.h"
 #include "results/table_export.h"
+#include "screen/checkin_controller.h"
 #include "screen/list_importer.h"
 #include "screen/operator_console.h"
 #include "screen/press_filter.h"
@@ -107,6 +108,9 @@ void StageWindow::installMainMenu() {
                       environment_.runDirectory, environment_.localTime})
             .run();
     });
+    checkIn_ = new CheckInController(*this);
+    addCommand(menu, "开始签到", [this] { checkIn_->open(); });
+    addCommand(menu, "结束签到", [this] { checkIn_->close(); });
     mainMenu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on

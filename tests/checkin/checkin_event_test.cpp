@@ -24,7 +24,7 @@ TEST(CheckInSettings, DefaultsAndAStoredTokenThatStays) {
     EXPECT_EQ(checkin::checkInSettings(file).token, first.token);
 
     file.writeValue(keys::qiandao, keys::checkInPort, "9000");
-    file.writeValue(keys::qiandao, keys::openRegistration, keys::yes);
+    file.writeValue(keys::qiandao, keys::openRegistration, platform::gbk("真"));
     const auto second = checkin::checkInSettings(file);
     EXPECT_EQ(second.port, 9000);
     EXPECT_TRUE(second.openRegistration);
@@ -35,7 +35,7 @@ TEST(CheckInSettings, DefaultsAndAStoredTokenThatStays) {
     EXPECT_FALSE(checkin::wallOpen(file));
     checkin::setWallOpen(file, true);
     EXPECT_TRUE(checkin::wallOpen(file));
-    EXPECT_EQ(file.readValue(keys::qiandao, keys::checkInOpen), "真");
+    EXPECT_EQ(file.readValue(keys::qiandao, keys::checkInOpen), platform::gbk("真"));
 }
 
 TEST(PagesAddress, ChosenThenDefaultRouteThenAnyThenNone) {

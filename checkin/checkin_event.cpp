@@ -45,17 +45,18 @@ CheckInSettings checkInSettings(settings::SettingsFile& file) {
         out.token = hex(platform::randomBytes(kTokenBytes));
         file.writeValue(keys::qiandao, keys::checkInToken, out.token);
     }
-    out.openRegistration = file.readValue(keys::qiandao, keys::openRegistration) == keys::yes;
+    out.openRegistration =
+        file.readValue(keys::qiandao, keys::openRegistration) == platform::gbk(keys::yes);
     out.chosenAddress = file.readValue(keys::qiandao, keys::checkInAddress);
     return out;
 }
 
 bool wallOpen(const settings::SettingsFile& file) {
-    return file.readValue(keys::qiandao, keys::checkInOpen) == keys::yes;
+    return file.readValue(keys::qiandao, keys::checkInOpen) == platform::gbk(keys::yes);
 }
 
 void setWallOpen(settings::SettingsFile& file, bool open) {
-    file.writeValue(keys::qiandao, keys::checkInOpen, open ? keys::yes : keys::no);
+    file.writeValue(keys::qiandao, keys::checkInOpen, platform::gbk(open ? keys::yes : keys::no));
 }
 
 std::optional<std::string> pagesAddress(const std::string& chosen,

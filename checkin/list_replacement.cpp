@@ -3,6 +3,7 @@
 #include "office/list_import.h"
 #include "platform/file_commit.h"
 #include "platform/files.h"
+#include "platform/gbk.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 
@@ -38,7 +39,7 @@ ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
     }
     const QDir run(runDirectory);
     const std::array<std::pair<std::string_view, std::string>, 1> closed = {
-        std::pair{settings::keys::checkInOpen, std::string(settings::keys::no)}};
+        std::pair{settings::keys::checkInOpen, platform::gbk(settings::keys::no)}};
     const auto settingsText = settings.textWith(settings::keys::qiandao, closed);
     if (!settingsText) {
         out.problem = QStringLiteral("无法读取设置文件，名单没有更换。");

@@ -64,31 +64,51 @@ std::string trimmed(std::string_view text) {
 }
 
 Roster::Roster(std::vector<std::string> entries)
-    : entries_(std::move(entries)), times_(entries_.size()) {}
+    : entries_(std::move(entries)), times_(entries_.size()) {
+    parts_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        index(i);
+    }
+}
+
+void Roster::index(std::size_t entry) {
+    const std::string whole = trimmed(entries_[entry]);
+    std::vector<std::string> parts;
+    for (const std::string_view part : partsOf(whole)) {
+        parts.emplace_back(part);
+        std::vector<std::size_t>& holders = byPart_[parts.back()];
+        if (holders.empty() || holders.back() != entry) {
+            holders.push_back(entry);
+        }
+    }
+    byWhole_[whole].push_back(entry);
+    parts_.push_back(std::move(parts));
+}
 
 Match Roster::find(std::string_view typed) const {
     const std::string text = trimmed(typed);
     if (text.empty()) {
         return {};
     }
-    const std::vector<std::string_view> wanted = partsOf(text);
-    std::vector<std::size_t> equal;
-    std::vector<std::size_t> containing;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        const std::string entry = trimmed(entries_[i]);
-        if (entry == text) {
-            equal.push_back(i);
-            continue;
-        }
-        const std::vector<std::string_view> parts = partsOf(entry);
-        const bool all = std::all_of(wanted.begin(), wanted.end(), [&parts](std::string_view w) {
-            return std::find(parts.begin(), parts.end(), w) != parts.end();
-        });
-        if (all) {
-            containing.push_back(i);
+    std::vector<std::size_t> found;
+    if (const auto equal = byWhole_.find(text); equal != byWhole_.end()) {
+        found = equal->second;
+    } else {
+        const std::vector<std::string_view> wanted = partsOf(text);
+        const auto first = byPart_.find(std::string(wanted.front()));
+        if (first != byPart_.end()) {
+            for (const std::size_t i : first->second) {
+                const std::vector<std::string>& parts = parts_[i];
+                const bool all =
+                    std::all_of(wanted.begin(), wanted.end(), [&parts](std::string_view w) {
+                        return std::find(parts.begin(), parts.end(), w) != parts.end();
+                    });
+                if (all) {
+                    found.push_back(i);
+                }
+            }
         }
     }
-    const std::vector<std::size_t>& found = equal.empty() ? containing : equal;
     if (found.empty()) {
         return {};
     }
@@ -125,6 +145,7 @@ bool Roster::markFirstUnchecked(std::string_view entry, std::string time) {
 std::size_t Roster::add(std::string entry) {
     entries_.push_back(std::move(entry));
     times_.emplace_back();
+    index(entries_.size() - 1);
     return entries_.size() - 1;
 }
 

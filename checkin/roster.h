@@ -6,10 +6,14 @@
 // space-separated parts is one of the entry's parts (工号 alone, 姓名 alone, or both, in any
 // order). An entry that equals the text wins over entries that only contain its parts, so that
 // a participant listed by name alone can always check in.
+//
+// Lookups go through two indexes (the trimmed entry, and each of its parts, to the entries
+// that hold them), so that a check-in costs the same on a list of ten or of ten thousand.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace checkin {
@@ -47,7 +51,12 @@ class Roster {
     std::vector<std::string> checkedInEntries() const;
 
   private:
+    void index(std::size_t entry);
+
     std::vector<std::string> entries_;
+    std::vector<std::vector<std::string>> parts_;
+    std::unordered_map<std::string, std::vector<std::size_t>> byWhole_;
+    std::unordered_map<std::string, std::vector<std::size_t>> byPart_;
     std::vector<std::optional<std::string>> times_;
     std::size_t checkedIn_ = 0;
 };

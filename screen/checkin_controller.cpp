@@ -89,25 +89,9 @@ bool CheckInController::start() {
     wall_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wall_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { stage_.popupMainMenu(wall_->mapToGlobal(at)); });
-    const auto address = checkin::pagesAddress(
-        settings.chosenAddress, platform::interfaceAddresses(), platform::defaultRouteInterface());
-    server_ = std::make_unique<checkin::CheckInServer>(settings.token, desk_.get());
-    QString url;
-    if (!server_->start(settings.port)) {
-        serverState_ = QStringLiteral("签到网页没有启动：端口 %1 已被占用（peizhi.a 的 qiandao "
-                                      "一节的“端口”可以换一个）。只能在操作台签到。")
-                           .arg(settings.port);
-        wall_->setAddress({}, QStringLiteral("手机签到暂不可用，请到签到台签到"));
-    } else if (!address) {
-        serverState_ = QStringLiteral("签到网页在端口 %1 运行，但这台电脑没有连上任何网络："
-                                      "请连接会场的 Wi-Fi 或打开电脑的热点。")
-                           .arg(settings.port);
-        wall_->setAddress({}, QStringLiteral("电脑没有连上网络，手机暂时无法签到"));
-    } else {
-        url = QString::fromStdString(checkin::pagesUrl(*address, settings.port, settings.token));
-        serverState_ = QStringLiteral("签到网页运行中：%1").arg(url);
-        wall_->setAddress(url, {});
-    }
+    const QString url = startServer(desk_.get());
+    wall_->setAddress(url, server_ ? QStringLiteral("电脑没有连上网络，手机暂时无法签到")
+                                   : QStringLiteral("手机签到暂不可用，请到签到台签到"));
     wall_->show();
     wall_->raise();
     shownVersion_ = ~std::uint64_t{0};
@@ -116,6 +100,51 @@ bool CheckInController::start() {
     ticker_.start();
     emit changed();
     return true;
+}
+
+QString CheckInController::startServer(checkin::CheckInDesk* desk) {
+    const checkin::CheckInSettings settings = checkin::checkInSettings(stage_.settingsFile());
+    const QString pages =
+        desk != nullptr ? QStringLiteral("签到网页") : QStringLiteral("中奖名单网页");
+    publishedResults_.clear();
+    server_ = std::make_unique<checkin::CheckInServer>(settings.token, desk);
+    if (!server_->start(settings.port)) {
+        server_.reset();
+        serverState_ = QStringLiteral("%1没有启动：端口 %2 已被占用（peizhi.a 的 qiandao 一节的"
+                                      "“端口”可以换一个）。")
+                           .arg(pages)
+                           .arg(settings.port);
+        return {};
+    }
+    const auto address = checkin::pagesAddress(
+        settings.chosenAddress, platform::interfaceAddresses(), platform::defaultRouteInterface());
+    if (!address) {
+        serverState_ = QStringLiteral("%1在端口 %2 运行，但这台电脑没有连上任何网络：请连接会场的 "
+                                      "Wi-Fi 或打开电脑的热点。")
+                           .arg(pages)
+                           .arg(settings.port);
+        return {};
+    }
+    const QString url =
+        QString::fromStdString(checkin::pagesUrl(*address, settings.port, settings.token));
+    serverState_ = QStringLiteral("%1运行中：%2")
+                       .arg(pages, desk != nullptr ? url : url + QStringLiteral("winners"));
+    return url;
+}
+
+void CheckInController::setWinnersPage(bool on) {
+    winnersPage_ = on;
+    if (!isOpen()) {
+        ticker_.stop();
+        server_.reset();
+        serverState_.clear();
+        if (on) {
+            startServer(nullptr);
+            refresh();
+            ticker_.start();
+        }
+    }
+    emit changed();
 }
 
 void CheckInController::stop() {
@@ -128,14 +157,13 @@ void CheckInController::stop() {
 }
 
 void CheckInController::refresh() {
-    if (!desk_) {
-        return;
-    }
-    const checkin::WallStatus status = desk_->status();
-    if (status.version != shownVersion_ && wall_) {
-        wall_->setStatus(status);
-        shownVersion_ = status.version;
-        emit changed();
+    if (desk_) {
+        const checkin::WallStatus status = desk_->status();
+        if (status.version != shownVersion_ && wall_) {
+            wall_->setStatus(status);
+            shownVersion_ = status.version;
+            emit changed();
+        }
     }
     publishWinners();
 }
@@ -203,7 +231,7 @@ void CheckInController::close() {
     }
     checkin::setWallOpen(stage_.settingsFile(), false);
     stop();
-    emit changed();
+    setWinnersPage(winnersPage_);
 }
 
 // As 导入参与名单… replaces the list: refused once anything was drawn; the lock taken on the

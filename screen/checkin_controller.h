@@ -32,9 +32,15 @@ class CheckInController : public QObject {
     // Start-up: the wall again when it was open at the last exit.
     void reopenAfterRestart();
 
+    // The winners page alone, for the hall to follow the draw on their phones, while the wall
+    // is closed (with the wall open it runs anyway).
+    void setWinnersPage(bool on);
+    bool winnersPage() const { return winnersPage_; }
+
     // The console's 签到 field (现场).
     checkin::Answer checkInAtDesk(const QString& typed);
-    // What the console says about the pages: their address and whether they run.
+    // What the console says about the pages: their address and whether they run; empty when
+    // no page runs.
     QString serverState() const { return serverState_; }
 
   signals:
@@ -42,6 +48,9 @@ class CheckInController : public QObject {
 
   private:
     bool start();
+    // The pages' server for the desk (none: the winners page alone), and the console's line
+    // about it. Returns the pages' address, empty when no phone can reach them.
+    QString startServer(checkin::CheckInDesk* desk);
     void stop();
     void refresh();
     void publishWinners();
@@ -59,6 +68,7 @@ class CheckInController : public QObject {
     std::uint64_t shownVersion_ = 0;
     std::string publishedResults_;
     QString serverState_;
+    bool winnersPage_ = false;
 };
 
 } // namespace screen

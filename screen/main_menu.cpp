@@ -111,6 +111,11 @@ void StageWindow::installMainMenu() {
     checkIn_ = new CheckInController(*this);
     addCommand(menu, "开始签到", [this] { checkIn_->open(); });
     addCommand(menu, "结束签到", [this] { checkIn_->close(); });
+    QAction* winnersPage = menu->addAction(QStringLiteral("中奖名单网页"));
+    winnersPage->setObjectName(QStringLiteral("中奖名单网页"));
+    winnersPage->setCheckable(true);
+    connect(winnersPage, &QAction::toggled, this,
+            [this](bool on) { checkIn_->setWinnersPage(on); });
     mainMenu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on

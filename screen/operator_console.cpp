@@ -138,8 +138,8 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
 void OperatorConsole::refreshCheckIn() {
     const bool open = stage_.checkIn().isOpen();
     checkInField_->setEnabled(open);
-    checkInPages_->setText(open ? stage_.checkIn().serverState()
-                                : QStringLiteral("签到网页未运行"));
+    const QString pages = stage_.checkIn().serverState();
+    checkInPages_->setText(pages.isEmpty() ? QStringLiteral("签到网页未运行") : pages);
     if (!open) {
         checkInAnswer_->clear();
     }

@@ -1,5 +1,6 @@
 // 签到 on stage, offscreen: the wall over the stage, the console's 签到 field (a badge
 // scanner types and presses Enter), 结束签到 with 是, and a restart during check-in.
+#include "http_client.h"
 #include "operator_fixture.h"
 #include "screen/checkin_controller.h"
 #include "screen/operator_console.h"
@@ -115,6 +116,35 @@ class CheckInDeskTest : public QObject {
         QVERIFY(!stage->checkIn().isOpen());
         QCOMPARE(stage->session().pool.count(), std::size_t{4});
         QCOMPARE(run.setting("qiandao", "签到"), QStringLiteral("假"));
+        QCOMPARE(stage->checkIn().serverState(), QString());
+    }
+
+    void theWinnersPageRunsAloneOnlyWhileSwitchedOn() {
+        RunDirectory run;
+        prepareCheckIn(run);
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const auto port = static_cast<std::uint16_t>(20000 + ::getpid() % 20000);
+        stage->mainMenu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
+        QVERIFY(stage->checkIn().winnersPage());
+        QVERIFY2(stage->checkIn().serverState().contains(QStringLiteral("中奖名单网页")),
+                 qPrintable(stage->checkIn().serverState()));
+        // The event's token is made when a page first starts.
+        const std::string token = run.setting("qiandao", "令牌").toStdString();
+        QCOMPARE(token.size(), std::size_t{32});
+        const std::string base = "/t/" + token + "/";
+        QCOMPARE(testing_support::statusOf(
+                     testing_support::roundTrip(port, testing_support::get(base + "winners"))),
+                 200);
+        // Check-in itself is not open.
+        QCOMPARE(testing_support::statusOf(testing_support::roundTrip(
+                     port, testing_support::post(base + "checkin", "who=1001", true))),
+                 404);
+        stage->mainMenu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
+        QCOMPARE(stage->checkIn().serverState(), QString());
+        QCOMPARE(testing_support::statusOf(
+                     testing_support::roundTrip(port, testing_support::get(base + "winners"))),
+                 0);
     }
 };
 

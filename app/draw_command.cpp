@@ -1,6 +1,8 @@
 // quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary-code CODE]
 // quorvane-draw --verify RUNDIR [--notary SHEET]
 // quorvane-draw --commit SHEET
+// quorvane-draw --close-checkin RUNDIR
+// quorvane-draw --import FILE RUNDIR [options]
 //
 // The core's second front end: one press of Start and one Stop on a run directory, without a
 // screen. It reads the settings and the candidate list as the stage program does, draws one
@@ -8,6 +10,7 @@
 // press's 校验码. Message boxes go to standard error. --seed replays a draw exactly (its records
 // say the seed was given by hand); a notarised event needs the notary's code of the press.
 #include "app/import_command.h"
+#include "close_checkin.h"
 #include "core/candidate_list_load.h"
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
@@ -276,11 +279,15 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--commit") {
         return commit(argv[2]);
     }
+    if (argc == 3 && std::string_view(argv[1]) == "--close-checkin") {
+        return closeCheckIn(argv[2]);
+    }
     const std::optional<Arguments> args = parseArguments(argc, argv);
     if (!args) {
         std::cerr << "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary-code CODE]\n"
                      "       quorvane-draw --verify RUNDIR [--notary SHEET]\n"
                      "       quorvane-draw --commit SHEET\n"
+                     "       quorvane-draw --close-checkin RUNDIR\n"
                      "  Draws one batch of LEVEL (UTF-8) in the run directory RUNDIR and prints "
                      "the winners.\n"
                      "  --resume  continue the saved draw (counters, results, progress)\n"
@@ -294,7 +301,9 @@ int main(int argc, char** argv) {
                      "  --notary SHEET  also check every notarised press against the notary's "
                      "sheet of codes\n"
                      "  --commit SHEET  print the SHA-256 of a notary's sheet of codes (the "
-                     "commitment)\n";
+                     "commitment)\n"
+                     "  --close-checkin  make the checked-in entries of RUNDIR the candidate "
+                     "list\n";
         return kBadArguments;
     }
     return draw(*args);

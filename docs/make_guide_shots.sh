@@ -35,11 +35,11 @@ wait_window "QuorvaneVer5.5" >/dev/null
 settle
 shot stage
 
-# 导入参与名单…, the menu's last entry, before the first draw: the preview of a staff list,
+# 导入参与名单… (fourth from the end of the menu), before the first draw: the preview of a staff list,
 # then cancelled, so that the sample list stays for the draw below.
 staff=$(mktemp -d /tmp/quorvane-guide-staff.XXXXXX)
 cp tests/office/fixtures/名单.xlsx "$staff/staff.xlsx"
-menu_choose 1000 500 Up Return
+menu_choose 1000 500 Up Up Up Up Return
 answer_file_dialog "打开" "$staff/staff.xlsx"
 preview=$(wait_window "导入参与名单（预览）")
 settle

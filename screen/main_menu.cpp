@@ -3,6 +3,7 @@
 #include "core/forfeit.h"
 #include "results/exports.h"
 #include "results/table_export.h"
+#include "screen/checkin_controller.h"
 #include "screen/list_importer.h"
 #include "screen/operator_console.h"
 #include "screen/press_filter.h"
@@ -108,6 +109,14 @@ void StageWindow::installMainMenu() {
                       environment_.runDirectory, environment_.localTime})
             .run();
     });
+    checkIn_ = new CheckInController(*this);
+    addCommand(menu, "开始签到", [this] { checkIn_->open(); });
+    addCommand(menu, "结束签到", [this] { checkIn_->close(); });
+    QAction* winnersPage = menu->addAction(QStringLiteral("中奖名单网页"));
+    winnersPage->setObjectName(QStringLiteral("中奖名单网页"));
+    winnersPage->setCheckable(true);
+    connect(winnersPage, &QAction::toggled, this,
+            [this](bool on) { checkIn_->setWinnersPage(on); });
     mainMenu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on

@@ -2,6 +2,7 @@
 
 #include "core/batch_layout.h"
 #include "core/number_text.h"
+#include "screen/checkin_controller.h"
 #include "screen/draw_keys.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -95,6 +97,20 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     poolLeft_ = addFact(QStringLiteral("奖池剩余："), "标签_操作台奖池剩余");
     fingerprint_ = addFact(QStringLiteral("名单指纹："), "标签_操作台名单指纹");
 
+    // The door's check-in: a badge scanner types like a keyboard and ends with Enter.
+    checkInField_ = new QLineEdit(this);
+    checkInField_->setObjectName(QStringLiteral("签到"));
+    checkInField_->setPlaceholderText(QStringLiteral("工号或姓名，回车签到"));
+    checkInField_->setMaxLength(64);
+    connect(checkInField_, &QLineEdit::returnPressed, this, &OperatorConsole::checkInTyped);
+    facts_->addRow(QStringLiteral("签到："), checkInField_);
+    checkInAnswer_ = addFact(QString(), "标签_操作台签到结果");
+    checkInAnswer_->setTextFormat(Qt::PlainText);
+    checkInPages_ = addFact(QString(), "标签_操作台签到网页");
+    checkInPages_->setTextFormat(Qt::PlainText);
+    checkInPages_->setWordWrap(true);
+    connect(&stage_.checkIn(), &CheckInController::changed, this, &OperatorConsole::refreshCheckIn);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(levels_, 1);
@@ -115,7 +131,28 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     connect(&ticker_, &QTimer::timeout, this, &OperatorConsole::refresh);
     ticker_.start();
     refresh();
+    refreshCheckIn();
     start_->setFocus(Qt::OtherFocusReason);
+}
+
+void OperatorConsole::refreshCheckIn() {
+    const bool open = stage_.checkIn().isOpen();
+    checkInField_->setEnabled(open);
+    const QString pages = stage_.checkIn().serverState();
+    checkInPages_->setText(pages.isEmpty() ? QStringLiteral("签到网页未运行") : pages);
+    if (!open) {
+        checkInAnswer_->clear();
+    }
+}
+
+void OperatorConsole::checkInTyped() {
+    const checkin::Answer answer = stage_.checkIn().checkInAtDesk(checkInField_->text());
+    QString text = QString::fromStdString(answer.message);
+    if (!answer.entry.empty()) {
+        text += QStringLiteral("：") + QString::fromStdString(answer.entry);
+    }
+    checkInAnswer_->setText(text);
+    checkInField_->clear();
 }
 
 QLabel* OperatorConsole::addFact(const QString& caption, const char* objectName) {

@@ -12,6 +12,7 @@ class QAction;
 class QComboBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -40,6 +41,8 @@ class OperatorConsole : public QWidget {
     void refreshLevelBox();
     void refreshLevels();
     void refreshLastBatch();
+    void refreshCheckIn();
+    void checkInTyped();
     // One line of the facts below the tables: a caption and its value.
     QLabel* addFact(const QString& caption, const char* objectName);
 
@@ -53,6 +56,9 @@ class OperatorConsole : public QWidget {
     QFormLayout* facts_;
     QLabel* poolLeft_;
     QLabel* fingerprint_;
+    QLineEdit* checkInField_;
+    QLabel* checkInAnswer_;
+    QLabel* checkInPages_;
     QTimer ticker_;
 };
 

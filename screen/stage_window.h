@@ -46,6 +46,7 @@ class ResultsWindow;
 namespace screen {
 
 class PressCodeMark;
+class CheckInController;
 class QtStage;
 class SplashWindow;
 class StageScreens;
@@ -166,6 +167,10 @@ class StageWindow : public QWidget {
     effects::FireworksWindow& fireworks() { return *fireworks_; }
 
     core::DrawSession& session() { return session_; }
+    // The lock on the candidate list, for the commands that replace the list.
+    std::optional<platform::ExclusiveFile>& candidateFile() { return candidateFile_; }
+    // 开始签到 / 结束签到, the wall and the desk's check-in.
+    CheckInController& checkIn() { return *checkIn_; }
     settings::SettingsFile& settingsFile() { return settings_; }
     toolkit::QtPrompt& prompt() { return prompt_; }
     const StageControls& controls() const { return controls_; }
@@ -257,6 +262,7 @@ class StageWindow : public QWidget {
     std::unique_ptr<core::DrawCycle> cycle_;
     PressCodeMark* pressMark_ = nullptr;
     QPointer<results::ResultsWindow> resultsWindow_; // 窗口_结果 while it is open
+    CheckInController* checkIn_ = nullptr;
 
     QAction* alignCentre_;
     QAction* alignLeft_;

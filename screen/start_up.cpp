@@ -4,6 +4,7 @@
 #include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
+#include "screen/checkin_controller.h"
 #include "screen/run_files.h"
 #include "screen/splash_window.h"
 #include "screen/stage_screens.h"
@@ -88,6 +89,7 @@ StartOutcome StageWindow::startUp() {
 
     applyTitleFile();
     indicatorTimer_->start();
+    checkIn_->reopenAfterRestart();
     return StartOutcome::Ready;
 }
 

@@ -15,6 +15,7 @@ inline constexpr Name zweizhi = "zweizhi";
 inline constexpr Name yanse = "yanse";
 inline constexpr Name jindu = "jindu";
 inline constexpr Name gongzheng = "gongzheng";
+inline constexpr Name qiandao = "qiandao";
 
 // Section zbt: prize levels 1..8.
 inline constexpr PerLevel levelName = {"特等奖", "一等奖", "二等奖", "三等奖",
@@ -106,6 +107,13 @@ inline constexpr PositionKeys levelLabelPosition = {"透明标签_奖项等级�
                                                     "透明标签_奖项等级顶边"};
 inline constexpr PositionKeys levelBoxPosition = {"组合框1左边", "组合框1顶边"};
 inline constexpr PositionKeys progressPosition = {"透明标签_抽取进度左边", "透明标签_抽取进度顶边"};
+
+// Section qiandao: check-in from phones and at the door.
+inline constexpr Name checkInPort = "端口";          // the pages' TCP port, 8750 when absent
+inline constexpr Name checkInOpen = "签到";          // "真" while the check-in wall is open
+inline constexpr Name checkInToken = "令牌";         // the secret part of the pages' address
+inline constexpr Name openRegistration = "开放登记"; // "真": names not on the list are taken
+inline constexpr Name checkInAddress = "地址";       // the operator's choice of address, if any
 
 // Words stored as values.
 inline constexpr Name yes = "真";

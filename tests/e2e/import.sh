@@ -31,8 +31,9 @@ start_app "$dir"
 stage=$(wait_window "QuorvaneVer5.5")
 shot_stage import-stage
 
-# The last entry of the popup menu.
-menu_choose 1000 500 Up Return
+# 导入参与名单…, the fourth entry from the end of the popup menu (开始签到, 结束签到 and
+# 中奖名单网页 follow it).
+menu_choose 1000 500 Up Up Up Up Return
 answer_file_dialog "打开" "$work/staff.xlsx"
 preview=$(wait_window "导入参与名单（预览）")
 shot import-preview
@@ -92,7 +93,7 @@ PY
 done
 
 # Once the event has drawn, an import is refused and changes nothing.
-menu_choose 1000 500 Up Return
+menu_choose 1000 500 Up Up Up Up Return
 refusal=$(wait_window "导入参与名单")
 shot import-refused
 press_in "$refusal" Return

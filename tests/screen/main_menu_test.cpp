@@ -134,6 +134,9 @@ class MainMenuTest : public QObject {
                               "界面大小", "当前某中奖人放弃", "软件初始化", "退出"}));
         QVERIFY(texts(menu).indexOf(QStringLiteral("操作台")) >= 13);
         QVERIFY(texts(menu).indexOf(QStringLiteral("导入参与名单…")) >= 13);
+        // Check-in's entries come last.
+        QCOMPARE(texts(menu).mid(texts(menu).size() - 3),
+                 (QStringList{"开始签到", "结束签到", "中奖名单网页"}));
         const std::vector<std::pair<QString, QStringList>> submenus = {
             {"抽奖结果",
              {"查看中奖结果", "导出中奖结果", "查看未中奖名单", "显示名单指纹", "导出为 Excel…",

@@ -1,0 +1,92 @@
+// quorvane-draw --close-checkin RUNDIR
+//
+// Replaces the candidate list with the entries 签到记录.txt holds, as 结束签到 with 是 does on
+// stage: refused once the event has drawn, or while the stage holds the list.
+#include "close_checkin.h"
+
+#include "checkin/checkin_desk.h"
+#include "checkin/checkin_event.h"
+#include "checkin/list_replacement.h"
+#include "core/candidate_list_load.h"
+#include "platform/exclusive_file.h"
+#include "platform/file_commit.h"
+#include "platform/files.h"
+#include "settings/record_files.h"
+#include "settings/settings_cipher.h"
+#include "settings/settings_file.h"
+#include "settings/settings_keys.h"
+
+#include <QDateTime>
+#include <iostream>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kRefused = 1;
+
+int refuse(const char* why) {
+    std::cerr << why << '\n';
+    return kRefused;
+}
+
+int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
+    const std::string listPath = platform::joinPath(run, "抽奖号码库.txt");
+    std::optional<platform::ExclusiveFile> list = platform::ExclusiveFile::open(listPath);
+    if (!list) {
+        return refuse("抽奖号码库.txt 不存在或正被抽奖程序使用，名单没有更换。");
+    }
+    settings::RecordFiles records(run, file);
+    const auto results = platform::readFile(records.resultsPath());
+    if (records.progressExists() || (results && !results->empty())) {
+        return refuse("本次活动已经开始抽奖，不能再更换名单。");
+    }
+    const auto bytes = list->readAll();
+    if (!bytes) {
+        return refuse("无法读取 抽奖号码库.txt，名单没有更换。");
+    }
+    checkin::Roster roster(checkin::listEntries(core::loadCandidateList(*bytes).pool));
+    const auto record =
+        platform::readFile(platform::joinPath(run, std::string(checkin::kRecordFile)));
+    checkin::restoreCheckIns(roster, checkin::parseRecord(record.value_or("")),
+                             checkin::checkInSettings(file).openRegistration);
+
+    const checkin::ListReplacement done = checkin::replaceListWithCheckedIn(
+        QString::fromStdString(run), file, roster.checkedInEntries(), QDateTime::currentDateTime());
+    list->close();
+    if (!done.replaced) {
+        return refuse(done.problem.toStdString().c_str());
+    }
+    // The load of the new list goes into the audit log, as at every start.
+    if (auto reopened = platform::ExclusiveFile::open(listPath)) {
+        if (const auto newBytes = reopened->readAll()) {
+            const core::LoadedList loaded = core::loadCandidateList(*newBytes);
+            records.recordListLoaded(loaded.sha256, loaded.pool.count());
+        }
+    }
+    std::cout << "已签到 " << roster.checkedInCount() << " 人，名单已更换为签到的参与者。\n";
+    if (!done.keptAs.isEmpty()) {
+        std::cout << "原来的名单保存为 " << done.keptAs.toStdString() << "\n";
+    }
+    return kDone;
+}
+
+} // namespace
+
+int closeCheckIn(const std::string& run) {
+    platform::finishInterruptedCommit(run);
+    settings::SettingsFile file(platform::joinPath(run, settings::kSettingsFile));
+    const bool plain = !file.readValue(settings::keys::zbt, settings::keys::interfaceMode).empty();
+    if (!plain) {
+        const auto bytes = platform::readFile(file.path());
+        if (bytes && !bytes->empty() &&
+            settings::decipherSettings(*bytes, settings::cipherPassPhrase()).empty()) {
+            return refuse("peizhi.a 无法读取，名单没有更换。");
+        }
+        file.probeAndDecipher();
+    }
+    const int code = closeWithSettings(run, file);
+    if (!plain) {
+        file.encipherInPlace();
+    }
+    return code;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Check-in as part of an event: its settings in section qiandao of peizhi.a, the address the
+// pages are reached at, and the check-ins its record holds against the list.
+#include "checkin_record.h"
+#include "platform/network_address.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace core {
+class CandidatePool;
+}
+namespace settings {
+class SettingsFile;
+}
+
+namespace checkin {
+
+inline constexpr std::uint16_t kDefaultPort = 8750;
+
+struct CheckInSettings {
+    std::uint16_t port = kDefaultPort;
+    std::string token;
+    bool openRegistration = false;
+    std::string chosenAddress; // empty: the address of the default route's interface
+};
+
+// Reads section qiandao; an event without a token gets a new random one, stored at once.
+CheckInSettings checkInSettings(settings::SettingsFile& file);
+bool wallOpen(const settings::SettingsFile& file);
+void setWallOpen(settings::SettingsFile& file, bool open);
+
+// The address phones reach the laptop at: the operator's choice while the laptop has it, else
+// the address of the interface with the default route, else (a hotspot without an uplink) the
+// first address of any interface; nothing when the laptop is on no network.
+std::optional<std::string> pagesAddress(const std::string& chosen,
+                                        const std::vector<platform::InterfaceAddress>& addresses,
+                                        const std::optional<std::string>& defaultInterface);
+
+// http://ADDRESS:PORT/t/TOKEN/
+std::string pagesUrl(const std::string& address, std::uint16_t port, const std::string& token);
+
+// The pool's entries in UTF-8, in the list's order.
+std::vector<std::string> listEntries(const core::CandidatePool& pool);
+
+} // namespace checkin

@@ -1,0 +1,246 @@
+#include "checkin_server.h"
+
+#include "form_decoding.h"
+#include "platform/gbk.h"
+
+#include <arpa/inet.h>
+#include <microhttpd.h>
+#include <netinet/in.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstring>
+
+namespace checkin {
+namespace {
+
+constexpr unsigned kConnections = 1000;
+constexpr unsigned kConnectionsPerAddress = 16;
+constexpr std::size_t kConnectionMemory = 32 * 1024; // headers and body of one request
+constexpr unsigned kIdleSeconds = 10;                // nothing received for this long: closed
+constexpr auto kRequestTime = std::chrono::seconds(20);
+constexpr std::size_t kBodyCap = 2048; // a form with one field of at most 64 characters
+constexpr std::size_t kStackSize = 256 * 1024;
+constexpr double kBurst = 30;
+constexpr double kRefillPerSecond = 2;
+
+constexpr const char* kHtml = "text/html; charset=utf-8";
+constexpr const char* kJson = "application/json; charset=utf-8";
+constexpr const char* kPolicy =
+    "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; "
+    "connect-src 'self'; form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+
+// What one request carries between the library's calls.
+struct RequestState {
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::string body;
+    bool tooLarge = false;
+    bool tooSlow = false;
+};
+
+MHD_Result trampoline(void* self, MHD_Connection* connection, const char* url, const char* method,
+                      const char*, const char* uploadData, std::size_t* uploadSize, void** state) {
+    return static_cast<CheckInServer*>(self)->handle(connection, url, method, uploadData,
+                                                     uploadSize, state) == MHD_YES
+               ? MHD_YES
+               : MHD_NO;
+}
+
+void completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+    delete static_cast<RequestState*>(*state);
+    *state = nullptr;
+}
+
+// The path is decoded by our own decoder: a malformed escape leaves it as it was, and such a
+// path matches no page.
+std::size_t unescape(void*, MHD_Connection*, char* text) {
+    const std::size_t length = std::strlen(text);
+    if (const auto decoded = percentDecoded(std::string_view(text, length), true)) {
+        std::memcpy(text, decoded->data(), decoded->size());
+        text[decoded->size()] = '\0';
+        return decoded->size();
+    }
+    return length;
+}
+
+std::string clientAddress(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    if (info == nullptr || info->client_addr == nullptr) {
+        return {};
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    if (info->client_addr->sa_family == AF_INET) {
+        const auto* in = reinterpret_cast<const sockaddr_in*>(info->client_addr);
+        ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    }
+    return text;
+}
+
+std::string header(MHD_Connection* connection, const char* name) {
+    const char* value = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+} // namespace
+
+CheckInServer::CheckInServer(std::string token, CheckInDesk* desk)
+    : token_(std::move(token)), desk_(desk), limiter_(kBurst, kRefillPerSecond) {}
+
+CheckInServer::~CheckInServer() {
+    stop();
+}
+
+bool CheckInServer::start(std::uint16_t port) {
+    stop();
+    daemon_ = MHD_start_daemon(
+        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_POLL_INTERNAL_THREAD, port, nullptr, nullptr,
+        &trampoline, this, MHD_OPTION_CONNECTION_LIMIT, kConnections,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerAddress,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
+        kIdleSeconds, MHD_OPTION_THREAD_STACK_SIZE, kStackSize, MHD_OPTION_NOTIFY_COMPLETED,
+        &completed, nullptr, MHD_OPTION_UNESCAPE_CALLBACK, &unescape, nullptr,
+        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U, MHD_OPTION_END);
+    return daemon_ != nullptr;
+}
+
+std::uint16_t CheckInServer::port() const {
+    const MHD_DaemonInfo* info =
+        daemon_ == nullptr ? nullptr : MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    return info == nullptr ? 0 : info->port;
+}
+
+void CheckInServer::stop() {
+    if (daemon_ != nullptr) {
+        MHD_stop_daemon(daemon_);
+        daemon_ = nullptr;
+    }
+}
+
+void CheckInServer::setWinners(std::vector<LevelWinners> levels) {
+    std::lock_guard lock(winnersMutex_);
+    winners_ = std::move(levels);
+}
+
+int CheckInServer::send(MHD_Connection* connection, const Reply& reply) {
+    MHD_Response* response = MHD_create_response_from_buffer(
+        reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (response == nullptr) {
+        return MHD_NO;
+    }
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, reply.contentType);
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
+    MHD_add_response_header(response, "Content-Security-Policy", kPolicy);
+    const MHD_Result queued = MHD_queue_response(connection, reply.status, response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+int CheckInServer::handle(MHD_Connection* connection, const char* url, const char* method,
+                          const char* uploadData, std::size_t* uploadSize, void** state) {
+    auto* request = static_cast<RequestState*>(*state);
+    if (request == nullptr) {
+        // The request's headers are in: everything that can be refused now is.
+        *state = new RequestState;
+        const std::string address = clientAddress(connection);
+        if (!limiter_.allow(address)) {
+            return send(connection, {429, errorPage("请求太频繁，请稍后再试"), kHtml});
+        }
+        const Route route = routeOf(url, token_);
+        const std::string_view verb = method;
+        const bool read = verb == MHD_HTTP_METHOD_GET || verb == MHD_HTTP_METHOD_HEAD;
+        if (route == Route::Unknown || (route != Route::Winners && desk_ == nullptr)) {
+            return send(connection, {404, errorPage("页面不存在"), kHtml});
+        }
+        if (route == Route::CheckIn ? verb != MHD_HTTP_METHOD_POST : !read) {
+            return send(connection, {405, errorPage("不支持的请求"), kHtml});
+        }
+        if (route == Route::Page) {
+            return send(connection, {200, checkInPage(std::nullopt), kHtml});
+        }
+        if (route == Route::Winners) {
+            return send(connection, winners(connection));
+        }
+        const std::string length = header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH);
+        std::size_t declared = 0;
+        const auto [end, error] =
+            std::from_chars(length.data(), length.data() + length.size(), declared);
+        if (!length.empty() && (error != std::errc() || declared > kBodyCap)) {
+            return send(connection, {413, errorPage("内容太长"), kHtml});
+        }
+        return MHD_YES;
+    }
+    if (*uploadSize > 0) {
+        if (request->body.size() + *uploadSize > kBodyCap) {
+            request->tooLarge = true;
+        } else {
+            request->body.append(uploadData, *uploadSize);
+        }
+        if (std::chrono::steady_clock::now() - request->started > kRequestTime) {
+            request->tooSlow = true;
+        }
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    if (request->tooLarge) {
+        return send(connection, {413, errorPage("内容太长"), kHtml});
+    }
+    if (request->tooSlow) {
+        return send(connection, {408, errorPage("请求超时，请再试一次"), kHtml});
+    }
+    return send(connection, checkIn(connection, request->body, clientAddress(connection)));
+}
+
+CheckInServer::Reply CheckInServer::checkIn(MHD_Connection* connection, const std::string& body,
+                                            const std::string& address) {
+    const bool json =
+        header(connection, MHD_HTTP_HEADER_ACCEPT).find("application/json") != std::string::npos;
+    const FormField who = formField(body, "who");
+    Answer answer;
+    unsigned status = 200;
+    if (!who.wellFormed || !who.value) {
+        answer = {false, {}, "没有收到姓名，请再试一次"};
+        status = 400;
+    } else {
+        answer = desk_->checkIn(*who.value, How::Phone, address);
+    }
+    return json ? Reply{status, answerJson(answer), kJson}
+                : Reply{status, checkInPage(answer), kHtml};
+}
+
+CheckInServer::Reply CheckInServer::winners(MHD_Connection* connection) {
+    std::vector<LevelWinners> levels;
+    {
+        std::lock_guard lock(winnersMutex_);
+        levels = winners_;
+    }
+    std::optional<WinnersLookup> lookup;
+    const char* typed = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "q");
+    if (typed != nullptr && platform::isUtf8(typed)) {
+        lookup = WinnersLookup{trimmed(typed), {}};
+        std::vector<std::string> entries;
+        std::vector<std::pair<const LevelWinners*, const Winner*>> where;
+        for (const LevelWinners& level : levels) {
+            for (const Winner& winner : level.winners) {
+                entries.push_back(winner.entry);
+                where.emplace_back(&level, &winner);
+            }
+        }
+        const Match match = Roster(std::move(entries)).find(lookup->typed);
+        if (lookup->typed.empty()) {
+            lookup.reset();
+        } else if (match.kind == Match::Kind::Found) {
+            const auto [level, winner] = where[match.index];
+            lookup->finding = "恭喜！" + winner->shown + " 中了 " + level->level;
+        } else if (match.kind == Match::Kind::Several) {
+            lookup->finding = "有多位同名，请输入工号";
+        } else {
+            lookup->finding = "暂时没有找到您的名字";
+        }
+    }
+    return {200, winnersPage(levels, lookup), kHtml};
+}
+
+} // namespace checkin

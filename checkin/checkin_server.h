@@ -1,0 +1,62 @@
+#pragma once
+// The check-in pages over HTTP, on libmicrohttpd: one thread per connection (a check-in waits
+// for its line to be on the disk, and the waits of many phones share one sync).
+//
+// Limits, all built into the library or checked before anything is read: connections in all
+// and per address, memory per connection, an idle timeout while headers or body arrive, a
+// time limit on a whole request, a body size cap, and requests per address. Only the paths
+// under /t/TOKEN/ answer; nothing is ever served from the disk.
+#include "address_limiter.h"
+#include "checkin_desk.h"
+#include "web_pages.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct MHD_Daemon;
+struct MHD_Connection;
+
+namespace checkin {
+
+class CheckInServer {
+  public:
+    // `desk` may be null: then only the winners page answers (check-in is over).
+    CheckInServer(std::string token, CheckInDesk* desk);
+    ~CheckInServer();
+    CheckInServer(const CheckInServer&) = delete;
+    CheckInServer& operator=(const CheckInServer&) = delete;
+
+    // Listens on every IPv4 address at `port` (0: any free port); false when the port cannot
+    // be had.
+    bool start(std::uint16_t port);
+    std::uint16_t port() const;
+    void stop();
+    bool running() const { return daemon_ != nullptr; }
+
+    void setWinners(std::vector<LevelWinners> levels);
+
+    // The libmicrohttpd callback; public only for the C trampoline.
+    int handle(MHD_Connection* connection, const char* url, const char* method,
+               const char* uploadData, std::size_t* uploadSize, void** state);
+
+  private:
+    struct Reply {
+        unsigned status;
+        std::string body;
+        const char* contentType;
+    };
+    int send(MHD_Connection* connection, const Reply& reply);
+    Reply checkIn(MHD_Connection* connection, const std::string& body, const std::string& address);
+    Reply winners(MHD_Connection* connection);
+
+    std::string token_;
+    CheckInDesk* desk_;
+    MHD_Daemon* daemon_ = nullptr;
+    AddressLimiter limiter_;
+    std::mutex winnersMutex_;
+    std::vector<LevelWinners> winners_;
+};
+
+} // namespace checkin

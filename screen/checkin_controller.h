@@ -1,0 +1,74 @@
+#pragma once
+// 开始签到 and 结束签到 on stage: the wall over the stage, the pages' server for the phones,
+// the desk's check-in of the operator's console, and at the end the choice whether only the
+// checked-in entries take part. The wall's state is kept in peizhi.a, so that a restart
+// during check-in comes back to it.
+#include "checkin/checkin_desk.h"
+#include "checkin/checkin_server.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+namespace screen {
+
+class CheckInWall;
+class StageWindow;
+
+class CheckInController : public QObject {
+    Q_OBJECT
+  public:
+    explicit CheckInController(StageWindow& stage);
+    ~CheckInController() override;
+
+    bool isOpen() const { return desk_ != nullptr; }
+    void open();
+    // Asks whether only the checked-in entries take part, and closes the wall (Cancel keeps
+    // it open).
+    void close();
+    // Start-up: the wall again when it was open at the last exit.
+    void reopenAfterRestart();
+
+    // The winners page alone, for the hall to follow the draw on their phones, while the wall
+    // is closed (with the wall open it runs anyway).
+    void setWinnersPage(bool on);
+    bool winnersPage() const { return winnersPage_; }
+
+    // The console's 签到 field (现场).
+    checkin::Answer checkInAtDesk(const QString& typed);
+    // What the console says about the pages: their address and whether they run; empty when
+    // no page runs.
+    QString serverState() const { return serverState_; }
+
+  signals:
+    void changed();
+
+  private:
+    bool start();
+    // The pages' server for the desk (none: the winners page alone), and the console's line
+    // about it. Returns the pages' address, empty when no phone can reach them.
+    QString startServer(checkin::CheckInDesk* desk);
+    void stop();
+    void refresh();
+    void publishWinners();
+    bool eventHasDrawn() const;
+    void replaceList();
+
+    StageWindow& stage_;
+    // The server's threads use the desk and the desk the log: declared in this order, they
+    // are destroyed server first.
+    std::optional<checkin::CheckInLog> log_;
+    std::unique_ptr<checkin::CheckInDesk> desk_;
+    std::unique_ptr<checkin::CheckInServer> server_;
+    QPointer<CheckInWall> wall_;
+    QTimer ticker_;
+    std::uint64_t shownVersion_ = 0;
+    std::string publishedResults_;
+    QString serverState_;
+    bool winnersPage_ = false;
+};
+
+} // namespace screen

@@ -1,0 +1,191 @@
+#include "checkin/checkin_server.h"
+
+#include "http_client.h"
+#include "platform/files.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace testing_support;
+
+const std::string kToken = "00112233445566778899aabbccddeeff";
+const std::string kBase = "/t/" + kToken + "/";
+
+class CheckInServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto file = platform::AppendFile::open(path);
+        ASSERT_TRUE(file);
+        log.emplace(std::move(*file));
+        desk.emplace(checkin::Roster({"1001 张三", "1002 李四", "1003 <b>王五</b>",
+                                      "1004 <script>x", "1005 &#21333;"}),
+                     *log, false, [] { return std::string("2026-12-15T19:05:07+08:00"); });
+        server.emplace(kToken, &*desk);
+        ASSERT_TRUE(server->start(0));
+        port = server->port();
+        ASSERT_NE(port, 0);
+    }
+    std::size_t recorded() const {
+        return checkin::parseRecord(platform::readFile(path).value_or("")).size();
+    }
+
+    TempDir dir;
+    std::string path = dir.file("签到记录.txt");
+    std::optional<checkin::CheckInLog> log;
+    std::optional<checkin::CheckInDesk> desk;
+    std::optional<checkin::CheckInServer> server;
+    std::uint16_t port = 0;
+};
+
+TEST_F(CheckInServerTest, ThePageIsAPlainFormWithNothingFromOutside) {
+    const std::string response = roundTrip(port, get(kBase));
+    EXPECT_EQ(statusOf(response), 200);
+    const std::string body = bodyOf(response);
+    EXPECT_NE(body.find("<form id=\"form\" method=\"post\" action=\"checkin\""), std::string::npos);
+    EXPECT_NE(body.find("name=\"who\""), std::string::npos);
+    EXPECT_EQ(body.find("http"), std::string::npos);
+    EXPECT_EQ(body.find("src="), std::string::npos);
+    EXPECT_NE(response.find("Content-Security-Policy: default-src 'none'"), std::string::npos);
+}
+
+TEST_F(CheckInServerTest, UnknownPathsWrongTokensAndWrongMethodsChangeNothing) {
+    const std::string wrong = "/t/00112233445566778899aabbccddeefe/";
+    const struct {
+        std::string request;
+        int status;
+    } cases[] = {
+        {get("/"), 404},
+        {get("/favicon.ico"), 404},
+        {get("/t/" + kToken), 404},
+        {get(wrong), 404},
+        {post(wrong + "checkin", "who=1001", true), 404},
+        {get(kBase + "checkin"), 405},
+        {post(kBase, "who=1001", true), 405},
+        {get(kBase + "..%2F..%2Fetc%2Fpasswd"), 404},
+        {get("/t/" + kToken + "%2Fcheckin"), 405}, // the escaped slash is a slash
+        {get(kBase + "%zz"), 404},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(statusOf(roundTrip(port, c.request)), c.status) << c.request;
+    }
+    EXPECT_EQ(recorded(), 0u);
+    EXPECT_EQ(desk->status().checkedIn, 0u);
+}
+
+TEST_F(CheckInServerTest, ChecksInWithJsonOrAPageAndEscapesEveryText) {
+    std::string response = roundTrip(port, post(kBase + "checkin", "who=1001", true));
+    EXPECT_EQ(statusOf(response), 200);
+    EXPECT_NE(response.find("Content-Type: application/json; charset=utf-8"), std::string::npos);
+    EXPECT_EQ(bodyOf(response),
+              "{\"ok\": true, \"entry\": \"1001 张三\", \"message\": \"签到成功\"}");
+
+    response = roundTrip(port, post(kBase + "checkin", "who=1003", false));
+    EXPECT_EQ(statusOf(response), 200);
+    std::string body = bodyOf(response);
+    EXPECT_NE(body.find("1003 &lt;b&gt;王五&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(body.find("<b>王五"), std::string::npos);
+
+    response = roundTrip(port, post(kBase + "checkin", "who=%3Cscript%3Ex", true));
+    EXPECT_EQ(bodyOf(response), "{\"ok\": true, \"entry\": \"1004 \\u003cscript\\u003ex\", "
+                                "\"message\": \"签到成功\"}");
+    response = roundTrip(port, post(kBase + "checkin", "who=1005", false));
+    EXPECT_NE(bodyOf(response).find("1005 &amp;#21333;"), std::string::npos);
+
+    response = roundTrip(port, post(kBase + "checkin", "who=%E8%B5%B5", true));
+    EXPECT_EQ(bodyOf(response), "{\"ok\": false, \"entry\": \"\", \"message\": "
+                                "\"名单中没有找到，请联系工作人员\"}");
+    EXPECT_EQ(recorded(), 4u);
+}
+
+TEST_F(CheckInServerTest, MalformedAndOversizedBodiesAreRefused) {
+    const std::string big(5000, 'a');
+    const std::string cases[] = {
+        post(kBase + "checkin", "who=%E5%BC", true),
+        post(kBase + "checkin", "who=%zz1001", true),
+        post(kBase + "checkin", "name=1001", true),
+        post(kBase + "checkin", "who=1001&" + big, true),
+        "POST " + kBase +
+            "checkin HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+            "Content-Length: 99999999\r\n\r\nwho=1001",
+        "POST " + kBase +
+            "checkin HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+            "Transfer-Encoding: chunked\r\n\r\n9\r\nwho=1001&\r\n1388\r\n" +
+            big + "\r\n0\r\n\r\n",
+    };
+    const int statuses[] = {400, 400, 400, 413, 413, 413};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(statusOf(roundTrip(port, cases[i])), statuses[i]) << cases[i].substr(0, 120);
+    }
+    EXPECT_EQ(recorded(), 0u);
+    // A header block larger than a connection may hold.
+    const std::string hugeHeader = "GET " + kBase +
+                                   " HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(64 * 1024, 'b') +
+                                   "\r\nConnection: close\r\n\r\n";
+    const int status = statusOf(roundTrip(port, hugeHeader));
+    EXPECT_TRUE(status == 431 || status == 413 || status == 0) << status;
+}
+
+TEST_F(CheckInServerTest, ASlowSenderIsCutOffAndHoldsUpNobody) {
+    RawConnection slow(port, "127.0.0.9");
+    ASSERT_TRUE(slow.connected());
+    ASSERT_TRUE(slow.send("POST " + kBase + "checkin HTTP/1.1\r\nHost: x\r\nContent-Le"));
+    EXPECT_EQ(bodyOf(roundTrip(port, post(kBase + "checkin", "who=1002", true))),
+              "{\"ok\": true, \"entry\": \"1002 李四\", \"message\": \"签到成功\"}");
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(slow.receiveAll(), ""); // closed without an answer once it stayed idle
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(25));
+    EXPECT_EQ(recorded(), 1u);
+}
+
+TEST_F(CheckInServerTest, AFloodFromOneAddressIsHeldBackAndOthersGetIn) {
+    int refused = 0;
+    for (int i = 0; i < 60; ++i) {
+        const std::string response =
+            roundTrip(port, post(kBase + "checkin", "who=9999", true), "127.0.0.7");
+        refused += statusOf(response) == 429 ? 1 : 0;
+    }
+    EXPECT_GE(refused, 20);
+    // More connections from one address than it may hold: the extra ones are closed at once.
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 24; ++i) {
+        held.push_back(std::make_unique<RawConnection>(port, "127.0.0.8"));
+        held.back()->send("GET ");
+    }
+    RawConnection extra(port, "127.0.0.8");
+    extra.send(get(kBase));
+    EXPECT_EQ(extra.receiveAll(), "");
+    EXPECT_EQ(bodyOf(roundTrip(port, post(kBase + "checkin", "who=1002", true), "127.0.0.6")),
+              "{\"ok\": true, \"entry\": \"1002 李四\", \"message\": \"签到成功\"}");
+    EXPECT_EQ(recorded(), 1u);
+}
+
+TEST_F(CheckInServerTest, WinnersPageShowsMaskedWinnersAndLooksOneUp) {
+    server->setWinners(
+        {{"一等奖", {{"138****5678", "13812345678"}, {"<b>赵六</b>", "<b>赵六</b>"}}}});
+    std::string body = bodyOf(roundTrip(port, get(kBase + "winners")));
+    EXPECT_NE(body.find("<h2>一等奖</h2>"), std::string::npos);
+    EXPECT_NE(body.find("138****5678"), std::string::npos);
+    EXPECT_EQ(body.find("13812345678"), std::string::npos);
+    EXPECT_NE(body.find("&lt;b&gt;赵六&lt;/b&gt;"), std::string::npos);
+    EXPECT_NE(body.find("http-equiv=\"refresh\""), std::string::npos);
+    body = bodyOf(roundTrip(port, get(kBase + "winners?q=13812345678")));
+    EXPECT_NE(body.find("恭喜！138****5678 中了 一等奖"), std::string::npos);
+    body = bodyOf(roundTrip(port, get(kBase + "winners?q=%3Cscript%3E")));
+    EXPECT_NE(body.find("value=\"&lt;script&gt;\""), std::string::npos);
+    EXPECT_NE(body.find("暂时没有找到您的名字"), std::string::npos);
+}
+
+TEST(CheckInServerWithoutDesk, OnlyTheWinnersPageAnswers) {
+    checkin::CheckInServer server(kToken, nullptr);
+    ASSERT_TRUE(server.start(0));
+    EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase))), 404);
+    EXPECT_EQ(statusOf(roundTrip(server.port(), post(kBase + "checkin", "who=1", true))), 404);
+    EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase + "winners"))), 200);
+}
+
+} // namespace

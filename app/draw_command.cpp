@@ -1,5 +1,6 @@
 // quorvane-draw RUNDIR LEVEL [--resume] [--seed N]
 // quorvane-draw --verify RUNDIR
+// quorvane-draw --help
 //
 // The core's second front end: one press of Start and one Stop on a run directory, without a
 // screen. It reads the settings and the candidate list as the stage program does, draws one
@@ -211,20 +212,29 @@ int verify(const std::string& runDirectory) {
 
 } // namespace
 
+constexpr std::string_view kUsage =
+    "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N]\n"
+    "       quorvane-draw --verify RUNDIR\n"
+    "       quorvane-draw --help\n"
+    "  Draws one batch of LEVEL (UTF-8) in the run directory RUNDIR and prints the winners.\n"
+    "  --resume  continue the saved draw (counters, results, progress)\n"
+    "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it\n"
+    "  --verify  replay the audit log of RUNDIR from its candidate list and check every batch, "
+    "the chain of records and the record files\n"
+    "  --help    print this text and exit\n";
+
 int main(int argc, char** argv) {
+    // Asked for, the usage is the answer; after a mistake it explains the refusal.
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc == 3 && std::string_view(argv[1]) == "--verify") {
         return verify(argv[2]);
     }
     const std::optional<Arguments> args = parseArguments(argc, argv);
     if (!args) {
-        std::cerr << "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N]\n"
-                     "       quorvane-draw --verify RUNDIR\n"
-                     "  Draws one batch of LEVEL (UTF-8) in the run directory RUNDIR and prints "
-                     "the winners.\n"
-                     "  --resume  continue the saved draw (counters, results, progress)\n"
-                     "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it\n"
-                     "  --verify  replay the audit log of RUNDIR from its candidate list and "
-                     "check every batch, the chain of records and the record files\n";
+        std::cerr << kUsage;
         return kBadArguments;
     }
     return draw(*args);

@@ -1,4 +1,5 @@
 // The screen toolkit: labels, picture buttons and boxes, the Ctrl-drag and the prompt.
+#include "toolkit/caption_fit.h"
 #include "toolkit/ctrl_drag.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -304,6 +306,38 @@ class ToolkitTest : public QObject {
             box->button(QMessageBox::No)->click();
         });
         QCOMPARE(prompt.ask("q", "t", Buttons::YesNo, Icon::Question), Answer::No);
+    }
+
+    // A caption in a font too large for its button (a screen of many dots per inch) gets a
+    // font in which it fits; one that fits keeps its font.
+    void captionsAreFittedIntoTheirButtons_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("a 40 pixel button, 20 pixel glyphs") << 40 << 20 << true;
+        QTest::newRow("a 40 pixel button, 12 pixel glyphs") << 40 << 12 << false;
+        QTest::newRow("a 200 pixel button") << 200 << 30 << false;
+    }
+    void captionsAreFittedIntoTheirButtons() {
+        QFETCH(int, width);
+        QFETCH(int, pixels);
+        QFETCH(bool, smaller);
+        QWidget parent;
+        QFont font(QStringLiteral("Noto Sans Mono CJK SC"));
+        font.setPixelSize(pixels);
+        parent.setFont(font);
+        QPushButton button(QStringLiteral("《"), &parent);
+        button.setGeometry(0, 0, width, 20);
+        const QStringList captions{QStringLiteral("《有"), QStringLiteral("《无")};
+        toolkit::fitCaptions(button, captions);
+        QCOMPARE(QFontInfo(button.font()).pixelSize() < pixels, smaller);
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        const int inside =
+            button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+        for (const QString& caption : captions) {
+            QVERIFY(button.fontMetrics().horizontalAdvance(caption) <= inside);
+        }
     }
 
     // A question about a change a slip must not make: Return and Escape both answer No.

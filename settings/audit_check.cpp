@@ -57,7 +57,7 @@ class Replay {
     bool apply(const AuditRecord& record, std::size_t number) {
         number_ = number;
         const std::string type = record.field("type").value_or("");
-        if (type != "list" && !replacedListHolds()) {
+        if (type != "list" && !drawsNothing(type, record) && !replacedListHolds()) {
             return false;
         }
         if (type != "resume" && type != "list" && startPending_) {
@@ -135,6 +135,12 @@ class Replay {
         return fail(unmatchedList_->second);
     }
 
+    // Preparing over several sittings: a list replaced later may be followed by exits and by
+    // resumes of a progress without entries, none of which takes anything from it.
+    bool drawsNothing(const std::string& type, const AuditRecord& record) const {
+        return unmatchedList_ && (type == "exit" || (type == "resume" && record.progress.empty()));
+    }
+
     bool list(const AuditRecord& record) {
         if (!listBytes_) {
             return fail("the candidate list " + std::string(kListFile) + " is missing");
@@ -145,6 +151,7 @@ class Replay {
                                                 record.field("sha256").value_or("") + ") is not " +
                                                 std::string(kListFile) + " now (sha256 " +
                                                 listSha_ + ")");
+            startPending_ = true;
             return true;
         }
         pool_.loadPool(core::candidateListAsGbk(*listBytes_));
@@ -174,6 +181,9 @@ class Replay {
         std::string progress;
         for (const std::string& winner : winners_) {
             progress += platform::gbk(winner) + "\r\n";
+        }
+        if (unmatchedList_) {
+            return true; // nothing resumed, from a list that was not kept
         }
         const std::size_t before = pool_.count();
         core::removeDrawn(pool_, progress, record.field("repeats") == "true");

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace toolkit {
@@ -32,6 +33,9 @@ class FileTypeWords : public QTranslator {
 } // namespace
 
 bool installQtTranslations(QCoreApplication& application) {
+    // Dates, sizes and file type names in the file dialog follow the default locale, not the
+    // desktop's language.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     auto* catalogue = new QTranslator(&application);
     if (!catalogue->load(QStringLiteral("qtbase_zh_CN"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

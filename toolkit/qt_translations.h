@@ -4,9 +4,10 @@ class QCoreApplication;
 
 namespace toolkit {
 
-// Loads Qt's Chinese catalogue from Qt's translations directory and installs it on the
-// application, with the words Qt 6 asks for under a context the catalogue does not yet use.
-// False when the catalogue is missing (the dialogs stay in English).
+// Makes Chinese (China) the default locale, loads Qt's Chinese catalogue from Qt's translations
+// directory and installs it on the application, with the words Qt 6 asks for under a context
+// the catalogue does not yet use. False when the catalogue is missing (Qt's words stay in
+// English).
 bool installQtTranslations(QCoreApplication& application);
 
 } // namespace toolkit

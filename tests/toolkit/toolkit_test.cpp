@@ -20,6 +20,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -417,6 +418,9 @@ class ToolkitTest : public QObject {
         file.close();
         const QFileIconProvider provider;
         QCOMPARE(provider.type(QFileInfo(dir.path())), QStringLiteral("文件夹"));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QCOMPARE(QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment(),
+                 QStringLiteral("纯文本文档"));
         QVERIFY2(!provider.type(QFileInfo(file.fileName())).contains(QStringLiteral("File")),
                  qPrintable(provider.type(QFileInfo(file.fileName()))));
         QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),

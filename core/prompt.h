@@ -24,10 +24,9 @@ class Prompt {
                                                const std::string& initial) = 0;
     // An input box that offers `choices` to pick from and still takes any typed text; it starts
     // empty. Where no list can be shown, a plain input box.
-    virtual std::optional<std::string> askTextOffering(const std::string& prompt,
-                                                       const std::string& title,
-                                                       const std::vector<std::string>& choices) {
-        (void)choices;
+    virtual std::optional<std::string>
+    askTextOffering(const std::string& prompt, const std::string& title,
+                    [[maybe_unused]] const std::vector<std::string>& choices) {
         return askText(prompt, title, {});
     }
 

@@ -3,6 +3,7 @@
 // quorvane-draw --commit SHEET
 // quorvane-draw --close-checkin RUNDIR
 // quorvane-draw --import FILE RUNDIR [options]
+// quorvane-draw --help
 //
 // The core's second front end: one press of Start and one Stop on a run directory, without a
 // screen. It reads the settings and the candidate list as the stage program does, draws one
@@ -265,9 +266,38 @@ int commit(const std::string& sheetPath) {
 
 } // namespace
 
+constexpr std::string_view kUsage =
+    "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary-code CODE]\n"
+    "       quorvane-draw --verify RUNDIR [--notary SHEET]\n"
+    "       quorvane-draw --commit SHEET\n"
+    "       quorvane-draw --close-checkin RUNDIR\n"
+    "       quorvane-draw --import FILE RUNDIR [--sheet N] [--header-row N|none] "
+    "[--columns LIST] [--dry-run]\n"
+    "       quorvane-draw --help\n"
+    "  Draws one batch of LEVEL (UTF-8) in the run directory RUNDIR and prints the winners, "
+    "then the press's 校验码.\n"
+    "  --resume  continue the saved draw (counters, results, progress)\n"
+    "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it; its records say "
+    "the seed was given by hand\n"
+    "  --notary-code CODE  the notary's 8-digit code for this press (notary mode)\n"
+    "  --verify  replay the audit log of RUNDIR from its candidate list and check every batch, "
+    "the chain of records and the record files; the first line is the verdict (通过, 不通过 or "
+    "无法核对), exit code 0 only for 通过\n"
+    "  --notary SHEET  also check every notarised press against the notary's sheet of codes\n"
+    "  --commit SHEET  print the SHA-256 of a notary's sheet of codes (the commitment)\n"
+    "  --close-checkin  make the checked-in entries of RUNDIR the candidate list\n"
+    "  --import  replace the candidate list of RUNDIR with a workbook's or a CSV file's "
+    "entries, as 导入参与名单… does (--dry-run prints them and changes nothing)\n"
+    "  --help    print this text and exit\n";
+
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "--import") {
         return importCommand(argc, argv);
+    }
+    // Asked for, the usage is the answer; after a mistake it explains the refusal.
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
     }
     if (argc == 3 && std::string_view(argv[1]) == "--verify") {
         return verify(argv[2], std::nullopt);
@@ -284,26 +314,7 @@ int main(int argc, char** argv) {
     }
     const std::optional<Arguments> args = parseArguments(argc, argv);
     if (!args) {
-        std::cerr << "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary-code CODE]\n"
-                     "       quorvane-draw --verify RUNDIR [--notary SHEET]\n"
-                     "       quorvane-draw --commit SHEET\n"
-                     "       quorvane-draw --close-checkin RUNDIR\n"
-                     "  Draws one batch of LEVEL (UTF-8) in the run directory RUNDIR and prints "
-                     "the winners.\n"
-                     "  --resume  continue the saved draw (counters, results, progress)\n"
-                     "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it; "
-                     "its records say the seed was given by hand\n"
-                     "  --notary-code CODE  the notary's 8-digit code for this press (notary "
-                     "mode)\n"
-                     "  --verify  replay the audit log of RUNDIR from its candidate list and "
-                     "check every batch, the chain of records and the record files; the first "
-                     "line is the verdict (通过, 不通过 or 无法核对), exit code 0 only for 通过\n"
-                     "  --notary SHEET  also check every notarised press against the notary's "
-                     "sheet of codes\n"
-                     "  --commit SHEET  print the SHA-256 of a notary's sheet of codes (the "
-                     "commitment)\n"
-                     "  --close-checkin  make the checked-in entries of RUNDIR the candidate "
-                     "list\n";
+        std::cerr << kUsage;
         return kBadArguments;
     }
     return draw(*args);

@@ -2,16 +2,16 @@
 // runs the sequence of the program's start, then runs the event loop.
 // Usage: quorvane [RUNDIR]
 #include "app/run_location.h"
+#include "screen/stage_summons.h"
 #include "screen/stage_window.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
+#include "toolkit/qt_translations.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -38,12 +38,7 @@ void preferXWayland(int argc, char** argv) {
 int main(int argc, char** argv) {
     preferXWayland(argc, argv);
     QApplication application(argc, argv);
-    // Qt's own dialogs and buttons in Chinese: 是 / 否 / 取消.
-    QTranslator translator;
-    if (translator.load(QStringLiteral("qtbase_zh_CN"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&translator);
-    }
+    toolkit::installQtTranslations(application);
 
     const launch::RunDirectoryChoice run = launch::chooseRunDirectory(
         QCoreApplication::arguments().mid(1), QCoreApplication::applicationDirPath(),
@@ -72,9 +67,12 @@ int main(int argc, char** argv) {
     environment.screenOrigin = QGuiApplication::primaryScreen()->geometry().topLeft();
     screen::StageWindow stage(environment);
     if (stage.startUp() == screen::StartOutcome::EndProgram) {
+        // Refused by the instance lock, the start brings the running stage forward instead.
+        screen::summonRunningStage(run.path);
         return 0;
     }
     stage.show();
+    new screen::StageSummons(run.path, stage);
     if (firstStart) {
         toolkit::QtPrompt(&stage).ask(toolkit::toGbk(launch::firstStartMessage(run.path)),
                                       toolkit::gbkFromUtf8(launch::firstStartTitle),

@@ -108,7 +108,9 @@ EventFolderState prepareEventFolder(const QString& folder, const QString& templa
 QString firstStartMessage(const QString& folder) {
     return QStringLiteral("已为本次抽奖活动建立文件夹：\n\n%1\n\n"
                           "参加抽奖的名单在这个文件夹的“抽奖号码库.txt”里，每行一个号码或姓名。"
-                          "现在里面是一份示例名单：请在活动前退出本程序，换上您自己的名单。\n\n"
+                          "现在里面是一份示例名单：在舞台上单击右键，选“导入参与名单…”，"
+                          "即可换成您自己的名单（Excel、CSV 或文本文件）；"
+                          "也可以在活动前退出本程序，直接编辑这个文件。\n\n"
                           "奖项已预设了几个示例：在舞台上单击右键，选“奖项设置”即可修改。")
         .arg(QDir::toNativeSeparators(folder));
 }

@@ -1,5 +1,6 @@
 #include "forfeit.h"
 
+#include "forfeit_choice.h"
 #include "platform/gbk.h"
 #include "result_lines.h"
 
@@ -20,11 +21,7 @@ void forfeit(DrawSession& session, Stage& stage, Prompt& prompt, DrawRecords& re
         prompt.message(nobody);
         return;
     }
-    static const std::string question =
-        platform::gbk("如确定某人放弃领奖，请输入此人名单(或号码),然后点【确定】\r\n\r\n"
-                      "否则，请点击【取消】");
-    static const std::string title = platform::gbk("确定当前某人放弃领奖吗？");
-    const std::optional<std::string> typed = prompt.askText(question, title, {});
+    const std::optional<std::string> typed = askWhoForfeits(session, prompt);
     if (!typed) {
         return;
     }

@@ -3,10 +3,13 @@
 // real dialogs; tests answer them in advance.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace core {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: a Yes/No question whose default button (Return) is No, for a change that a
+// slip of the finger must not make.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Icon { None, Information, Question, Error };
 enum class Answer { Ok, Cancel, Yes, No };
 
@@ -19,6 +22,13 @@ class Prompt {
     // The text confirmed with OK, or nothing on Cancel.
     virtual std::optional<std::string> askText(const std::string& prompt, const std::string& title,
                                                const std::string& initial) = 0;
+    // An input box that offers `choices` to pick from and still takes any typed text; it starts
+    // empty. Where no list can be shown, a plain input box.
+    virtual std::optional<std::string>
+    askTextOffering(const std::string& prompt, const std::string& title,
+                    [[maybe_unused]] const std::vector<std::string>& choices) {
+        return askText(prompt, title, {});
+    }
 
     void message(const std::string& text, const std::string& title = {}) {
         ask(text, title, Buttons::Ok, Icon::None);

@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "table_export.h"
+#include "toolkit/dialog_fit.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
 
@@ -25,14 +26,18 @@ std::optional<QString> ListWindow::chooseSavePathByDialog(QWidget* parent) {
     const QString text = QStringLiteral("文本文档 (*.txt)");
     const QString excel = QStringLiteral("Excel 工作簿 (*.xlsx)");
     const QString csv = QStringLiteral("CSV 逗号分隔 (*.csv)");
-    QString chosenFilter;
-    QString path = QFileDialog::getSaveFileName(
+    QFileDialog dialog(
         parent, QStringLiteral("另存为"), suggested,
-        QStringList{text, excel, csv, QStringLiteral("所有文件 (*)")}.join(QLatin1String(";;")),
-        &chosenFilter, QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty()) {
+        QStringList{text, excel, csv, QStringLiteral("所有文件 (*)")}.join(QLatin1String(";;")));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    toolkit::fitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().value(0).isEmpty()) {
         return std::nullopt;
     }
+    QString path = dialog.selectedFiles().front();
+    const QString chosenFilter = dialog.selectedNameFilter();
     // The suffix decides the format: a name left without one, or with the suggested .txt,
     // takes the chosen type's.
     const QString suffix = chosenFilter == excel ? QStringLiteral("xlsx")

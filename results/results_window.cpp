@@ -22,6 +22,22 @@ namespace {
 
 namespace keys = settings::keys;
 
+// The printed line holds about 50 digits at 14 points between the margins, the chain's hash 64:
+// it is printed in groups of eight, four groups a line, so that every digit can be read off.
+QString printedHash(const QString& hash) {
+    constexpr qsizetype kGroup = 8;
+    constexpr qsizetype kLine = 4 * kGroup;
+    QStringList lines;
+    for (qsizetype line = 0; line < hash.size(); line += kLine) {
+        QStringList groups;
+        for (qsizetype group = line; group < std::min(hash.size(), line + kLine); group += kGroup) {
+            groups << hash.mid(group, kGroup);
+        }
+        lines << groups.join(QLatin1Char(' '));
+    }
+    return lines.join(QLatin1String("\r\n"));
+}
+
 constexpr int kTitleTop = 5;
 constexpr int kTitleHeight = 128;
 constexpr int kScrollPeriodMs = 500;
@@ -228,7 +244,8 @@ void ResultsWindow::scrollOneLine() {
 
 void ResultsWindow::setAuditSeal(const QString& listFingerprint, const QString& chainHash,
                                  const QString& pressCode) {
-    seal_ = QStringLiteral("\r\n名单指纹：%1\r\n记录链：%2\r\n").arg(listFingerprint, chainHash);
+    seal_ = QStringLiteral("\r\n名单指纹：%1\r\n记录链：\r\n%2\r\n")
+                .arg(listFingerprint, printedHash(chainHash));
     if (!pressCode.isEmpty()) {
         seal_ += QStringLiteral("最新一批：%1\r\n").arg(pressCode);
     }

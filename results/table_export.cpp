@@ -1,5 +1,6 @@
 #include "table_export.h"
 
+#include "core/result_reading.h"
 #include "office/csv.h"
 #include "office/xlsx_writer.h"
 #include "platform/files.h"
@@ -13,8 +14,6 @@
 namespace results {
 namespace {
 
-constexpr std::string_view kWinnerSeparator = "  ------  ";
-
 QString dialogFilter(TableFormat format) {
     return format == TableFormat::Xlsx ? QStringLiteral("Excel 工作簿(*.xlsx)|*.xlsx")
                                        : QStringLiteral("CSV 逗号分隔(*.csv)|*.csv");
@@ -27,42 +26,33 @@ QString suffixOf(TableFormat format) {
 } // namespace
 
 office::Sheet resultsSheet(const std::string& resultsText) {
-    const std::string forfeitHead = toolkit::gbkFromUtf8("（");
-    const std::string forfeitTail = toolkit::gbkFromUtf8("---放弃领奖）");
     office::Sheet sheet{QStringLiteral("抽奖结果"),
                         {QStringLiteral("序号"), QStringLiteral("中奖者"), QStringLiteral("奖项"),
                          QStringLiteral("备注")},
                         {}};
-    const std::string_view text = resultsText;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find("\r\n", pos);
-        if (end == std::string_view::npos) {
-            end = text.size();
+    const QString gaveUp = QStringLiteral("放弃领奖");
+    int places = 0;
+    for (const core::ResultLine& line : core::readResultLines(resultsText)) {
+        using Kind = core::ResultLine::Kind;
+        const QString entry = toolkit::fromGbk(line.entry);
+        switch (line.kind) {
+        case Kind::Winner:
+            if (line.forfeitMatched) {
+                sheet.rows.push_back({QString(), entry, toolkit::fromGbk(line.level), gaveUp});
+            } else {
+                sheet.rows.push_back({++places, entry, toolkit::fromGbk(line.level), QString()});
+            }
+            break;
+        case Kind::Forfeit:
+            // The winner's own row carries it; one that names no winner keeps a row of its own.
+            if (!line.forfeitMatched) {
+                sheet.rows.push_back({QString(), entry, QString(), gaveUp});
+            }
+            break;
+        case Kind::Other:
+            sheet.rows.push_back({QString(), entry, QString(), QString()});
+            break;
         }
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end + 2;
-        const int number = static_cast<int>(sheet.rows.size()) + 1;
-        // A forfeit's parts and the separator are ASCII bytes below any GBK trail byte, so
-        // they are never found inside a character.
-        if (line.starts_with(forfeitHead) && line.ends_with(forfeitTail) &&
-            line.size() >= forfeitHead.size() + forfeitTail.size()) {
-            const std::string_view typed = line.substr(
-                forfeitHead.size(), line.size() - forfeitHead.size() - forfeitTail.size());
-            sheet.rows.push_back(
-                {number, toolkit::fromGbk(typed), QString(), QStringLiteral("放弃领奖")});
-            continue;
-        }
-        // The level is the operator's own short name; the entry may be any text, so the last
-        // separator is the one the draw wrote.
-        const std::size_t separator = line.rfind(kWinnerSeparator);
-        if (separator == std::string_view::npos) {
-            sheet.rows.push_back({number, toolkit::fromGbk(line), QString(), QString()});
-            continue;
-        }
-        sheet.rows.push_back({number, toolkit::fromGbk(line.substr(0, separator)),
-                              toolkit::fromGbk(line.substr(separator + kWinnerSeparator.size())),
-                              QString()});
     }
     return sheet;
 }

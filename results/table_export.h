@@ -15,9 +15,10 @@ namespace results {
 
 enum class TableFormat { Xlsx, Csv };
 
-// The results text (GBK) as a table: 序号, 中奖者, 奖项, 备注, one row per line. A forfeit line
-// gives the typed text as 中奖者 and 放弃领奖 as 备注; a line of neither kind (a results file
-// edited by hand) is kept whole as 中奖者.
+// The results text (GBK) as a table: 序号, 中奖者, 奖项, 备注, one row per winner line. 序号
+// counts the places held; a winner who gave the place up keeps the row, without 序号 and with
+// 放弃领奖 as 备注. A forfeit line that names no earlier winner is a row of its own (typed text,
+// 放弃领奖); a line of neither kind (a results file edited by hand) is kept whole as 中奖者.
 office::Sheet resultsSheet(const std::string& resultsText);
 
 // The non-winner list as shown in its window: 序号, 未中奖者, one row per line.

@@ -20,6 +20,18 @@ std::string pathOf(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// An exit before the first draw saves a progress record without entries: the event is still
+// being prepared. A record that cannot be read counts as one with entries.
+bool savedProgressHasEntries(const QString& runDirectory) {
+    const std::string path =
+        pathOf(QDir(runDirectory).filePath(QString::fromUtf8(settings::kProgressFile)));
+    if (!platform::fileExists(path)) {
+        return false;
+    }
+    const auto progress = platform::readFile(path);
+    return !progress || progress->find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
 } // namespace
 
 std::optional<QStringList> ListImporter::previewInWindow(office::ImportSource& source,
@@ -43,7 +55,7 @@ void ListImporter::tell(const QString& text) {
 bool ListImporter::allowed() const {
     const core::DrawSession& session = target_.session;
     return !session.rolling && session.results.empty() && session.progressNew.empty() &&
-           session.progressAtStart.empty() && !target_.records.progressExists();
+           session.progressAtStart.empty() && !savedProgressHasEntries(target_.runDirectory);
 }
 
 bool ListImporter::run() {

@@ -2,6 +2,7 @@
 
 #include "core/draw_session.h"
 #include "screen/stage_font.h"
+#include "toolkit/caption_fit.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
 #include "toolkit/transparent_label.h"
@@ -128,6 +129,9 @@ SettingsPanel buildSettingsPanel(QWidget* window) {
         p.choose[i] = push(g, numbered("按钮_奖项", n, "浏览"), {235, y, 40, kRowHeight}, "《");
         p.clear[i] =
             push(g, numbered("按钮_奖项", n, "浏览1"), {277, y, 57, kRowHeight}, "清除图片");
+        // The indicator tick turns the caption to 《有 or 《无.
+        toolkit::fitCaptions(*p.choose[i], {QStringLiteral("《有"), QStringLiteral("《无")});
+        toolkit::fitCaptions(*p.clear[i], {p.clear[i]->text()});
     }
 
     label(g, "标签6", {12, 223, 205, kRowHeight}, "奖品图片框显示大小(像素：宽x高)：");

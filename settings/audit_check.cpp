@@ -108,7 +108,7 @@ class Replay {
     bool apply(const AuditRecord& record, std::size_t line) {
         line_ = line;
         const std::string type = record.field("type").value_or("");
-        if (type != "list" && !replacedListHolds()) {
+        if (type != "list" && !drawsNothing(type, record) && !replacedListHolds()) {
             return false;
         }
         if (type != "resume" && type != "list" && startPending_) {
@@ -204,6 +204,12 @@ class Replay {
         return fail(unmatchedList_->second);
     }
 
+    // Preparing over several sittings: a list replaced later may be followed by exits and by
+    // resumes of a progress without entries, none of which takes anything from it.
+    bool drawsNothing(const std::string& type, const AuditRecord& record) const {
+        return unmatchedList_ && (type == "exit" || (type == "resume" && record.progress.empty()));
+    }
+
     // The batches of the current run's chain will never be resumed: they are named as 作废.
     void setAsideChain(const std::string& why) {
         if (chainBatches_.empty()) {
@@ -240,6 +246,7 @@ class Replay {
             unmatchedList_.emplace(line_, "当时载入的名单（指纹 " + fingerprintOf(sha) +
                                               "）不是现在的 " + std::string(kListFile) +
                                               "（指纹 " + fingerprintOf(listSha_) + "）");
+            startPending_ = true;
             return true;
         }
         pool_.loadPool(core::candidateListAsGbk(*listBytes_));
@@ -277,6 +284,9 @@ class Replay {
         std::string progress;
         for (const std::string& winner : winners_) {
             progress += platform::gbk(winner) + "\r\n";
+        }
+        if (unmatchedList_) {
+            return true; // nothing resumed, from a list that was not kept
         }
         const std::size_t before = pool_.count();
         core::removeDrawn(pool_, progress, record.field("repeats") == "true");

@@ -1,5 +1,6 @@
 #include "qt_prompt.h"
 
+#include "dialog_fit.h"
 #include "gbk_text.h"
 
 #include <QColorDialog>
@@ -47,6 +48,7 @@ core::Answer closedAnswer(core::Buttons buttons) {
     case core::Buttons::Ok:
         return core::Answer::Ok;
     case core::Buttons::YesNo:
+    case core::Buttons::YesNoDefaultNo:
         return core::Answer::No;
     case core::Buttons::OkCancel:
     case core::Buttons::YesNoCancel:
@@ -62,11 +64,26 @@ QMessageBox::StandardButtons standardButtons(core::Buttons buttons) {
     case core::Buttons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case core::Buttons::YesNo:
+    case core::Buttons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case core::Buttons::YesNoCancel:
         break;
     }
     return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+}
+
+QMessageBox::StandardButton defaultButton(core::Buttons buttons) {
+    switch (buttons) {
+    case core::Buttons::Ok:
+    case core::Buttons::OkCancel:
+        return QMessageBox::Ok;
+    case core::Buttons::YesNoDefaultNo:
+        return QMessageBox::No;
+    case core::Buttons::YesNo:
+    case core::Buttons::YesNoCancel:
+        break;
+    }
+    return QMessageBox::Yes;
 }
 
 QMessageBox::Icon messageIcon(core::Icon icon) {
@@ -107,6 +124,15 @@ QString shownText(const std::string& gbkText) {
     QString text = fromGbk(gbkText);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
+}
+
+std::optional<QString> chosenFile(QFileDialog& dialog) {
+    fitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() ||
+        dialog.selectedFiles().front().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front();
 }
 
 // The font dialog with a text colour chooser below it, as the program's font choice has it.
@@ -166,9 +192,7 @@ core::Answer QtPrompt::ask(const std::string& text, const std::string& title, co
         return queued;
     }
     QMessageBox box(messageIcon(icon), caption, shownText(text), standardButtons(buttons), parent_);
-    box.setDefaultButton(buttons == core::Buttons::Ok || buttons == core::Buttons::OkCancel
-                             ? QMessageBox::Ok
-                             : QMessageBox::Yes);
+    box.setDefaultButton(defaultButton(buttons));
     switch (box.exec()) {
     case QMessageBox::Ok:
         return core::Answer::Ok;
@@ -200,18 +224,39 @@ std::optional<std::string> QtPrompt::askText(const std::string& prompt, const st
     return toGbk(dialog.textValue());
 }
 
+std::optional<std::string> QtPrompt::askTextOffering(const std::string& prompt,
+                                                     const std::string& title,
+                                                     const std::vector<std::string>& choices) {
+    std::optional<QString> queued;
+    if (takeQueued(queues().texts, queued)) {
+        return queued ? std::optional(toGbk(*queued)) : std::nullopt;
+    }
+    QStringList items;
+    for (const std::string& choice : choices) {
+        items << fromGbk(choice);
+    }
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(title.empty() ? QStringLiteral("信息：") : fromGbk(title));
+    dialog.setLabelText(shownText(prompt));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(true);
+    dialog.setTextValue(QString());
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return toGbk(dialog.textValue());
+}
+
 std::optional<QString> QtPrompt::openFile(const QString& filter) {
     std::optional<QString> queued;
     if (takeQueued(queues().files, queued)) {
         return queued;
     }
-    const QString path =
-        QFileDialog::getOpenFileName(parent_, QStringLiteral("打开"), QString(), qtFilter(filter),
-                                     nullptr, QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty()) {
-        return std::nullopt;
-    }
-    return path;
+    QFileDialog dialog(parent_, QStringLiteral("打开"), QString(), qtFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return chosenFile(dialog);
 }
 
 std::optional<QString> QtPrompt::saveFile(const QString& filter, const QString& suggested) {
@@ -219,13 +264,11 @@ std::optional<QString> QtPrompt::saveFile(const QString& filter, const QString& 
     if (takeQueued(queues().files, queued)) {
         return queued;
     }
-    const QString path =
-        QFileDialog::getSaveFileName(parent_, QStringLiteral("另存为"), suggested, qtFilter(filter),
-                                     nullptr, QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty()) {
-        return std::nullopt;
-    }
-    return path;
+    QFileDialog dialog(parent_, QStringLiteral("另存为"), suggested, qtFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return chosenFile(dialog);
 }
 
 std::optional<QtPrompt::FontChoice> QtPrompt::chooseFont(const QFont& current,

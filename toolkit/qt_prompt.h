@@ -26,6 +26,9 @@ class QtPrompt : public core::Prompt {
                      core::Icon icon) override;
     std::optional<std::string> askText(const std::string& prompt, const std::string& title,
                                        const std::string& initial) override;
+    // An editable list: the choices, or any typed text. Answered from the queue of texts.
+    std::optional<std::string> askTextOffering(const std::string& prompt, const std::string& title,
+                                               const std::vector<std::string>& choices) override;
 
     // A file to open; `filter` in the form "描述(*.jpg)|*.jpg". Nothing on Cancel.
     std::optional<QString> openFile(const QString& filter);

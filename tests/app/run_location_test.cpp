@@ -162,6 +162,7 @@ class RunLocationTest : public QObject {
             launch::firstStartMessage(QStringLiteral("/home/王伟/文档/Quorvane 抽奖"));
         QVERIFY(text.contains(QStringLiteral("/home/王伟/文档/Quorvane 抽奖")));
         QVERIFY(text.contains(QStringLiteral("抽奖号码库.txt")));
+        QVERIFY(text.contains(QStringLiteral("导入参与名单…")));
     }
 
     void underWaylandTheStageRunsThroughXWayland_data() {

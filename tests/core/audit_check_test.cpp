@@ -245,6 +245,50 @@ TEST_F(AuditCheckTest, AListReplacedBeforeAnyDrawIsFollowedByTheImportedOne) {
     }
 }
 
+// Preparing over two sittings: the sample list loaded, an exit with Yes before any draw, a
+// start that resumes the empty progress, then the import and the draw from the imported list.
+// A resume that brings back entries of the replaced list still fails.
+TEST_F(AuditCheckTest, AListReplacedAfterAnExitBeforeAnyDrawIsFollowedByTheImportedOne) {
+    const std::string sample = G("旧甲\r\n旧乙\r\n");
+    const auto sampleRun = [&](bool resume, std::vector<std::string> progress) {
+        settings::SettingsFile file(dir.file("peizhi.a"));
+        file.probeAndDecipher();
+        settings::RecordFiles records(dir.path(), file);
+        records.recordListLoaded(platform::sha256Hex(sample), 2);
+        if (resume) {
+            std::string text;
+            for (const std::string& entry : progress) {
+                text += G(entry) + "\r\n";
+            }
+            records.recordResume(text, progress.size(), 2 - progress.size(), false);
+        }
+        records.saveAtExit(true, "", {}, "");
+    };
+    setUp("甲\r\n乙\r\n丙\r\n丁\r\n");
+    for (const bool resumed : {false, true}) {
+        SCOPED_TRACE(resumed);
+        platform::removeFile(dir.file("抽奖审计.jsonl"));
+        platform::removeFile(dir.file("进度.a"));
+        platform::removeFile(dir.file("抽奖结果.txt"));
+        sampleRun(false, {});
+        sampleRun(resumed, {});
+        {
+            ProgramStart run(dir.path(), true); // the imported list, its empty progress resumed
+            run.draw("一等奖", 77);
+            run.exit(true);
+        }
+        const settings::AuditCheck result = check();
+        EXPECT_TRUE(result.passed) << lastLine(result);
+    }
+
+    platform::removeFile(dir.file("抽奖审计.jsonl"));
+    sampleRun(false, {});
+    sampleRun(true, {"旧甲"});
+    const settings::AuditCheck result = check();
+    EXPECT_EQ(result.verdict, settings::Verdict::Failed);
+    EXPECT_TRUE(result.reason.starts_with("抽奖审计.jsonl 第 3 行：当时载入的名单")) << result.reason;
+}
+
 TEST_F(AuditCheckTest, TamperingIsCaughtAtTheRecordWhereItHappened) {
     std::string list;
     for (int i = 1; i <= 30; ++i) {

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -306,6 +308,40 @@ TEST_F(DrawCommandTest, BadArgumentsGiveTheUsage) {
         EXPECT_EQ(o.exitCode, 2) << args.size();
         EXPECT_TRUE(o.err.starts_with("usage: quorvane-draw")) << o.err;
     }
+}
+
+TEST_F(DrawCommandTest, HelpPrintsTheUsageToStandardOutput) {
+    for (const char* flag : {"--help", "-h"}) {
+        const Outcome o = run({flag});
+        EXPECT_EQ(o.exitCode, 0) << flag;
+        EXPECT_TRUE(o.out.starts_with("usage: quorvane-draw")) << o.out;
+        for (const char* option : {"--resume", "--seed", "--verify", "--help"}) {
+            EXPECT_NE(o.out.find(option), std::string::npos) << option;
+        }
+        EXPECT_EQ(o.err, "");
+    }
+}
+
+// Every option the usage names is in the manual page.
+TEST_F(DrawCommandTest, TheManualPageCoversEveryOptionOfTheUsage) {
+    const Outcome o = run({"--help"});
+    std::ifstream page(QUORVANE_SOURCE_DIR "/packaging/quorvane-draw.1");
+    const std::string manual((std::istreambuf_iterator<char>(page)), {});
+    ASSERT_FALSE(manual.empty());
+    std::size_t options = 0;
+    for (std::size_t at = o.out.find(" -"); at != std::string::npos;
+         at = o.out.find(" -", at + 1)) {
+        const std::size_t end = o.out.find_first_of(" ]\n", at + 1);
+        std::string option = o.out.substr(at + 1, end - at - 1);
+        // The page is troff: a dash in an option is written "\-".
+        std::string written;
+        for (const char c : option) {
+            written += c == '-' ? std::string("\\-") : std::string(1, c);
+        }
+        EXPECT_NE(manual.find(written), std::string::npos) << option;
+        ++options;
+    }
+    EXPECT_GE(options, 4u);
 }
 
 } // namespace

@@ -128,6 +128,11 @@ class FakePrompt : public core::Prompt {
         if (whileShown) {
             whileShown();
         }
+        if (!answers.empty()) {
+            const core::Answer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
         return core::Answer::Ok;
     }
     std::optional<std::string> askText(const std::string& prompt, const std::string& title,
@@ -140,6 +145,11 @@ class FakePrompt : public core::Prompt {
         textAnswers.pop_front();
         return answer;
     }
+    std::optional<std::string> askTextOffering(const std::string& prompt, const std::string& title,
+                                               const std::vector<std::string>& choices) override {
+        offered.push_back(choices);
+        return askText(prompt, title, {});
+    }
 
     // Runs while a message box is open, as other events do in its event loop.
     std::function<void()> whileShown;
@@ -147,6 +157,8 @@ class FakePrompt : public core::Prompt {
     std::vector<std::string> titles;                                   // UTF-8
     std::vector<std::string> inputPrompts, inputTitles, inputInitials; // GBK, as asked
     std::deque<std::optional<std::string>> textAnswers;                // GBK; nothing = Cancel
+    std::vector<std::vector<std::string>> offered;                     // GBK, per input box
+    std::deque<core::Answer> answers; // given to the next boxes in turn; then Ok
 
   private:
     Journal& journal_;

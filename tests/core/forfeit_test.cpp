@@ -1,6 +1,7 @@
 #include "core/forfeit.h"
 
 #include "core/final_batch.h"
+#include "core/result_lines.h"
 
 #include "fakes.h"
 
@@ -20,6 +21,7 @@ class ForfeitTest : public ::testing::Test {
         core::selectLevel(s, s.levelBoxText);
         for (const char* name : {"张三", "李四", "王五"}) {
             core::recordWinner(s, G(name));
+            s.results += core::winnerLine(G(name), s.levelBoxText);
         }
         stage.winnersText = "w";
         stage.congratulation = "c";
@@ -46,7 +48,8 @@ TEST_F(ForfeitTest, StepsTheLevelBackAndRecordsTheLine) {
     EXPECT_EQ(s.levels[1].drawnCount, 2);
     EXPECT_EQ(s.levels[1].finishedMark, 2);
     EXPECT_EQ(U(stage.progress), "一等奖 已抽取2名");
-    EXPECT_EQ(U(s.results), "（李四---放弃领奖）\r\n");
+    EXPECT_EQ(U(s.results), "张三  ------  一等奖\r\n李四  ------  一等奖\r\n"
+                            "王五  ------  一等奖\r\n（李四---放弃领奖）\r\n");
     EXPECT_EQ(records.results, s.results);
     EXPECT_EQ(records.resultsWrites, 1);
     EXPECT_EQ(records.cycleWrites, 0);
@@ -75,8 +78,9 @@ TEST_F(ForfeitTest, AFinishedLevelCanBeDrawnOnceMore) {
 
 TEST_F(ForfeitTest, AnEmptyTypedTextIsRecordedAsIs) {
     prompt.textAnswers.push_back(std::string());
+    prompt.answers.push_back(core::Answer::Yes);
     forfeit();
-    EXPECT_EQ(U(s.results), "（---放弃领奖）\r\n");
+    EXPECT_TRUE(U(s.results).ends_with("王五  ------  一等奖\r\n（---放弃领奖）\r\n"));
 }
 
 TEST_F(ForfeitTest, CancelChangesNothing) {
@@ -84,7 +88,8 @@ TEST_F(ForfeitTest, CancelChangesNothing) {
     forfeit();
     EXPECT_EQ(s.nextOrdinal, 4);
     EXPECT_EQ(s.levels[1].drawnCount, 3);
-    EXPECT_EQ(s.results, "");
+    EXPECT_EQ(U(s.results), "张三  ------  一等奖\r\n李四  ------  一等奖\r\n"
+                            "王五  ------  一等奖\r\n");
     EXPECT_EQ(records.resultsWrites, 0);
     EXPECT_EQ(stage.winnersText, "w");
 }
@@ -104,8 +109,8 @@ TEST_F(ForfeitTest, RefusesWithoutALevelOrWithoutWinners) {
 }
 
 TEST_F(ForfeitTest, RepeatedForfeitsStopAtTheFirstOrdinal) {
-    for (int i = 0; i < 4; ++i) {
-        prompt.textAnswers.push_back(G("某人"));
+    for (const char* name : {"王五", "李四", "张三", "某人"}) {
+        prompt.textAnswers.push_back(G(name));
     }
     for (int i = 0; i < 4; ++i) {
         forfeit();
@@ -119,12 +124,13 @@ TEST_F(ForfeitTest, RepeatedForfeitsStopAtTheFirstOrdinal) {
 TEST_F(ForfeitTest, ATextNamingNoLevelStepsOnlyTheOrdinal) {
     s.levelBoxText = G("手写的");
     prompt.textAnswers.push_back(G("李四"));
+    prompt.answers.push_back(core::Answer::Yes);
     forfeit();
     EXPECT_EQ(s.nextOrdinal, 3);
     EXPECT_EQ(s.levels[1].drawnCount, 3);
     EXPECT_EQ(s.levels[1].finishedMark, 0);
     EXPECT_EQ(U(stage.progress), "手写的 已抽取2名");
-    EXPECT_EQ(U(s.results), "（李四---放弃领奖）\r\n");
+    EXPECT_TRUE(U(s.results).ends_with("王五  ------  一等奖\r\n（李四---放弃领奖）\r\n"));
 }
 
 } // namespace

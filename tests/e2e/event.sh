@@ -81,6 +81,20 @@ case "$first$second" in A[0-2][0-9]A[0-2][0-9]) ;; *) fail "winners '$first' '$s
 cp "$results" "$work/two-winners.txt"
 cp "$progress" "$work/progress.a"
 
+# 当前某中奖人放弃 with a slip: a name that is no winner of the level is asked about, and
+# Return there answers 否: nothing changes.
+menu_choose $menu_x $menu_y Down Down Down Down Down Down Down Down Down Down Down Return
+box=$(wait_window "确定当前某人放弃领奖吗？")
+focus_window "$box"
+paste_text "${second}x"
+xdotool key Return
+question=$(wait_window "请确认放弃领奖")
+shot event-forfeit-question
+expect_not_blank "$SHOT"
+press_in "$question" Return
+window_gone "请确认放弃领奖" || fail "the forfeit question stays"
+cmp -s "$results" "$work/two-winners.txt" || fail "a declined forfeit changed the results"
+
 # 当前某中奖人放弃: the second winner gives the place up.
 menu_choose $menu_x $menu_y Down Down Down Down Down Down Down Down Down Down Down Return
 box=$(wait_window "确定当前某人放弃领奖吗？")

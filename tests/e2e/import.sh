@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# 导入参与名单… on the real stage: a staff list chosen in the file dialog and confirmed in
-# the preview replaces the candidate list (the old one kept beside it); the stage draws from
+# 导入参与名单… on the real stage, after an exit before any draw: a staff list chosen in the
+# file dialog and confirmed in the preview replaces the candidate list (the old one kept beside it); the stage draws from
 # it; the results exported to .xlsx and .csv read back equal to 抽奖结果.txt; a second import
 # is refused once the event has drawn.
 set -euo pipefail
@@ -27,13 +27,29 @@ INI
 work=$(mktemp -d /tmp/quorvane-import.XXXXXX)
 cp "$fixtures/名单.xlsx" "$work/staff.xlsx"
 
+# Preparing over two sittings: an exit with 是 before any draw leaves an empty progress
+# record, which the next start offers to resume; neither blocks the import.
 start_app "$dir"
+stage=$(wait_window "QuorvaneVer5.5")
+close_window "$stage"
+box=$(wait_window "退出软件需要保存进度吗？")
+press_in "$box" y
+wait_exit "$APP_PID"
+[ -e "$dir/进度.a" ] && [ ! -s "$dir/进度.a" ] || fail "no empty progress record after the exit"
+start_app "$dir"
+box=$(wait_window "提示")
+press_in "$box" y
 stage=$(wait_window "QuorvaneVer5.5")
 shot_stage import-stage
 
 # 导入参与名单…, the fourth entry from the end of the popup menu (开始签到, 结束签到 and
-# 中奖名单网页 follow it).
+# 中奖名单网页 follow it). The file dialog takes two thirds of the screen, in Chinese.
 menu_choose 1000 500 Up Up Up Up Return
+dialog=$(wait_window "打开")
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+[ "$WIDTH" -ge 900 ] && [ "$HEIGHT" -ge 500 ] || fail "file dialog of ${WIDTH}x$HEIGHT"
+shot import-file-dialog
+expect_not_blank "$SHOT"
 answer_file_dialog "打开" "$work/staff.xlsx"
 preview=$(wait_window "导入参与名单（预览）")
 shot import-preview

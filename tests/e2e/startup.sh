@@ -1,9 +1,28 @@
 #!/usr/bin/env bash
-# Start-up as the operator meets it: the stage on screen, a second copy refused silently, a
-# missing candidate list, and the global hotkeys while another program has the focus.
+# Start-up as the operator meets it: the stage on screen, a second copy refused silently (it
+# brings the running stage forward), a missing candidate list, and the global hotkeys while another program has the focus.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x 1366x768
+
+# "above" or "below": window A against window B in the X server's stacking order.
+stacking() {
+    /usr/bin/python3 - "$1" "$2" <<'PY'
+import sys
+from Xlib import display
+d = display.Display()
+order = [w.id for w in d.screen().root.query_tree().children]
+def top(wid):
+    w = d.create_resource_object('window', wid)
+    while True:
+        parent = w.query_tree().parent
+        if parent.id == d.screen().root.id:
+            return w.id
+        w = parent
+a, b = top(int(sys.argv[1])), top(int(sys.argv[2]))
+print("above" if order.index(a) > order.index(b) else "below")
+PY
+}
 
 # A missing candidate list: the message, then the end of the program with code 0.
 dir=$(make_run_dir)
@@ -28,6 +47,36 @@ wait_exit "$APP_PID"
 [ "$EXIT_CODE" = 0 ] || fail "second instance: exit code $EXIT_CODE"
 [ "$(xdotool search --onlyvisible --name '^QuorvaneVer5.5$' | wc -l)" = 1 ] || fail "two stages"
 kill -0 "$first" || fail "the first instance ended"
+
+# A second start while another program covers the stage brings the stage forward, with no
+# message, and ends with code 0.
+shot startup-before-cover
+uncovered=$SHOT
+xmessage -geometry 500x200+400+250 "covering the stage" &
+cover_pid=$!
+e2e_pids+=("$cover_pid")
+cover=$(wait_window "xmessage")
+focus_window "$cover"
+[ "$(stacking "$stage" "$cover")" = below ] || fail "the other program is not over the stage"
+shot startup-covered
+[ "$(pixels_differing 10 500x200+400+250 "$uncovered" "$SHOT")" -gt 10000 ] ||
+    fail "the other program does not show over the stage"
+windows_before=$(visible_windows | wc -l)
+start_app "$dir"
+wait_exit "$APP_PID"
+[ "$EXIT_CODE" = 0 ] || fail "second start: exit code $EXIT_CODE"
+for _ in $(seq 50); do
+    [ "$(stacking "$stage" "$cover")" = above ] && break
+    sleep 0.1
+done
+[ "$(stacking "$stage" "$cover")" = above ] || fail "a second start did not bring the stage forward"
+shot startup-second-start-raises
+# The stage covers the other program's window again: the region shows what it showed before.
+[ "$(pixels_differing 10 500x200+400+250 "$uncovered" "$SHOT")" -lt 1000 ] ||
+    fail "the other program still shows over the stage"
+[ "$(visible_windows | wc -l)" = "$windows_before" ] || fail "a second start opened a window"
+kill "$cover_pid"
+window_gone "xmessage" || fail "xmessage still open"
 
 # F1 opens and closes the results window while another program has the focus.
 xmessage -geometry 300x80+900+600 "another program" &

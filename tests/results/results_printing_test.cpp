@@ -56,7 +56,7 @@ QList<QStringList> pagesOf(const QString& pdf) {
 }
 
 struct Word {
-    double left, top, bottom;
+    double left, top, bottom, right;
     QString text;
 };
 
@@ -65,7 +65,7 @@ QList<QList<Word>> wordsOf(const QString& pdf) {
     const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, "-"});
     QList<QList<Word>> pages;
     static const QRegularExpression pattern(
-        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+        QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
                        "yMax=\"([0-9.]+)\">([^<]*)</word>"));
     for (const auto& match : pattern.globalMatch(html)) {
         if (match.captured(0) == QStringLiteral("<page ")) {
@@ -73,7 +73,8 @@ QList<QList<Word>> wordsOf(const QString& pdf) {
             continue;
         }
         pages.last().append({match.captured(1).toDouble(), match.captured(2).toDouble(),
-                             match.captured(3).toDouble(), match.captured(4)});
+                             match.captured(4).toDouble(), match.captured(3).toDouble(),
+                             match.captured(5)});
     }
     return pages;
 }
@@ -216,7 +217,8 @@ void ResultsPrintingTest::cancelledDialogPrintsNothing() {
 
 void ResultsPrintingTest::theAuditSealIsShownAndPrintedAfterTheResults() {
     const QString pdf = dir_->filePath(QStringLiteral("sealed.pdf"));
-    const QString hash(64, QLatin1Char('c'));
+    const QString hash =
+        QStringLiteral("0123456789abcdef1123456789abcdef2123456789abcdef3123456789abcdef");
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"),
                                   toGbk(QStringLiteral("张三  ------  一等奖\r\n")), *settings_);
     window.setAuditSeal(QStringLiteral("e3b0 c442 98fc 1c14"), hash,
@@ -234,8 +236,21 @@ void ResultsPrintingTest::theAuditSealIsShownAndPrintedAfterTheResults() {
     QCOMPARE(pages[0], (QStringList{QStringLiteral("年会抽奖结果"), QString(),
                                     QStringLiteral("张三 ------ 一等奖"), QString(),
                                     QStringLiteral("名单指纹：e3b0 c442 98fc 1c14"),
-                                    QStringLiteral("记录链：") + hash,
+                                    QStringLiteral("记录链："),
+                                    QStringLiteral("01234567 89abcdef 11234567 89abcdef"),
+                                    QStringLiteral("21234567 89abcdef 31234567 89abcdef"),
                                     QStringLiteral("最新一批：第 3 批 · 校验码 0A1B-2C3D")}));
+    // Every digit of the hash lies on the paper, inside the right margin (A4: 595 points wide).
+    const auto words = wordsOf(pdf);
+    QCOMPARE(words.size(), 1);
+    QString printed;
+    for (const Word& word : words[0]) {
+        if (word.text.contains(QRegularExpression(QStringLiteral("^[0-9a-f]{8}$")))) {
+            printed += word.text;
+            QVERIFY2(word.right <= 595.0 - 100.0 + 1.0, qPrintable(word.text));
+        }
+    }
+    QCOMPARE(printed, hash);
 }
 
 void ResultsPrintingTest::listWindowPrintsItsText() {

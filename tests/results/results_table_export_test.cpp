@@ -48,24 +48,26 @@ QStringList header() {
 }
 
 // The results of a draw: winners of two levels (a name outside GBK, a telephone number, a
-// name with a comma and quotes), a forfeit and a line edited by hand.
+// name with a comma and quotes), a forfeit of a winner, a forfeit that names nobody drawn and a
+// line edited by hand.
 const QString kResults = QStringLiteral("张三  ------  一等奖\r\n"
                                         "𠮷野家 䶮  ------  一等奖\r\n"
                                         "13812345678  ------  特等奖（现金）\r\n"
                                         "王, \"小\"明  ------  二等奖\r\n"
                                         "=1+1  ------  三等奖\r\n"
                                         "（张三---放弃领奖）\r\n"
+                                        "（张山---放弃领奖）\r\n"
                                         "一等奖：李四 王五\r\n");
 
 QList<QStringList> expectedResultRows(bool csv) {
     return {header(),
-            {"1", "张三", "一等奖", ""},
-            {"2", "𠮷野家 䶮", "一等奖", ""},
-            {"3", "13812345678", "特等奖（现金）", ""},
-            {"4", "王, \"小\"明", "二等奖", ""},
-            {"5", csv ? "'=1+1" : "=1+1", "三等奖", ""},
-            {"6", "张三", "", "放弃领奖"},
-            {"7", "一等奖：李四 王五", "", ""}};
+            {"", "张三", "一等奖", "放弃领奖"},
+            {"1", "𠮷野家 䶮", "一等奖", ""},
+            {"2", "13812345678", "特等奖（现金）", ""},
+            {"3", "王, \"小\"明", "二等奖", ""},
+            {"4", csv ? "'=1+1" : "=1+1", "三等奖", ""},
+            {"", "张山", "", "放弃领奖"},
+            {"", "一等奖：李四 王五", "", ""}};
 }
 
 } // namespace
@@ -85,11 +87,37 @@ class ResultsTableExportTest : public QObject {
         QCOMPARE(sheet.header, header());
         QCOMPARE(sheet.rows.size(), std::size_t(7));
         QCOMPARE(sheet.rows[1].at(1).toString(), QStringLiteral("𠮷野家 䶮"));
-        QCOMPARE(sheet.rows[0].at(0).typeId(), QMetaType::Int);
+        QCOMPARE(sheet.rows[1].at(0).typeId(), QMetaType::Int);
         QCOMPARE(results::resultsSheet("").rows.size(), std::size_t(0));
         // A last line without its line end still counts.
         QCOMPARE(results::resultsSheet(toGbk(QStringLiteral("甲  ------  乙"))).rows.size(),
                  std::size_t(1));
+    }
+
+    // Ten places of 二等奖: the fourth winner gives up and a replacement is drawn. Eleven rows,
+    // 序号 1 to 10 for the places held, and the one who gave up marked.
+    void aForfeitedWinnersRowIsMarkedAndPlacesCountRight() {
+        QString text;
+        for (int i = 1; i <= 10; ++i) {
+            text += QStringLiteral("员工%1  ------  二等奖\r\n").arg(i);
+        }
+        text += QStringLiteral("（员工4---放弃领奖）\r\n员工11  ------  二等奖\r\n");
+        const office::Sheet sheet = results::resultsSheet(toGbk(text));
+        QCOMPARE(sheet.rows.size(), std::size_t(11));
+        QStringList gaveUp;
+        QList<int> numbers;
+        for (const QVariantList& row : sheet.rows) {
+            QCOMPARE(row.at(2).toString(), QStringLiteral("二等奖"));
+            if (row.at(3).toString() == QStringLiteral("放弃领奖")) {
+                gaveUp << row.at(1).toString();
+                QCOMPARE(row.at(0).toString(), QString());
+            } else {
+                numbers << row.at(0).toInt();
+            }
+        }
+        QCOMPARE(gaveUp, QStringList{QStringLiteral("员工4")});
+        QCOMPARE(numbers, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        QCOMPARE(sheet.rows.back().at(1).toString(), QStringLiteral("员工11"));
     }
 
     void resultsExportReadsBackCellByCell_data() {

@@ -225,6 +225,34 @@ class ListImportTest : public QObject {
                  std::optional<QString>(kFixtures + QStringLiteral("名单.xlsx")));
     }
 
+    // Preparing over several sittings: an exit with 是 before any draw leaves a progress record
+    // without entries, which is no draw.
+    void aProgressRecordWithoutEntriesDoesNotBlockTheImport_data() {
+        QTest::addColumn<int>("record");
+        QTest::newRow("an exit before any draw") << 0;
+        QTest::newRow("an empty 进度.a") << 1;
+        QTest::newRow("only line ends") << 2;
+    }
+
+    void aProgressRecordWithoutEntriesDoesNotBlockTheImport() {
+        QFETCH(int, record);
+        Run run;
+        if (record == 0) {
+            run.records.saveAtExit(true, core::progressLog(run.session),
+                                   core::drawnCounts(run.session), {});
+        } else {
+            platform::writeFile(run.file("进度.a"), record == 1 ? "" : "\r\n\r\n");
+        }
+        QVERIFY(run.records.progressExists());
+        QtPrompt::queueFile(kFixtures + QStringLiteral("名单.xlsx"));
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        QVERIFY(run.importer(chooseNumberAndName).run());
+        QCOMPARE(run.session.pool.count(), std::size_t(5));
+        QCOMPARE(run.keptLists().size(), 1);
+        QVERIFY(QtPrompt::shownMessages().front().startsWith(
+            QStringLiteral("导入参与名单|已导入 5 条参与者。")));
+    }
+
     void thePreviewShowsGuessesAndCounts() {
         auto source = office::ImportSource::read(kFixtures + QStringLiteral("名单.xlsx"));
         screen::ImportWindow window(source);

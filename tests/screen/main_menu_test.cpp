@@ -312,7 +312,18 @@ class MainMenuTest : public QObject {
         QCOMPARE(s.nextOrdinal, 4);
         stage->controls().winners->setText(QStringLiteral("王五"));
         stage->controls().congrats->setText(QStringLiteral("恭喜："));
+        // The results line was written by hand: 李四 is no winner line of 一等奖, so the
+        // forfeit asks first; 否 changes nothing, 是 goes on.
         QtPrompt::queueText(QStringLiteral("李四"));
+        QtPrompt::queueAnswer(core::Answer::No);
+        command(*stage, "当前某中奖人放弃")->trigger();
+        QCOMPARE(QtPrompt::shownMessages().last(),
+                 QStringLiteral("请确认放弃领奖|“李四”不是一等奖现在的中奖人（一等奖 已抽取3名）。"
+                                "\r\n\r\n仍要记为放弃领奖，让一等奖空出一个名额吗？"));
+        QCOMPARE(s.nextOrdinal, 4);
+        QCOMPARE(stage->controls().winners->text(), QStringLiteral("王五"));
+        QtPrompt::queueText(QStringLiteral("李四"));
+        QtPrompt::queueAnswer(core::Answer::Yes);
         command(*stage, "当前某中奖人放弃")->trigger();
 
         QCOMPARE(s.nextOrdinal, 3);

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -404,6 +406,33 @@ class SettingsPanelTest : public QObject {
         // Clearing a picture that is not there is no error.
         find<QPushButton>(*stage, "按钮_奖项3浏览1")->click();
         QVERIFY(QtPrompt::shownMessages().isEmpty());
+    }
+
+    // Every caption the picture buttons take lies inside the button's frame.
+    void thePictureButtonsCaptionsFit() {
+        RunDirectory run;
+        run.prepare();
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->showSettingsPanel();
+        for (int n = 1; n <= 8; ++n) {
+            for (const auto& [suffix, captions] :
+                 {std::pair{"浏览", QStringList{QStringLiteral("《有"), QStringLiteral("《无")}},
+                  std::pair{"浏览1", QStringList{QStringLiteral("清除图片")}}}) {
+                auto* button = find<QPushButton>(
+                    *stage, (QStringLiteral("按钮_奖项%1").arg(n) + QString::fromUtf8(suffix))
+                                .toUtf8()
+                                .constData());
+                QStyleOptionButton option;
+                option.initFrom(button);
+                const QRect inside =
+                    button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+                for (const QString& caption : captions) {
+                    QVERIFY2(button->fontMetrics().horizontalAdvance(caption) <= inside.width(),
+                             qPrintable(button->objectName() + QLatin1Char(' ') + caption));
+                }
+            }
+        }
     }
 
     void theCloseMarkHidesThePanelAndKeepsTheValues() {

@@ -1,22 +1,34 @@
 // The screen toolkit: labels, picture buttons and boxes, the Ctrl-drag and the prompt.
+#include "toolkit/caption_fit.h"
 #include "toolkit/ctrl_drag.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/qt_prompt.h"
+#include "toolkit/qt_translations.h"
 #include "toolkit/transparent_label.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 using core::Answer;
@@ -295,6 +307,151 @@ class ToolkitTest : public QObject {
             box->button(QMessageBox::No)->click();
         });
         QCOMPARE(prompt.ask("q", "t", Buttons::YesNo, Icon::Question), Answer::No);
+    }
+
+    // A caption in a font too large for its button (a screen of many dots per inch) gets a
+    // font in which it fits; one that fits keeps its font.
+    void captionsAreFittedIntoTheirButtons_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("a 40 pixel button, 20 pixel glyphs") << 40 << 20 << true;
+        QTest::newRow("a 40 pixel button, 12 pixel glyphs") << 40 << 12 << false;
+        QTest::newRow("a 200 pixel button") << 200 << 30 << false;
+    }
+    void captionsAreFittedIntoTheirButtons() {
+        QFETCH(int, width);
+        QFETCH(int, pixels);
+        QFETCH(bool, smaller);
+        QWidget parent;
+        QFont font(QStringLiteral("Noto Sans Mono CJK SC"));
+        font.setPixelSize(pixels);
+        parent.setFont(font);
+        QPushButton button(QStringLiteral("《"), &parent);
+        button.setGeometry(0, 0, width, 20);
+        const QStringList captions{QStringLiteral("《有"), QStringLiteral("《无")};
+        toolkit::fitCaptions(button, captions);
+        QCOMPARE(QFontInfo(button.font()).pixelSize() < pixels, smaller);
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        const int inside =
+            button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).width();
+        for (const QString& caption : captions) {
+            QVERIFY(button.fontMetrics().horizontalAdvance(caption) <= inside);
+        }
+    }
+
+    // A question about a change a slip must not make: Return and Escape both answer No.
+    void noIsTheDefaultOfACarefulQuestion() {
+        toolkit::QtPrompt prompt(nullptr);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            whenModal([key](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box != nullptr);
+                QCOMPARE(int(box->standardButtons()), int(QMessageBox::Yes | QMessageBox::No));
+                QCOMPARE(static_cast<QAbstractButton*>(box->defaultButton()),
+                         box->button(QMessageBox::No));
+                QTest::keyClick(modal, key);
+            });
+            QCOMPARE(prompt.ask("q", "t", Buttons::YesNoDefaultNo, Icon::Question), Answer::No);
+        }
+        whenModal([](QWidget* modal) {
+            qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+        });
+        QCOMPARE(prompt.ask("q", "t", Buttons::YesNoDefaultNo, Icon::Question), Answer::Yes);
+    }
+
+    // The input box of a choice: the list offered, nothing chosen at first, any text typed.
+    void inputBoxOffersChoicesAndTakesTypedText() {
+        toolkit::QtPrompt prompt(nullptr);
+        const std::vector<std::string> winners = {toolkit::toGbk(QStringLiteral("张三")),
+                                                  toolkit::toGbk(QStringLiteral("李四"))};
+        whenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("放弃"));
+            QCOMPARE(dialog->labelText(), QStringLiteral("谁？\n\n请选"));
+            auto* box = dialog->findChild<QComboBox*>();
+            QVERIFY(box != nullptr && box->isVisible());
+            QVERIFY(box->isEditable());
+            QCOMPARE(box->count(), 2);
+            QCOMPARE(box->itemText(0), QStringLiteral("张三"));
+            QCOMPARE(box->itemText(1), QStringLiteral("李四"));
+            QCOMPARE(box->currentText(), QString());
+            box->setCurrentIndex(1);
+            dialog->accept();
+        });
+        const std::string question = toolkit::toGbk(QStringLiteral("谁？\r\n\r\n请选"));
+        const std::string title = toolkit::toGbk(QStringLiteral("放弃"));
+        QCOMPARE(prompt.askTextOffering(question, title, winners), std::optional(winners[1]));
+
+        whenModal([](QWidget* modal) {
+            auto* box = modal->findChild<QComboBox*>();
+            QVERIFY(box != nullptr);
+            QTest::keyClicks(box, QStringLiteral("A1002x"));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(prompt.askTextOffering(question, title, winners),
+                 std::optional(std::string("A1002x")));
+
+        // Nobody to offer: a plain line edit.
+        whenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(dialog->findChild<QComboBox*>() == nullptr ||
+                    !dialog->findChild<QComboBox*>()->isVisible());
+            dialog->setTextValue(QStringLiteral("甲"));
+            dialog->accept();
+        });
+        QCOMPARE(prompt.askTextOffering(question, title, {}),
+                 std::optional(toolkit::toGbk(QStringLiteral("甲"))));
+        whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        QCOMPARE(prompt.askTextOffering(question, title, winners), std::nullopt);
+    }
+
+    // Qt's own words in Chinese, the file dialog's type column included (Qt 6 asks for its
+    // words under a context the catalogue does not use).
+    void qtsOwnWordsAreChinese() {
+        QVERIFY(toolkit::installQtTranslations(*QCoreApplication::instance()));
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("名单.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QFileIconProvider provider;
+        QCOMPARE(provider.type(QFileInfo(dir.path())), QStringLiteral("文件夹"));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QCOMPARE(QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment(),
+                 QStringLiteral("纯文本文档"));
+        QVERIFY2(!provider.type(QFileInfo(file.fileName())).contains(QStringLiteral("File")),
+                 qPrintable(provider.type(QFileInfo(file.fileName()))));
+        QMessageBox box(QMessageBox::Question, QStringLiteral("t"), QStringLiteral("q"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+        QVERIFY(box.button(QMessageBox::Yes)->text().startsWith(QStringLiteral("是")));
+    }
+
+    // The file dialog takes two thirds of its screen, and its name column the rest of the
+    // width the other columns leave.
+    void fileDialogsAreSizedForTheScreen() {
+        toolkit::QtPrompt prompt(nullptr);
+        QTemporaryDir dir;
+        whenModal([](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            QVERIFY2(
+                dialog->width() >= screen.width() * 2 / 3 - 1 &&
+                    dialog->height() >= screen.height() * 2 / 3 - 1,
+                qPrintable(QStringLiteral("%1 x %2").arg(dialog->width()).arg(dialog->height())));
+            QVERIFY(screen.contains(dialog->frameGeometry().adjusted(0, 0, -1, -1)) ||
+                    screen.contains(dialog->geometry()));
+            auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(details != nullptr);
+            QCOMPARE(details->header()->sectionResizeMode(0), QHeaderView::Stretch);
+            dialog->reject();
+        });
+        QCOMPARE(prompt.saveFile(QStringLiteral("CSV(*.csv)|*.csv"),
+                                 dir.filePath(QStringLiteral("结果.csv"))),
+                 std::nullopt);
     }
 
     void fontDialogGivesFontAndColourOrCancel() {

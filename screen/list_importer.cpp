@@ -3,6 +3,7 @@
 #include "core/candidate_list_load.h"
 #include "core/draw_session.h"
 #include "import_window.h"
+#include "platform/files.h"
 #include "screen/run_files.h"
 #include "settings/record_files.h"
 #include "toolkit/gbk_text.h"

@@ -11,7 +11,9 @@
 #include "toolkit/transparent_label.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <algorithm>
 #include <vector>
 
@@ -45,9 +47,19 @@ void StageWindow::applyInterfaceMode(InterfaceMode mode) {
     const QSize screen = environment_.screenSize;
     if (mode == InterfaceMode::FullScreen) {
         setWindowFlag(Qt::FramelessWindowHint, true);
-        setGeometry(QRect(environment_.screenOrigin, screen));
+        // The window manager's full-screen state keeps panels and docks off the stage; the
+        // geometry is set on both sides of it, so that the manager finds the chosen screen
+        // and a desktop without a manager still shows the stage at the screen's size.
+        const QRect whole(environment_.screenOrigin, screen);
+        if (QScreen* chosen = QGuiApplication::screenAt(whole.center())) {
+            setScreen(chosen);
+        }
+        setGeometry(whole);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        setGeometry(whole);
     } else {
         setWindowFlag(Qt::FramelessWindowHint, false);
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
         const QPoint place = pos();
         int width = screen.width() - 20;
         int height = screen.height() - 20;

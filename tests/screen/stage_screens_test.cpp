@@ -382,6 +382,12 @@ class StageScreensTest : public QObject {
         QVERIFY(list);
         QCOMPARE(fingerprint->text(),
                  QString::fromStdString(settings::fingerprintOf(platform::sha256Hex(*list))));
+        // Without X11 key grabs the hotkeys are the program's shortcuts: said once.
+        const QList<QLabel*> hotkeyNotes = console->findChildren<QLabel*>(
+            QStringLiteral("标签_操作台热键"), Qt::FindDirectChildrenOnly);
+        QCOMPARE(hotkeyNotes.size(), 1);
+        QCOMPARE(hotkeyNotes[0]->text(),
+                 QStringLiteral("F1、Ctrl+Shift+K、Ctrl+Shift+L 只在本程序的窗口有焦点时有效"));
 
         chooseFromList(box, QStringLiteral("一等奖"));
         QCOMPARE(stage->controls().levelBox->currentText(), QStringLiteral("一等奖"));

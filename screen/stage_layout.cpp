@@ -58,9 +58,12 @@ void StageWindow::applyInterfaceMode(InterfaceMode mode) {
         setWindowState(windowState() | Qt::WindowFullScreen);
         setGeometry(whole);
     } else {
-        setWindowFlag(Qt::FramelessWindowHint, false);
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        // The full-screen state is left before the frame comes back: the window manager
+        // would otherwise frame the new window around the stage's place, its title bar off the
+        // screen.
         const QPoint place = pos();
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setWindowFlag(Qt::FramelessWindowHint, false);
         int width = screen.width() - 20;
         int height = screen.height() - 20;
         if (!readSetting(keys::weizhi, keys::windowWidth).empty()) {

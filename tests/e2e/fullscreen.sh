@@ -128,7 +128,13 @@ shot_no_panel fullscreen-openbox "$panel"
 menu_choose 1000 500 Down Down Down Down Down Down Down Down Down Down Right Return
 wait_stage_state "normal *,* 1346x748"
 [ "$(setting "$dir" 界面大小)" = 窗口 ] || fail "窗口 not stored"
-xprop -id "$STAGE" _NET_FRAME_EXTENTS | grep -q '= [1-9]' || fail "the window has no frame"
+# The frame stands on the screen, its title bar within reach of the mouse.
+extents=$(xprop -id "$STAGE" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+IFS=, read -r left _ top _ <<<"$extents"
+[ "${top:-0}" -gt 0 ] || fail "the window has no frame ($extents)"
+read -r _ place _ <<<"$(stage_state "$STAGE")"
+[ "${place%,*}" -ge "$left" ] && [ "${place#*,}" -ge "$top" ] ||
+    fail "the title bar is off the screen: the window is at $place, its frame $extents"
 shot fullscreen-openbox-windowed
 expect_panel "$SHOT" "$panel"
 # 全屏 again.

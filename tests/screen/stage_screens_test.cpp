@@ -93,6 +93,10 @@ void expectStageOn(const screen::StageWindow& stage, const QRect& screen) {
     QCOMPARE(stage.geometry(), screen);
     QCOMPARE(stage.interfaceMode(), screen::InterfaceMode::FullScreen);
     QVERIFY(stage.windowFlags().testFlag(Qt::FramelessWindowHint));
+    // The window manager's full-screen state, on that screen.
+    QVERIFY(stage.windowState().testFlag(Qt::WindowFullScreen));
+    QVERIFY(stage.screen() != nullptr);
+    QCOMPARE(stage.screen()->geometry(), screen);
     QVERIFY(stage.isVisible());
     QCOMPARE(c.start->pos(), QPoint(683 * screen.width() / 1366, 384 * screen.height() / 768));
     QCOMPARE(c.stop->pos(), c.start->pos());

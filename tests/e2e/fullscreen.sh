@@ -98,6 +98,13 @@ shot_no_panel() {
     expect_no_panel "$SHOT" "$panel"
 }
 
+# Fails unless the running program drew with Qt's platform plugin of this name (xcb, wayland).
+expect_platform() {
+    grep -q "/platforms/libq$1" "/proc/$APP_PID/maps" ||
+        fail "the stage does not run on $1: $(grep -o 'platforms/[^ ]*' "/proc/$APP_PID/maps" |
+            sort -u | tr '\n' ' ')"
+}
+
 # --- An X11 desktop: openbox and a tint2 panel at the bottom of the screen.
 start_x 1366x768
 openbox >/dev/null 2>&1 &
@@ -145,12 +152,13 @@ shot_no_panel fullscreen-openbox-again "$panel"
 kill "$APP_PID"
 wait_exit "$APP_PID"
 
-# --- A Wayland desktop: weston in a window of an X server, its panel at the top (32 pixels).
+# --- A Wayland desktop: weston in a window of an X server (drawn without OpenGL), its panel
+# at the top (32 pixels).
 panel=1366x32+0+0
 start_x 1366x768
 socket=quorvane-e2e-$$
 weston_log=$(mktemp)
-weston --backend=x11-backend.so --xwayland --socket="$socket" --width=1366 --height=768 \
+weston --backend=x11-backend.so --use-pixman --xwayland --socket="$socket" --width=1366 --height=768 \
     --idle-time=0 >"$weston_log" 2>&1 &
 e2e_pids+=($!)
 xwayland=
@@ -180,6 +188,7 @@ e2e_pids+=("$APP_PID")
     wait_stage_state "fullscreen 0,0 1366x768"
 )
 shot_no_panel fullscreen-xwayland "$panel"
+expect_platform xcb
 kill "$APP_PID"
 wait_exit "$APP_PID"
 
@@ -190,7 +199,7 @@ dir=$(make_run_dir)
 APP_PID=$!
 e2e_pids+=("$APP_PID")
 shot_no_panel fullscreen-wayland "$panel"
-kill -0 "$APP_PID" || fail "the stage ended on Wayland: $(cat "$dir/.stderr")"
+expect_platform wayland
 kill "$APP_PID"
 wait_exit "$APP_PID"
 verify_run_dirs

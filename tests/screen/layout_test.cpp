@@ -185,6 +185,29 @@ class LayoutTest : public QObject {
         QCOMPARE(stage->controls().mainTitle->geometry(), title);
     }
 
+    // A window manager that brings the stage back in the other state, as after the frame's
+    // change: the state is asked for again. A minimized stage stays minimized.
+    void theManagersStateFollowsTheMode() {
+        RunDirectory run;
+        run.prepare();
+        auto stage = makeStage(run);
+        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
+        stage->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(stage->windowState().testFlag(Qt::WindowFullScreen));
+        stage->applyInterfaceMode(screen::InterfaceMode::Windowed);
+        stage->setWindowState(Qt::WindowFullScreen);
+        QTRY_VERIFY(!stage->windowState().testFlag(Qt::WindowFullScreen));
+        QCOMPARE(stage->interfaceMode(), screen::InterfaceMode::Windowed);
+        stage->applyInterfaceMode(screen::InterfaceMode::FullScreen);
+        stage->minimizeStage();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(stage->windowState().testFlag(Qt::WindowMinimized));
+        QVERIFY(stage->windowState().testFlag(Qt::WindowFullScreen));
+    }
+
     void windowedSizeIsStoredByTheTick() {
         RunDirectory run;
         run.prepare();

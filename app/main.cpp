@@ -1,8 +1,10 @@
 // The stage program: decides where the event lives, creates the main window, whose start-up
 // runs the sequence of the program's start, then runs the event loop.
 // Usage: quorvane [RUNDIR]
+#include "app/platform_choice.h"
 #include "app/run_location.h"
 #include "screen/stage_summons.h"
+#include "platform/displays.h"
 #include "screen/stage_window.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
@@ -18,25 +20,41 @@ namespace {
 
 constexpr int kBadArguments = 2;
 constexpr int kNoEventFolder = 1;
+constexpr int kNoDesktop = 1;
 
-// Under Wayland the global hotkeys need X11 key grabs: the stage runs through XWayland unless
-// the operator chose a platform.
-void preferXWayland(int argc, char** argv) {
+launch::PlatformChoice choosePlatform(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
-    if (launch::wantsXWayland(qEnvironmentVariable("WAYLAND_DISPLAY"),
-                              qEnvironmentVariable("XDG_SESSION_TYPE"),
-                              qEnvironmentVariable("QT_QPA_PLATFORM"), arguments)) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    launch::Desktop desktop;
+    desktop.chosenPlatform = launch::platformArgument(arguments);
+    if (desktop.chosenPlatform.isEmpty()) {
+        desktop.chosenPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
     }
+    desktop.xDisplay = qEnvironmentVariable("DISPLAY");
+    desktop.waylandSession = !qEnvironmentVariable("WAYLAND_DISPLAY").isEmpty() ||
+                             qEnvironmentVariable("XDG_SESSION_TYPE")
+                                     .compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0;
+    desktop.xReachable = platform::xDisplayReachable(desktop.xDisplay.toStdString());
+    desktop.waylandReachable =
+        platform::waylandDisplayReachable(qEnvironmentVariable("WAYLAND_DISPLAY").toStdString(),
+                                          qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString());
+    desktop.waylandPlugin = launch::hasWaylandPlugin(launch::qtPluginDirectories());
+    return launch::choosePlatform(desktop);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    preferXWayland(argc, argv);
+    const launch::PlatformChoice platform = choosePlatform(argc, argv);
+    if (!platform.refusal.isEmpty()) {
+        std::fprintf(stderr, "%s\n", platform.refusal.toUtf8().constData());
+        return kNoDesktop;
+    }
+    if (!platform.platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform.platform.toUtf8());
+    }
     QApplication application(argc, argv);
     toolkit::installQtTranslations(application);
 

@@ -115,13 +115,4 @@ QString firstStartMessage(const QString& folder) {
         .arg(QDir::toNativeSeparators(folder));
 }
 
-bool wantsXWayland(const QString& waylandDisplay, const QString& sessionType,
-                   const QString& chosenPlatform, const QStringList& arguments) {
-    const bool wayland = !waylandDisplay.isEmpty() ||
-                         sessionType.compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0;
-    const bool platformArgument = arguments.contains(QStringLiteral("-platform")) ||
-                                  arguments.contains(QStringLiteral("--platform"));
-    return wayland && chosenPlatform.isEmpty() && !platformArgument;
-}
-
 } // namespace launch

@@ -5,7 +5,7 @@
 //   2. for the installed program (its package data beside it, ../share/quorvane), an event
 //      folder in the user's documents, laid out from the package's template on first use;
 //   3. otherwise the program's own directory: a portable folder or build/run.
-// Also the choice of the windowing platform under Wayland. Plain Qt Core, no widgets.
+// Plain Qt Core, no widgets.
 #include <QString>
 #include <QStringList>
 
@@ -45,10 +45,5 @@ EventFolderState prepareEventFolder(const QString& folder, const QString& templa
 // and which file holds the participants.
 QString firstStartMessage(const QString& folder);
 inline constexpr char firstStartTitle[] = "抽奖活动文件夹";
-
-// True when the stage should run through XWayland: a Wayland session, and the operator chose
-// no platform (QT_QPA_PLATFORM or -platform). The global hotkeys need X11 key grabs.
-bool wantsXWayland(const QString& waylandDisplay, const QString& sessionType,
-                   const QString& chosenPlatform, const QStringList& arguments);
 
 } // namespace launch

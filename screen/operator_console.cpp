@@ -3,6 +3,7 @@
 #include "core/batch_layout.h"
 #include "core/number_text.h"
 #include "screen/checkin_controller.h"
+#include "platform/hotkeys/global_hotkeys.h"
 #include "screen/draw_keys.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
@@ -25,6 +26,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace screen {
 
@@ -45,6 +48,23 @@ void setCell(QTableWidget* table, int row, int column, const QString& text) {
     if (item->text() != text) {
         item->setText(text);
     }
+}
+
+// The hotkeys that are only shortcuts of this program, where no key grab is possible (native
+// Wayland, or a key another program holds), e.g. "F1、Ctrl+Shift+K".
+QString focusOnlyHotkeys(const platform::GlobalHotkeys* hotkeys) {
+    static const std::array<std::pair<platform::Hotkey, const char*>, 3> kNames{{
+        {platform::Hotkey::F1, "F1"},
+        {platform::Hotkey::CtrlShiftK, "Ctrl+Shift+K"},
+        {platform::Hotkey::CtrlShiftL, "Ctrl+Shift+L"},
+    }};
+    QStringList names;
+    for (const auto& [hotkey, name] : kNames) {
+        if (hotkeys != nullptr && !hotkeys->systemWide(hotkey)) {
+            names << QString::fromLatin1(name);
+        }
+    }
+    return names.join(QStringLiteral("、"));
 }
 
 } // namespace
@@ -96,6 +116,11 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     facts_ = new QFormLayout;
     poolLeft_ = addFact(QStringLiteral("奖池剩余："), "标签_操作台奖池剩余");
     fingerprint_ = addFact(QStringLiteral("名单指纹："), "标签_操作台名单指纹");
+    const QString focusOnly = focusOnlyHotkeys(stage_.hotkeys());
+    if (!focusOnly.isEmpty()) {
+        addFact(QStringLiteral("热键："), "标签_操作台热键")
+            ->setText(QStringLiteral("%1 只在本程序的窗口有焦点时有效").arg(focusOnly));
+    }
 
     // The door's check-in: a badge scanner types like a keyboard and ends with Enter.
     checkInField_ = new QLineEdit(this);

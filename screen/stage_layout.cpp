@@ -12,8 +12,10 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <algorithm>
 #include <vector>
 
@@ -84,10 +86,23 @@ void StageWindow::applyInterfaceMode(InterfaceMode mode) {
     const QSize screen = environment_.screenSize;
     if (mode == InterfaceMode::FullScreen) {
         setWindowFlag(Qt::FramelessWindowHint, true);
-        setGeometry(QRect(environment_.screenOrigin, screen));
+        // The window manager's full-screen state keeps panels and docks off the stage; the
+        // geometry is set on both sides of it, so that the manager finds the chosen screen
+        // and a desktop without a manager still shows the stage at the screen's size.
+        const QRect whole(environment_.screenOrigin, screen);
+        if (QScreen* chosen = QGuiApplication::screenAt(whole.center())) {
+            setScreen(chosen);
+        }
+        setGeometry(whole);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        setGeometry(whole);
     } else {
-        setWindowFlag(Qt::FramelessWindowHint, false);
+        // The full-screen state is left before the frame comes back: the window manager
+        // would otherwise frame the new window around the stage's place, its title bar off the
+        // screen.
         const QPoint place = pos();
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setWindowFlag(Qt::FramelessWindowHint, false);
         int width = screen.width() - 20;
         int height = screen.height() - 20;
         if (!readSetting(keys::weizhi, keys::windowWidth).empty()) {

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "screen/button_face.h"
+#include "screen/full_screen_hold.h"
 #include "screen/layout_rules.h"
 #include "screen/qt_stage.h"
 #include "screen/run_files.h"
@@ -41,6 +42,7 @@ StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
     setObjectName(QStringLiteral("窗口_抽奖"));
     setWindowTitle(QStringLiteral("QuorvaneVer5.5"));
     setGeometry(50, 50, 1000, 760);
+    new FullScreenHold(*this);
     backgroundColour_ = palette().color(QPalette::Window);
 
     controls_ = buildStageControls(this);

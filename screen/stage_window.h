@@ -164,6 +164,8 @@ class StageWindow : public QWidget {
     settings::RecordFiles& drawRecords() { return *records_; }
     // The records as the draw writes them, with the last cycle's batch.
     const WatchedRecords& watchedRecords() const { return *watchedRecords_; }
+    // The global hotkeys; null before the start-up registers them.
+    const platform::GlobalHotkeys* hotkeys() const { return hotkeys_; }
     effects::FireworksWindow& fireworks() { return *fireworks_; }
 
     core::DrawSession& session() { return session_; }

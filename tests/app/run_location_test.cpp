@@ -1,6 +1,6 @@
 // Where the stage keeps its event: a given directory, the event folder of the installed
-// program, the portable folder; the first-start layout of the event folder; the platform
-// under Wayland. On real directories in a temporary folder.
+// program, the portable folder; the first-start layout of the event folder. On real
+// directories in a temporary folder.
 #include "app/run_location.h"
 
 #include <QDir>
@@ -163,38 +163,6 @@ class RunLocationTest : public QObject {
         QVERIFY(text.contains(QStringLiteral("/home/王伟/文档/Quorvane 抽奖")));
         QVERIFY(text.contains(QStringLiteral("抽奖号码库.txt")));
         QVERIFY(text.contains(QStringLiteral("导入参与名单…")));
-    }
-
-    void underWaylandTheStageRunsThroughXWayland_data() {
-        QTest::addColumn<QString>("waylandDisplay");
-        QTest::addColumn<QString>("sessionType");
-        QTest::addColumn<QString>("chosenPlatform");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<bool>("xwayland");
-        const QString none;
-        QTest::newRow("X11 session") << none << "x11" << none << QStringList{} << false;
-        QTest::newRow("no session") << none << none << none << QStringList{} << false;
-        QTest::newRow("WAYLAND_DISPLAY") << "wayland-0" << none << none << QStringList{} << true;
-        QTest::newRow("session type") << none << "wayland" << none << QStringList{} << true;
-        QTest::newRow("QT_QPA_PLATFORM chosen") << "wayland-0"
-                                                << "wayland"
-                                                << "wayland" << QStringList{} << false;
-        QTest::newRow("-platform chosen")
-            << "wayland-0"
-            << "wayland" << none << QStringList{"-platform", "wayland"} << false;
-        QTest::newRow("--platform chosen")
-            << "wayland-0" << none << none << QStringList{"--platform", "offscreen"} << false;
-        QTest::newRow("a run directory only")
-            << "wayland-0" << none << none << QStringList{"/tmp/event"} << true;
-    }
-    void underWaylandTheStageRunsThroughXWayland() {
-        QFETCH(QString, waylandDisplay);
-        QFETCH(QString, sessionType);
-        QFETCH(QString, chosenPlatform);
-        QFETCH(QStringList, arguments);
-        QFETCH(bool, xwayland);
-        QCOMPARE(launch::wantsXWayland(waylandDisplay, sessionType, chosenPlatform, arguments),
-                 xwayland);
     }
 };
 

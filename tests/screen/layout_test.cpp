@@ -154,6 +154,7 @@ class LayoutTest : public QObject {
         QCOMPARE(stage->size(), size);
         QCOMPARE(stage->pos(), QPoint(0, 0));
         QCOMPARE(stage->windowFlags().testFlag(Qt::FramelessWindowHint), frameless);
+        QCOMPARE(stage->windowState().testFlag(Qt::WindowFullScreen), frameless);
         QCOMPARE(run.setting("zbt", "界面大小"), written);
         QCOMPARE(stage->windowedAction()->isChecked(), !frameless);
         QCOMPARE(stage->fullScreenAction()->isChecked(), frameless);
@@ -173,13 +174,38 @@ class LayoutTest : public QObject {
         stage->applyInterfaceMode(screen::InterfaceMode::Windowed);
         QCOMPARE(stage->geometry(), QRect(30, 40, 1346, 748));
         QVERIFY(!stage->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(!stage->windowState().testFlag(Qt::WindowFullScreen));
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("窗口"));
         stage->applyInterfaceMode(screen::InterfaceMode::FullScreen);
         QCOMPARE(stage->geometry(), QRect(0, 0, 1366, 768));
         QVERIFY(stage->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(stage->windowState().testFlag(Qt::WindowFullScreen));
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("全屏"));
         QCOMPARE(stage->controls().start->geometry(), start);
         QCOMPARE(stage->controls().mainTitle->geometry(), title);
+    }
+
+    // A window manager that brings the stage back in the other state, as after the frame's
+    // change: the state is asked for again. A minimized stage stays minimized.
+    void theManagersStateFollowsTheMode() {
+        RunDirectory run;
+        run.prepare();
+        auto stage = makeStage(run);
+        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
+        stage->setWindowState(Qt::WindowNoState);
+        QTRY_VERIFY(stage->windowState().testFlag(Qt::WindowFullScreen));
+        stage->applyInterfaceMode(screen::InterfaceMode::Windowed);
+        stage->setWindowState(Qt::WindowFullScreen);
+        QTRY_VERIFY(!stage->windowState().testFlag(Qt::WindowFullScreen));
+        QCOMPARE(stage->interfaceMode(), screen::InterfaceMode::Windowed);
+        stage->applyInterfaceMode(screen::InterfaceMode::FullScreen);
+        stage->minimizeStage();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(stage->windowState().testFlag(Qt::WindowMinimized));
+        QVERIFY(stage->windowState().testFlag(Qt::WindowFullScreen));
     }
 
     void windowedSizeIsStoredByTheTick() {

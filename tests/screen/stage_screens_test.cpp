@@ -93,6 +93,10 @@ void expectStageOn(const screen::StageWindow& stage, const QRect& screen) {
     QCOMPARE(stage.geometry(), screen);
     QCOMPARE(stage.interfaceMode(), screen::InterfaceMode::FullScreen);
     QVERIFY(stage.windowFlags().testFlag(Qt::FramelessWindowHint));
+    // The window manager's full-screen state, on that screen.
+    QVERIFY(stage.windowState().testFlag(Qt::WindowFullScreen));
+    QVERIFY(stage.screen() != nullptr);
+    QCOMPARE(stage.screen()->geometry(), screen);
     QVERIFY(stage.isVisible());
     QCOMPARE(c.start->pos(), QPoint(683 * screen.width() / 1366, 384 * screen.height() / 768));
     QCOMPARE(c.stop->pos(), c.start->pos());
@@ -386,6 +390,12 @@ class StageScreensTest : public QObject {
         QVERIFY(list);
         QCOMPARE(fingerprint->text(),
                  QString::fromStdString(settings::fingerprintOf(platform::sha256Hex(*list))));
+        // Without X11 key grabs the hotkeys are the program's shortcuts: said once.
+        const QList<QLabel*> hotkeyNotes = console->findChildren<QLabel*>(
+            QStringLiteral("标签_操作台热键"), Qt::FindDirectChildrenOnly);
+        QCOMPARE(hotkeyNotes.size(), 1);
+        QCOMPARE(hotkeyNotes[0]->text(),
+                 QStringLiteral("F1、Ctrl+Shift+K、Ctrl+Shift+L 只在本程序的窗口有焦点时有效"));
 
         chooseFromList(box, QStringLiteral("一等奖"));
         QCOMPARE(stage->controls().levelBox->currentText(), QStringLiteral("一等奖"));

@@ -5,6 +5,7 @@
 #include "import_window.h"
 #include "platform/files.h"
 #include "screen/run_files.h"
+#include "settings/event_mirror.h"
 #include "settings/record_files.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
@@ -103,6 +104,7 @@ bool ListImporter::run() {
             target_.records.recordListLoaded(loaded.sha256, target_.session.pool.count());
         }
     }
+    settings::EventMirror::afterCommit(target_.runDirectory.toStdString());
     QString done = QStringLiteral("已导入 %1 条参与者。").arg(target_.session.pool.count());
     if (!keptAs.isEmpty()) {
         done += QStringLiteral("\n原来的名单保存为 %1。").arg(keptAs);

@@ -1,6 +1,7 @@
 #include "record_files.h"
 
 #include "core/number_text.h"
+#include "event_mirror.h"
 #include "platform/clock.h"
 #include "platform/file_commit.h"
 #include "platform/files.h"
@@ -43,7 +44,9 @@ void RecordFiles::writeForfeit(const std::string& resultsText, const std::string
     platform::FileCommit commit(runDirectory_);
     commit.write(kResultsFile, resultsText);
     commit.write(kAuditFile, audit_.text());
-    commit.apply();
+    if (commit.apply()) {
+        EventMirror::afterCommit(runDirectory_);
+    }
 }
 
 void RecordFiles::recordListLoaded(const std::string& listSha256, std::size_t entries) {
@@ -78,7 +81,9 @@ void RecordFiles::writeCycle(const std::string& resultsText, const std::string& 
     commit.write(kProgressFile, progressText);
     commit.write(kSettingsFile, *settingsText);
     commit.write(kAuditFile, audit_.text());
-    commit.apply();
+    if (commit.apply()) {
+        EventMirror::afterCommit(runDirectory_);
+    }
 }
 
 void RecordFiles::saveAtExit(bool keepProgress, const std::string& progressText,
@@ -106,8 +111,11 @@ void RecordFiles::saveAtExit(bool keepProgress, const std::string& progressText,
         commit.write(kSettingsFile, *bytes);
     }
     commit.write(kAuditFile, audit_.text());
-    commit.apply();
+    const bool saved = commit.apply();
     platform::setHidden(settings_.path(), true);
+    if (saved) {
+        EventMirror::afterCommit(runDirectory_);
+    }
 }
 
 bool RecordFiles::progressExists() const {

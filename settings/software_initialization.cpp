@@ -1,6 +1,7 @@
 #include "software_initialization.h"
 
 #include "audit_log.h"
+#include "event_mirror.h"
 #include "ini_text.h"
 #include "platform/clock.h"
 #include "platform/file_commit.h"
@@ -89,7 +90,9 @@ void initializeRunDirectory(const std::string& runDirectory, const core::DrawSes
         commit.write(std::string(kHistoryDirectory) + "/" + auditHistoryName, closed.text());
         commit.remove(kAuditFile);
     }
-    commit.apply();
+    if (commit.apply()) {
+        EventMirror::afterCommit(runDirectory);
+    }
     platform::setHidden(platform::joinPath(runDirectory, kSettingsFile), false);
 }
 

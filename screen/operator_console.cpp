@@ -3,6 +3,7 @@
 #include "core/batch_layout.h"
 #include "core/number_text.h"
 #include "screen/draw_keys.h"
+#include "screen/stage_mirror.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
 #include "screen/watched_records.h"
@@ -94,6 +95,7 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     facts_ = new QFormLayout;
     poolLeft_ = addFact(QStringLiteral("奖池剩余："), "标签_操作台奖池剩余");
     fingerprint_ = addFact(QStringLiteral("名单指纹："), "标签_操作台名单指纹");
+    mirrorState_ = addFact(QStringLiteral("备份："), "标签_操作台备份");
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
@@ -138,6 +140,8 @@ void OperatorConsole::refresh() {
     fingerprint_->setText(listHash.empty()
                               ? QStringLiteral("—")
                               : QString::fromStdString(settings::fingerprintOf(listHash)));
+    const StageMirror* mirror = StageMirror::of(stage_);
+    mirrorState_->setText(mirror != nullptr ? mirror->statusText() : QStringLiteral("—"));
 }
 
 // The console's box lists what the stage's box lists and shows the level the stage's box

@@ -53,6 +53,7 @@ class OperatorConsole : public QWidget {
     QFormLayout* facts_;
     QLabel* poolLeft_;
     QLabel* fingerprint_;
+    QLabel* mirrorState_;
     QTimer ticker_;
 };
 

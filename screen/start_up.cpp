@@ -6,6 +6,7 @@
 #include "platform/hotkeys/global_hotkeys.h"
 #include "screen/run_files.h"
 #include "screen/splash_window.h"
+#include "screen/stage_mirror.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
 #include "settings/draw_settings.h"
@@ -88,6 +89,7 @@ StartOutcome StageWindow::startUp() {
 
     applyTitleFile();
     indicatorTimer_->start();
+    new StageMirror(*this);
     return StartOutcome::Ready;
 }
 

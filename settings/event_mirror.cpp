@@ -21,6 +21,9 @@ constexpr std::string_view kManifestHeader = "quorvane-mirror 1";
 constexpr std::string_view kCandidateList = "抽奖号码库.txt";
 constexpr std::string_view kBackground = "底图.jpg";
 constexpr std::string_view kPrizePictures = "奖品图片";
+// The button pictures, the music and the fireworks pictures: the spare computer's stage looks
+// and sounds as this one's.
+constexpr std::string_view kStageFiles = "wav";
 // A folder that hangs (a network share gone) does not keep the program from ending.
 constexpr auto kLastUpdateWait = std::chrono::seconds(15);
 
@@ -43,9 +46,11 @@ Snapshot takeSnapshot(const std::string& runDirectory, std::string mirror) {
     for (int level = 1; level <= 8; ++level) {
         names.push_back(std::string(kPrizePictures) + "/" + std::to_string(level) + ".jpg");
     }
-    const std::string history = platform::joinPath(runDirectory, kHistoryDirectory);
-    for (const std::string& name : platform::regularFilesIn(history)) {
-        names.push_back(std::string(kHistoryDirectory) + "/" + name);
+    for (const std::string_view directory : {kHistoryDirectory, kStageFiles}) {
+        for (const std::string& name :
+             platform::regularFilesIn(platform::joinPath(runDirectory, directory))) {
+            names.push_back(std::string(directory) + "/" + name);
+        }
     }
     Snapshot snapshot{runDirectory, std::move(mirror), {}};
     for (std::string& name : names) {

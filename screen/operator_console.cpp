@@ -142,6 +142,10 @@ void OperatorConsole::refresh() {
                               : QString::fromStdString(settings::fingerprintOf(listHash)));
     const StageMirror* mirror = StageMirror::of(stage_);
     mirrorState_->setText(mirror != nullptr ? mirror->statusText() : QStringLiteral("—"));
+    // A failing backup catches the operator's eye.
+    mirrorState_->setStyleSheet(mirror != nullptr && mirror->failing()
+                                    ? QStringLiteral("color: #c00000; font-weight: bold;")
+                                    : QString());
 }
 
 // The console's box lists what the stage's box lists and shows the level the stage's box

@@ -26,6 +26,7 @@ class StageMirror : public QObject {
     // 备份位置…: a folder dialog; the choice is stored and the folder brought up to date.
     void chooseFolder();
     QString statusText() const;
+    bool failing() const { return status_.state == settings::MirrorStatus::State::Failed; }
     QWidget* mark() const { return mark_; }
 
   signals:

@@ -9,8 +9,9 @@
 #include "settings_file.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -38,18 +39,21 @@ struct Snapshot {
     std::vector<SnapshotFile> files;
 };
 
+constexpr std::array<std::string_view, 6> kEventFiles = {
+    kCandidateList, kSettingsFile, kResultsFile, kProgressFile, kAuditFile, kBackground};
+
 // Every file of the event that the spare computer needs, opened as it stands now.
 Snapshot takeSnapshot(const std::string& runDirectory, std::string mirror) {
-    std::vector<std::string> names = {std::string(kCandidateList), std::string(kSettingsFile),
-                                      std::string(kResultsFile),   std::string(kProgressFile),
-                                      std::string(kAuditFile),     std::string(kBackground)};
+    std::vector<std::string> names(kEventFiles.begin(), kEventFiles.end());
     for (int level = 1; level <= 8; ++level) {
         names.push_back(std::string(kPrizePictures) + "/" + std::to_string(level) + ".jpg");
     }
     for (const std::string_view directory : {kHistoryDirectory, kStageFiles}) {
         for (const std::string& name :
              platform::regularFilesIn(platform::joinPath(runDirectory, directory))) {
-            names.push_back(std::string(directory) + "/" + name);
+            if (mirroredName(std::string(directory) + "/" + name)) {
+                names.push_back(std::string(directory) + "/" + name);
+            }
         }
     }
     Snapshot snapshot{runDirectory, std::move(mirror), {}};
@@ -70,52 +74,6 @@ int batchesIn(std::string_view auditText) {
         auditText.remove_prefix(std::min(end + 1, auditText.size()));
     }
     return batches;
-}
-
-// What the folder holds of one file: its size and SHA-256.
-struct HeldContent {
-    std::uint64_t size = 0;
-    std::string sha256;
-    bool operator==(const HeldContent&) const = default;
-};
-using Manifest = std::map<std::string, HeldContent>;
-
-// A manifest that cannot be read names nothing: everything is copied again.
-Manifest readManifest(const std::string& path) {
-    Manifest manifest;
-    const auto text = platform::readFile(path);
-    if (!text || !text->starts_with(std::string(kManifestHeader) + "\n")) {
-        return manifest;
-    }
-    std::string_view rest = std::string_view(*text).substr(kManifestHeader.size() + 1);
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        if (end == rest.npos) {
-            break;
-        }
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end + 1);
-        const auto tab1 = line.find('\t');
-        const auto tab2 = tab1 == line.npos ? line.npos : line.find('\t', tab1 + 1);
-        if (tab2 == line.npos) {
-            continue;
-        }
-        const std::string size(line.substr(tab1 + 1, tab2 - tab1 - 1));
-        if (size.empty() || size.find_first_not_of("0123456789") != size.npos) {
-            continue;
-        }
-        manifest[std::string(line.substr(tab2 + 1))] = {std::stoull(size),
-                                                        std::string(line.substr(0, tab1))};
-    }
-    return manifest;
-}
-
-std::string manifestText(const Manifest& manifest) {
-    std::string text = std::string(kManifestHeader) + "\n";
-    for (const auto& [name, held] : manifest) {
-        text += held.sha256 + "\t" + std::to_string(held.size) + "\t" + name + "\n";
-    }
-    return text;
 }
 
 std::string reasonOf(platform::FolderProblem problem) {
@@ -146,6 +104,59 @@ std::map<std::string, EventMirror*>& registry() {
 }
 
 } // namespace
+
+bool mirroredName(std::string_view name) {
+    const auto slash = name.find('/');
+    if (slash == name.npos) {
+        return std::find(kEventFiles.begin(), kEventFiles.end(), name) != kEventFiles.end();
+    }
+    const std::string_view directory = name.substr(0, slash);
+    const std::string_view file = name.substr(slash + 1);
+    return (directory == kHistoryDirectory || directory == kPrizePictures ||
+            directory == kStageFiles) &&
+           !file.empty() && !file.starts_with('.') && file.find_first_of("/\t\n\r") == file.npos;
+}
+
+MirrorManifest parseMirrorManifest(std::string_view text) {
+    MirrorManifest manifest;
+    const std::string header = std::string(kManifestHeader) + "\n";
+    if (!text.starts_with(header)) {
+        return manifest;
+    }
+    text.remove_prefix(header.size());
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        if (end == text.npos) {
+            break;
+        }
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        const auto tab1 = line.find('\t');
+        const auto tab2 = tab1 == line.npos ? line.npos : line.find('\t', tab1 + 1);
+        if (tab2 == line.npos) {
+            continue;
+        }
+        const std::string_view sha256 = line.substr(0, tab1);
+        const std::string_view size = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        const std::string_view name = line.substr(tab2 + 1);
+        std::uint64_t bytes = 0;
+        const auto [last, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
+        if (error != std::errc() || last != size.data() + size.size() || sha256.size() != 64 ||
+            sha256.find_first_not_of("0123456789abcdef") != sha256.npos || !mirroredName(name)) {
+            continue;
+        }
+        manifest[std::string(name)] = {bytes, std::string(sha256)};
+    }
+    return manifest;
+}
+
+std::string mirrorManifestText(const MirrorManifest& manifest) {
+    std::string text = std::string(kManifestHeader) + "\n";
+    for (const auto& [name, held] : manifest) {
+        text += held.sha256 + "\t" + std::to_string(held.size) + "\t" + name + "\n";
+    }
+    return text;
+}
 
 std::string MirrorStatus::text() const {
     switch (state) {
@@ -219,8 +230,9 @@ MirrorStatus EventMirror::Worker::copy(const Snapshot& snapshot) {
         problem != platform::FolderProblem::None) {
         return failed(reasonOf(problem));
     }
-    const Manifest held = readManifest(platform::joinPath(mirror, kMirrorManifest));
-    Manifest now;
+    const MirrorManifest held = parseMirrorManifest(
+        platform::readFile(platform::joinPath(mirror, kMirrorManifest)).value_or(std::string()));
+    MirrorManifest now;
     platform::FileCommit commit(mirror);
     std::uint64_t needed = 0;
     int batches = 0;
@@ -259,7 +271,7 @@ MirrorStatus EventMirror::Worker::copy(const Snapshot& snapshot) {
             commit.remove(name);
         }
     }
-    commit.write(kMirrorManifest, manifestText(now));
+    commit.write(kMirrorManifest, mirrorManifestText(now));
     if (!commit.apply()) {
         return failed(reasonOf(platform::folderProblem(mirror, needed)));
     }

@@ -12,7 +12,9 @@
 // the run directory, and no failure of the folder reaches the draw: it only shows in the
 // status.
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +24,22 @@
 namespace settings {
 
 inline constexpr std::string_view kMirrorManifest = ".quorvane-mirror";
+
+// The manifest: the size and SHA-256 of each file the folder holds, by its name.
+struct HeldContent {
+    std::uint64_t size = 0;
+    std::string sha256;
+    bool operator==(const HeldContent&) const = default;
+};
+using MirrorManifest = std::map<std::string, HeldContent>;
+
+// A line that is not whole, or names a file the mirror never writes, is left out: what it
+// stood for is copied again, and nothing outside the mirror's own files is ever removed.
+MirrorManifest parseMirrorManifest(std::string_view text);
+std::string mirrorManifestText(const MirrorManifest& manifest);
+// A name the mirror writes: one of the event's files, or a file of 历史抽奖记录/, 奖品图片/
+// or wav/ (not dot-named, one line).
+bool mirroredName(std::string_view name);
 
 struct MirrorStatus {
     enum class State { Off, Waiting, Done, Failed };

@@ -32,7 +32,7 @@ stage=$(wait_window "QuorvaneVer5.5")
 shot_stage import-stage
 
 # The last entry of the popup menu.
-menu_choose 1000 500 Up Return
+menu_choose 1000 500 "${MENU_IMPORT[@]}"
 answer_file_dialog "打开" "$work/staff.xlsx"
 preview=$(wait_window "导入参与名单（预览）")
 shot import-preview
@@ -92,7 +92,7 @@ PY
 done
 
 # Once the event has drawn, an import is refused and changes nothing.
-menu_choose 1000 500 Up Return
+menu_choose 1000 500 "${MENU_IMPORT[@]}"
 refusal=$(wait_window "导入参与名单")
 shot import-refused
 press_in "$refusal" Return

@@ -32,8 +32,7 @@ draw_one() {
 
 start_app "$dir"
 wait_window "$stage_title" >/dev/null
-# 备份位置… is the last entry but one.
-menu_choose 1000 500 Up Up Return
+menu_choose 1000 500 "${MENU_MIRROR[@]}"
 answer_file_dialog "备份位置" "$stick"
 wait_same "$stick/抽奖号码库.txt" "$dir/抽奖号码库.txt"
 [ "$(setting "$dir" 镜像目录)" = "$stick" ] || fail "the mirror is not kept: $(setting "$dir" 镜像目录)"

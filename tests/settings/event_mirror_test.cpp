@@ -99,6 +99,28 @@ TEST_F(EventMirrorTest, CopiesOnlyWhatChangedAndRemovesWhatWent) {
     EXPECT_EQ(platform::readFile(mirroredList), platform::readFile(run.file("抽奖号码库.txt")));
 }
 
+TEST_F(EventMirrorTest, ADamagedManifestOnlyMeansCopyingAgain) {
+    fs::create_directories(mirrorDir());
+    ASSERT_TRUE(platform::writeFile(mirror.file("outside.txt"), "not the mirror's"));
+    ASSERT_TRUE(platform::writeFile(mirrorDir() + "/mine.txt", "the stick owner's"));
+    const std::string sha(64, 'a');
+    const std::string manifest = "quorvane-mirror 1\n" + sha + "\t3\t../outside.txt\n" + sha +
+                                 "\t3\tmine.txt\n" + sha + "\t3\t/etc/hostname\n" + sha +
+                                 "\t18\t抽奖号码库.txt\n" + sha + "\tx\t进度.a\n" + sha +
+                                 "\t3\twav/.hidden\n" + "torn line";
+    ASSERT_TRUE(platform::writeFile(mirrorDir() + "/.quorvane-mirror", manifest));
+    EventMirror m(run.path(), mirrorDir());
+    EXPECT_EQ(updated(m).text(), "已备份（第 2 批）");
+    expectEqual();
+    EXPECT_EQ(platform::readFile(mirror.file("outside.txt")), "not the mirror's");
+    EXPECT_EQ(platform::readFile(mirrorDir() + "/mine.txt"), "the stick owner's");
+
+    const settings::MirrorManifest read = settings::parseMirrorManifest(manifest);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.begin()->first, "抽奖号码库.txt");
+    EXPECT_EQ(read.begin()->second, (settings::HeldContent{18, sha}));
+}
+
 TEST_F(EventMirrorTest, AFolderThatCannotTakeTheCopySaysWhyAndCatchesUpLater) {
     struct Case {
         const char* what;

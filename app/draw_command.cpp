@@ -23,6 +23,7 @@
 #include "settings/audit_check.h"
 #include "settings/draw_settings.h"
 #include "settings/notary.h"
+#include "settings/event_mirror.h"
 #include "settings/record_files.h"
 #include "settings/settings_cipher.h"
 #include "settings/settings_file.h"
@@ -105,6 +106,13 @@ class Silence : public core::AudioPlayer {
     void stopAll() override {}
 };
 
+// A mirror that cannot be kept never fails the draw: the reason goes to standard error.
+void reportMirrorFailure(const settings::MirrorStatus& status) {
+    if (status.state == settings::MirrorStatus::State::Failed) {
+        std::cerr << status.text() << '\n';
+    }
+}
+
 // Puts the settings file back into its enciphered form on every way out, when that is the
 // form it was found in.
 class CipherRestorer {
@@ -145,6 +153,9 @@ int draw(const Arguments& args) {
     }
     file.probeAndDecipher();
     const CipherRestorer restorer(file, !plain);
+    settings::EventMirror mirror(
+        args.runDirectory, platform::utf8(file.readValue(keys::beifen, keys::mirrorDirectory)),
+        reportMirrorFailure);
 
     ConsolePrompt prompt;
     core::DrawSession session;

@@ -39,7 +39,7 @@ shot stage
 # then cancelled, so that the sample list stays for the draw below.
 staff=$(mktemp -d /tmp/quorvane-guide-staff.XXXXXX)
 cp tests/office/fixtures/名单.xlsx "$staff/staff.xlsx"
-menu_choose 1000 500 Up Up Up Up Return
+menu_choose 1000 500 "${MENU_IMPORT[@]}"
 answer_file_dialog "打开" "$staff/staff.xlsx"
 preview=$(wait_window "导入参与名单（预览）")
 settle

@@ -5,6 +5,7 @@
 #include "import_window.h"
 #include "platform/files.h"
 #include "screen/run_files.h"
+#include "settings/event_mirror.h"
 #include "settings/record_files.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
@@ -101,6 +102,7 @@ bool ListImporter::run() {
             target_.records.recordListLoaded(loaded.sha256, target_.session.pool.count());
         }
     }
+    settings::EventMirror::afterCommit(target_.runDirectory.toStdString());
     tell(replaced.message);
     return true;
 }

@@ -4,11 +4,13 @@
 #include "results/exports.h"
 #include "results/table_export.h"
 #include "screen/checkin_controller.h"
+#include "screen/event_folder.h"
 #include "screen/list_importer.h"
 #include "screen/operator_console.h"
 #include "screen/press_filter.h"
 #include "screen/qt_stage.h"
 #include "screen/splash_window.h"
+#include "screen/stage_mirror.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
 #include "screen/watched_records.h"
@@ -117,6 +119,12 @@ void StageWindow::installMainMenu() {
     winnersPage->setCheckable(true);
     connect(winnersPage, &QAction::toggled, this,
             [this](bool on) { checkIn_->setWinnersPage(on); });
+    addCommand(menu, "备份位置…", [this] {
+        if (StageMirror* mirror = StageMirror::of(*this)) {
+            mirror->chooseFolder();
+        }
+    });
+    addCommand(menu, "打开活动文件夹…", [this] { openEventFolder(*this); });
     mainMenu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on

@@ -5,6 +5,7 @@
 #include "screen/checkin_controller.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "screen/draw_keys.h"
+#include "screen/stage_mirror.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
 #include "screen/watched_records.h"
@@ -135,6 +136,7 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     checkInPages_->setTextFormat(Qt::PlainText);
     checkInPages_->setWordWrap(true);
     connect(&stage_.checkIn(), &CheckInController::changed, this, &OperatorConsole::refreshCheckIn);
+    mirrorState_ = addFact(QStringLiteral("备份："), "标签_操作台备份");
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
@@ -200,6 +202,12 @@ void OperatorConsole::refresh() {
     fingerprint_->setText(listHash.empty()
                               ? QStringLiteral("—")
                               : QString::fromStdString(settings::fingerprintOf(listHash)));
+    const StageMirror* mirror = StageMirror::of(stage_);
+    mirrorState_->setText(mirror != nullptr ? mirror->statusText() : QStringLiteral("—"));
+    // A failing backup catches the operator's eye.
+    mirrorState_->setStyleSheet(mirror != nullptr && mirror->failing()
+                                    ? QStringLiteral("color: #c00000; font-weight: bold;")
+                                    : QString());
 }
 
 // The console's box lists what the stage's box lists and shows the level the stage's box

@@ -59,6 +59,7 @@ class OperatorConsole : public QWidget {
     QLineEdit* checkInField_;
     QLabel* checkInAnswer_;
     QLabel* checkInPages_;
+    QLabel* mirrorState_;
     QTimer ticker_;
 };
 

@@ -36,6 +36,13 @@ void StageWindow::initializeSoftware() {
     setBackgroundPicture({});
     prompt_.message(toolkit::gbkFromUtf8("初始化完毕，抽奖系统将重新启动！"));
 
+    // Named on the command line, the run directory stays the same whichever way this instance
+    // found it.
+    restartIn(environment_.runDirectory);
+    endProgram();
+}
+
+void StageWindow::restartIn(const QString& runDirectory) {
     // The new instance must find neither lock held, nor the hotkeys grabbed: it starts as an
     // ordinary second start.
     if (candidateFile_) {
@@ -46,11 +53,8 @@ void StageWindow::initializeSoftware() {
     }
     delete hotkeys_;
     hotkeys_ = nullptr;
-    // Named on the command line, the run directory stays the same whichever way this instance
-    // found it.
-    environment_.startProgram(QCoreApplication::applicationFilePath(), {environment_.runDirectory},
+    environment_.startProgram(QCoreApplication::applicationFilePath(), {runDirectory},
                               QDir::currentPath());
-    endProgram();
 }
 
 } // namespace screen

@@ -149,6 +149,9 @@ class StageWindow : public QWidget {
     // 软件初始化: a clean run directory, then a new instance of the program
     // (software_reset.cpp).
     void initializeSoftware();
+    // A new instance of the program on `runDirectory` (both locks and the hotkeys given up
+    // first); this one is ending.
+    void restartIn(const QString& runDirectory);
 
     // The draw (draw_controls.cpp): the Start and Stop commands of the buttons and the Space
     // key, the level choice of the level box, and the results window of F1 and the menu.

@@ -7,6 +7,7 @@
 #include "screen/checkin_controller.h"
 #include "screen/run_files.h"
 #include "screen/splash_window.h"
+#include "screen/stage_mirror.h"
 #include "screen/stage_screens.h"
 #include "screen/stage_window.h"
 #include "settings/draw_settings.h"
@@ -90,6 +91,7 @@ StartOutcome StageWindow::startUp() {
     applyTitleFile();
     indicatorTimer_->start();
     checkIn_->reopenAfterRestart();
+    new StageMirror(*this);
     return StartOutcome::Ready;
 }
 

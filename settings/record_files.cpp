@@ -1,6 +1,7 @@
 #include "record_files.h"
 
 #include "core/number_text.h"
+#include "event_mirror.h"
 #include "platform/clock.h"
 #include "platform/file_commit.h"
 #include "platform/gbk.h"
@@ -44,6 +45,7 @@ counterValues(const std::array<int, 8>& drawnCounts) {
 core::SaveResult RecordFiles::publish(platform::FileCommit& commit, const AuditLog& before,
                                       std::string_view what) {
     if (commit.apply()) {
+        EventMirror::afterCommit(runDirectory_);
         return {};
     }
     audit_ = before;

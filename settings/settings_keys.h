@@ -16,6 +16,7 @@ inline constexpr Name yanse = "yanse";
 inline constexpr Name jindu = "jindu";
 inline constexpr Name gongzheng = "gongzheng";
 inline constexpr Name qiandao = "qiandao";
+inline constexpr Name beifen = "beifen";
 
 // Section zbt: prize levels 1..8.
 inline constexpr PerLevel levelName = {"特等奖", "一等奖", "二等奖", "三等奖",
@@ -90,6 +91,10 @@ inline constexpr Name resultsBackground = "结果背景颜色";
 // Section jindu.
 inline constexpr PerLevel drawnCount = {"计数1", "计数2", "计数3", "计数4",
                                         "计数5", "计数6", "计数7", "计数8"};
+
+// Section beifen: the folder that keeps a second copy of the event (an absolute path; empty or
+// absent: none).
+inline constexpr Name mirrorDirectory = "镜像目录";
 
 // Section zweizhi: left and top of the eleven movable elements.
 struct PositionKeys {

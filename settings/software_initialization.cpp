@@ -1,6 +1,7 @@
 #include "software_initialization.h"
 
 #include "audit_log.h"
+#include "event_mirror.h"
 #include "ini_text.h"
 #include "platform/clock.h"
 #include "platform/file_commit.h"
@@ -92,6 +93,7 @@ core::SaveResult initializeRunDirectory(const std::string& runDirectory, const c
     if (!commit.apply()) {
         return {false, unsavedMessage("软件初始化", commit.error())};
     }
+    EventMirror::afterCommit(runDirectory);
     platform::setHidden(platform::joinPath(runDirectory, kSettingsFile), false);
     return {};
 }

@@ -271,6 +271,19 @@ std::optional<QString> QtPrompt::saveFile(const QString& filter, const QString& 
     return chosenFile(dialog);
 }
 
+std::optional<QString> QtPrompt::chooseFolder(const QString& title, const QString& start) {
+    std::optional<QString> queued;
+    if (takeQueued(queues().files, queued)) {
+        return queued;
+    }
+    const QString path = QFileDialog::getExistingDirectory(
+        parent_, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
 std::optional<QtPrompt::FontChoice> QtPrompt::chooseFont(const QFont& current,
                                                          const QColor& colour) {
     std::optional<FontChoice> queued;

@@ -35,6 +35,9 @@ class QtPrompt : public core::Prompt {
     // A file to save to, starting at `suggested`; same filter form. Answered from the same
     // queue as openFile. Nothing on Cancel.
     std::optional<QString> saveFile(const QString& filter, const QString& suggested);
+    // A folder, starting at `start`. Answered from the same queue as openFile. Nothing on
+    // Cancel.
+    std::optional<QString> chooseFolder(const QString& title, const QString& start);
     // The font dialog: the chosen font and colour, or nothing on Cancel.
     struct FontChoice {
         QFont font;

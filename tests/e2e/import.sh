@@ -42,9 +42,9 @@ press_in "$box" y
 stage=$(wait_window "QuorvaneVer5.5")
 shot_stage import-stage
 
-# 导入参与名单…, the fourth entry from the end of the popup menu (开始签到, 结束签到 and
-# 中奖名单网页 follow it). The file dialog takes two thirds of the screen, in Chinese.
-menu_choose 1000 500 Up Up Up Up Return
+# 导入参与名单…, counted from the top of the popup menu. The file dialog takes two thirds of the
+# screen, in Chinese.
+menu_choose 1000 500 "${MENU_IMPORT[@]}"
 dialog=$(wait_window "打开")
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 [ "$WIDTH" -ge 900 ] && [ "$HEIGHT" -ge 500 ] || fail "file dialog of ${WIDTH}x$HEIGHT"
@@ -109,7 +109,7 @@ PY
 done
 
 # Once the event has drawn, an import is refused and changes nothing.
-menu_choose 1000 500 Up Up Up Up Return
+menu_choose 1000 500 "${MENU_IMPORT[@]}"
 refusal=$(wait_window "导入参与名单")
 shot import-refused
 press_in "$refusal" Return

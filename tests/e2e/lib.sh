@@ -484,6 +484,10 @@ pointer_to() {
 # entries added later are appended, so these places never change.
 MENU_INITIALIZE=(Down Down Down Down Down Down Down Down Down Down Down Down Return)
 MENU_EXIT=(Down Down Down Down Down Down Down Down Down Down Down Down Down Return)
+# With one screen (操作台 hidden): 导入参与名单… after the program's own entries, 备份位置… after
+# check-in's three.
+MENU_IMPORT=(Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return)
+MENU_MIRROR=(Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return)
 
 # Opens the stage's popup menu with a right press at X Y, waits until it shows, then presses
 # the keys that choose an item (e.g. `Down Down Down Return`).

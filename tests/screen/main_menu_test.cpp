@@ -5,6 +5,7 @@
 #include "platform/exclusive_file.h"
 #include "results/list_window.h"
 #include "screen/splash_window.h"
+#include "screen/stage_mirror.h"
 #include "screen/stage_screens.h"
 #include "settings/audit_log.h"
 #include "toolkit/picture_box.h"
@@ -134,9 +135,9 @@ class MainMenuTest : public QObject {
                               "界面大小", "当前某中奖人放弃", "软件初始化", "退出"}));
         QVERIFY(texts(menu).indexOf(QStringLiteral("操作台")) >= 13);
         QVERIFY(texts(menu).indexOf(QStringLiteral("导入参与名单…")) >= 13);
-        // Check-in's entries come last.
-        QCOMPARE(texts(menu).mid(texts(menu).size() - 3),
-                 (QStringList{"开始签到", "结束签到", "中奖名单网页"}));
+        // Check-in's entries, then the mirror's, come last.
+        QCOMPARE(texts(menu).mid(texts(menu).size() - 5),
+                 (QStringList{"开始签到", "结束签到", "中奖名单网页", "备份位置…", "打开活动文件夹…"}));
         const std::vector<std::pair<QString, QStringList>> submenus = {
             {"抽奖结果",
              {"查看中奖结果", "导出中奖结果", "查看未中奖名单", "显示名单指纹", "导出为 Excel…",
@@ -475,6 +476,88 @@ class MainMenuTest : public QObject {
         QVERIFY(recorded.started.empty());
         QVERIFY(recorded.exitCodes.empty());
         QVERIFY(!platform::ExclusiveFile::open(run.file("config.ini")));
+    }
+
+    void theChosenMirrorIsKeptAndBroughtUpToDate() {
+        RunDirectory run;
+        run.prepare();
+        run.writeBytes("底图.jpg", jpeg(Qt::darkRed));
+        QTemporaryDir mirror;
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const screen::StageMirror* keeper = screen::StageMirror::of(*stage);
+        QVERIFY(keeper != nullptr);
+        QCOMPARE(keeper->statusText(), QStringLiteral("未设置备份位置"));
+        QVERIFY(!keeper->mark()->isVisibleTo(stage.get()));
+
+        QtPrompt::queueFile(std::nullopt);
+        command(*stage, "备份位置…")->trigger();
+        QCOMPARE(run.setting("beifen", "镜像目录"), QString());
+
+        QtPrompt::queueFile(mirror.path());
+        command(*stage, "备份位置…")->trigger();
+        QCOMPARE(run.setting("beifen", "镜像目录"), mirror.path());
+        QTRY_COMPARE(keeper->statusText(), QStringLiteral("已备份（第 0 批）"));
+        for (const char* name : {"抽奖号码库.txt", "底图.jpg", "peizhi.a"}) {
+            QCOMPARE(platform::readFile(QDir(mirror.path()).filePath(name).toStdString()),
+                     platform::readFile(run.file(name)));
+        }
+        // A few pixels in the stage's corner, nowhere near what the audience reads.
+        const QWidget* mark = keeper->mark();
+        QVERIFY(mark->isVisibleTo(stage.get()));
+        QVERIFY(mark->width() * mark->height() <= 64);
+        QVERIFY(stage->rect().contains(mark->geometry()));
+        QVERIFY(mark->geometry().left() > stage->width() - 16);
+        QVERIFY(mark->geometry().top() > stage->height() - 16);
+        QCOMPARE(mark->toolTip(), QStringLiteral("已备份（第 0 批）"));
+
+        // A folder gone: the draw is not concerned, the state says why.
+        QVERIFY(mirror.remove());
+        QtPrompt::queueFile(mirror.path());
+        command(*stage, "备份位置…")->trigger();
+        QTRY_COMPARE(keeper->statusText(), QStringLiteral("备份失败：找不到备份位置"));
+        QCOMPARE(mark->toolTip(), QStringLiteral("备份失败：找不到备份位置"));
+    }
+
+    void anotherEventFolderIsOpenedAfterTheExitQuestion() {
+        RunDirectory run;
+        run.prepare();
+        RunDirectory other;
+        other.prepare();
+        QTemporaryDir empty;
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+
+        // Not an event folder, or this one: said, and nothing else happens.
+        QtPrompt::queueFile(empty.path());
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "打开活动文件夹…")->trigger();
+        QtPrompt::queueFile(run.path());
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "打开活动文件夹…")->trigger();
+        QCOMPARE(
+            QtPrompt::shownMessages(),
+            (QStringList{QStringLiteral("信息：|所选文件夹里没有 抽奖号码库.txt，不是活动文件夹。"),
+                         QStringLiteral("信息：|这就是正在使用的活动文件夹。")}));
+        // The exit question cancelled: the program stays.
+        QtPrompt::queueFile(other.path());
+        QtPrompt::queueAnswer(core::Answer::Cancel);
+        command(*stage, "打开活动文件夹…")->trigger();
+        QVERIFY(recorded.started.empty());
+        QVERIFY(recorded.exitCodes.empty());
+
+        bool instanceFree = false;
+        recorded.beforeStart = [&] {
+            instanceFree = platform::ExclusiveFile::open(run.file("config.ini")).has_value();
+        };
+        QtPrompt::queueFile(other.path());
+        QtPrompt::queueAnswer(core::Answer::Yes);
+        command(*stage, "打开活动文件夹…")->trigger();
+        QCOMPARE(recorded.started.size(), std::size_t(1));
+        QCOMPARE(recorded.started[0].program, QCoreApplication::applicationFilePath());
+        QCOMPARE(recorded.started[0].arguments, QStringList{other.path()});
+        QVERIFY(instanceFree);
+        QCOMPARE(recorded.exitCodes, std::vector<int>{0});
     }
 };
 

@@ -370,6 +370,8 @@ class StageScreensTest : public QObject {
         RunDirectory run;
         prepare(run, QStringLiteral("PROJECTOR"));
         run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
+        QTemporaryDir mirror;
+        run.setSetting("beifen", "镜像目录", mirror.path());
         auto stage = startStage(run);
         QVERIFY(stage);
         entry(*stage, "操作台")->trigger();
@@ -383,7 +385,8 @@ class StageScreensTest : public QObject {
         auto* batch = find<QListWidget>(*console, "列表_操作台上一轮中奖");
         auto* poolLeft = find<QLabel>(*console, "标签_操作台奖池剩余");
         auto* fingerprint = find<QLabel>(*console, "标签_操作台名单指纹");
-        QVERIFY(box && start && stop && levels && batch && poolLeft && fingerprint);
+        auto* mirrorState = find<QLabel>(*console, "标签_操作台备份");
+        QVERIFY(box && start && stop && levels && batch && poolLeft && fingerprint && mirrorState);
         QCOMPARE(box->count(), 3);
         QCOMPARE(poolLeft->text(), QStringLiteral("8"));
         const auto list = platform::readFile(run.file("抽奖号码库.txt"));
@@ -428,7 +431,20 @@ class StageScreensTest : public QObject {
         QCOMPARE(batch->count(), 1);
         QCOMPARE(batch->item(0)->text(),
                  progress[1].left(3) + QStringLiteral("****") + progress[1].mid(7));
+        // The mirror holds both presses.
+        QTRY_COMPARE(mirrorState->text(), QStringLiteral("已备份（第 2 批）"));
+        QCOMPARE(platform::readFile(mirror.filePath(QStringLiteral("进度.a")).toStdString()),
+                 platform::readFile(run.file("进度.a")));
         QVERIFY(console->grab().save(QStringLiteral("operator-console.png")));
+
+        // The mirror gone: the next press is drawn all the same, and the console says why.
+        QVERIFY(mirror.remove());
+        QTest::keyClick(box, Qt::Key_PageDown);
+        QTest::keyClick(box, Qt::Key_PageDown);
+        QVERIFY(draw_test::waitUntilSettled(*stage));
+        QTRY_COMPARE(mirrorState->text(), QStringLiteral("备份失败：找不到备份位置"));
+        QCOMPARE(levels->item(1, 1)->text(), QStringLiteral("3"));
+        QVERIFY(console->grab().save(QStringLiteral("operator-console-mirror-failed.png")));
     }
 };
 

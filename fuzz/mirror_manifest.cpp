@@ -1,0 +1,21 @@
+// A mirror folder's manifest from arbitrary bytes (a stick may hold anything): reading never
+// fails, keeps only names the mirror writes, and what it keeps reads back the same.
+#include "settings/event_mirror.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const settings::MirrorManifest manifest = settings::parseMirrorManifest(text);
+    for (const auto& [name, held] : manifest) {
+        if (!settings::mirroredName(name) || held.sha256.size() != 64) {
+            std::abort();
+        }
+    }
+    if (settings::parseMirrorManifest(settings::mirrorManifestText(manifest)) != manifest) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The event kept a second time in a folder of the operator's choice (a USB stick, a network
+// share), so that a spare computer can carry the event on when this one dies.
+//
+// After every commit of the run directory, `update` opens the event's files on the calling
+// thread (a few system calls: the records are replaced by renames, so an opened file keeps
+// the committed content) and hands them to a thread of the mirror's own, which brings the
+// folder up to date in one commit of its own: the folder always holds the whole state after
+// some commit, never half of one. A file whose content the folder already holds is not copied
+// again (the hidden note `kMirrorManifest` names the content of each file it holds). Updates
+// that pile up behind a slow folder collapse into the newest one. The mirror only ever reads
+// the run directory, and no failure of the folder reaches the draw: it only shows in the
+// status.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace settings {
+
+inline constexpr std::string_view kMirrorManifest = ".quorvane-mirror";
+
+// The manifest: the size and SHA-256 of each file the folder holds, by its name.
+struct HeldContent {
+    std::uint64_t size = 0;
+    std::string sha256;
+    bool operator==(const HeldContent&) const = default;
+};
+using MirrorManifest = std::map<std::string, HeldContent>;
+
+// A line that is not whole, or names a file the mirror never writes, is left out: what it
+// stood for is copied again, and nothing outside the mirror's own files is ever removed.
+MirrorManifest parseMirrorManifest(std::string_view text);
+std::string mirrorManifestText(const MirrorManifest& manifest);
+// A name the mirror writes: one of the event's files, or a file of 历史抽奖记录/, 奖品图片/
+// or wav/ (not dot-named, one line).
+bool mirroredName(std::string_view name);
+
+struct MirrorStatus {
+    enum class State { Off, Waiting, Done, Failed };
+    State state = State::Off;
+    int batches = 0;    // Done: the batches of the event the folder holds
+    std::string reason; // Failed: why, in the operator's words (UTF-8)
+
+    // "已备份（第 N 批）", "备份失败：reason", "未设置备份位置" or "正在备份…" (UTF-8).
+    std::string text() const;
+};
+
+class EventMirror {
+  public:
+    // Told each new status, on the mirror's own thread.
+    using Listener = std::function<void(const MirrorStatus&)>;
+
+    // `mirrorDirectory` empty: no mirror until one is set.
+    EventMirror(std::string runDirectory, std::string mirrorDirectory, Listener listener = {});
+    // Waits for the update in hand (a folder that hangs is given up after a while).
+    ~EventMirror();
+    EventMirror(const EventMirror&) = delete;
+    EventMirror& operator=(const EventMirror&) = delete;
+
+    // Another folder (empty: none), brought up to date at once.
+    void setMirrorDirectory(std::string mirrorDirectory);
+    std::string mirrorDirectory() const;
+
+    // Takes the run directory's state now and copies it on the mirror's thread.
+    void update();
+    // Returns once every update handed over so far is done.
+    void waitUntilIdle();
+    MirrorStatus status() const;
+
+    // The call after each commit of a run directory: updates the mirror of this process that
+    // keeps that directory, if there is one.
+    static void afterCommit(const std::string& runDirectory);
+
+  private:
+    struct Worker;
+    std::string runDirectory_;
+    std::shared_ptr<Worker> worker_;
+    std::thread thread_;
+};
+
+} // namespace settings

@@ -184,7 +184,8 @@ TEST_F(EventMirrorTest, EveryCommitOfTheRecordsUpdatesTheMirrorOfItsRunDirectory
     m.waitUntilIdle();
     expectEqual();
     EXPECT_EQ(m.status().text(), "已备份（第 1 批）");
-    records.writeForfeit(gbk("张三  ------  一等奖\r\n张三  ------  放弃\r\n"), gbk("张三"));
+    records.writeForfeit(gbk("张三  ------  一等奖\r\n张三  ------  放弃\r\n"), gbk("张三"),
+                         gbk("一等奖"));
     m.waitUntilIdle();
     expectEqual();
     records.saveAtExit(false, {}, {}, "2026年1月2日4时抽奖结果.txt");

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The run directory on a small file system that fills up, then turns read-only (the program
-# runs as an ordinary user, whom the directory's permissions keep out): the draw goes on
-# without a word, the files keep their old content whole, and the next cycle that can write
-# puts the whole texts down.
+# runs as an ordinary user, whom the directory's permissions keep out): a press that cannot be
+# saved is said, with its reason, and taken back whole (the files, the counters and the stage
+# as before it, no congratulation); the next press that can write saves exactly one more batch.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x 1366x768
@@ -51,26 +51,36 @@ one_cycle
 wait_lines "$dir/抽奖结果.txt" 1
 first=$(cat "$dir/抽奖结果.txt")
 
-# The disk is full: the cycle runs, nothing is reported, the old content stays whole.
-dd if=/dev/zero of="$dir/filler" bs=64k 2>/dev/null || true
-one_cycle
-[ "$(xdotool search --onlyvisible --name '.' | wc -l)" = 1 ] || fail "a window besides the stage"
-[ "$(cat "$dir/抽奖结果.txt")" = "$first" ] || fail "results changed on a full disk"
-kill -0 "$APP_PID" || fail "the program ended"
+# A press whose records cannot be saved: the message says so (its reasons, by kind of failure,
+# are checked on real directories by the record files' tests), and the files and the counter
+# stay as they were.
+refused_cycle() {
+    local name=$1 box
+    xdotool key space
+    wait_button tingzhi.jpg
+    xdotool key space
+    box=$(wait_window "抽奖结果没有保存")
+    shot "diskfull-$name"
+    press_in "$box" Return
+    window_gone "抽奖结果没有保存" || fail "the message stays open"
+    [ "$(cat "$dir/抽奖结果.txt")" = "$first" ] || fail "results changed ($name)"
+    [ "$(setting "$dir" 计数2)" = 1 ] || fail "counter changed ($name)"
+    kill -0 "$APP_PID" || fail "the program ended ($name)"
+}
 
-# Read-only: the same.
+dd if=/dev/zero of="$dir/filler" bs=64k 2>/dev/null || true
+refused_cycle full
+
 rm "$dir/filler"
 chmod 555 "$dir"
-one_cycle
-[ "$(cat "$dir/抽奖结果.txt")" = "$first" ] || fail "results changed on a read-only disk"
-[ "$(xdotool search --onlyvisible --name '.' | wc -l)" = 1 ] || fail "a window besides the stage"
+refused_cycle read-only
 chmod 755 "$dir"
 
-# Room again: the next cycle writes all four winners, whole.
+# Room again: the next cycle saves one more winner; the refused presses left nothing behind.
 one_cycle
-wait_lines "$dir/抽奖结果.txt" 4
-wait_lines "$dir/进度.a" 4
-[ "$(setting "$dir" 计数2)" = 4 ] || fail "counter after the disk had room again"
+wait_lines "$dir/抽奖结果.txt" 2
+wait_lines "$dir/进度.a" 2
+[ "$(setting "$dir" 计数2)" = 2 ] || fail "counter after the disk had room again"
 ls -a "$dir" | grep -Eq '\.(tmp|staged)$' && fail "temporary files left behind"
 verify_draws "$dir"
 echo "diskfull: ok"

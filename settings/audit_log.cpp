@@ -285,12 +285,16 @@ AuditLog::AuditLog(std::string text) : text_(std::move(text)), lastHash_(kNoHash
     }
     // Each line begins {"prev":"<64 digits>","type":"…
     static constexpr std::string_view kBatchType = "\",\"type\":\"batch\"";
+    static constexpr std::string_view kNotaryType = "\",\"type\":\"notary\"";
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         const std::string_view line = rest.substr(0, end);
         if (line.size() > 73 && line.substr(73).starts_with(kBatchType)) {
             ++batchCount_;
             lastBatchHash_ = platform::sha256Hex(line);
+        } else if (line.size() > 73 && line.substr(73).starts_with(kNotaryType)) {
+            const auto record = parseAuditRecord(line);
+            commitment_ = record ? record->field("commitment").value_or("") : std::string();
         }
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
@@ -344,6 +348,7 @@ void AuditLog::appendForfeit(const std::string& typedText, const std::string& le
 
 void AuditLog::appendNotary(const std::string& commitment, const std::string& time) {
     append("notary", time, ",\"commitment\":" + quoted(commitment));
+    commitment_ = commitment;
 }
 
 void AuditLog::appendExit(bool keepProgress, const std::string& time) {

@@ -75,6 +75,8 @@ class AuditLog {
     // The batch records in the log; the last one's hash gives the latest 校验码.
     std::size_t batchCount() const { return batchCount_; }
     const std::string& lastBatchHash() const { return lastBatchHash_; }
+    // The commitment of the log's last notary record; empty before one.
+    const std::string& commitment() const { return commitment_; }
 
   private:
     void append(std::string_view type, const std::string& time, const std::string& fields);
@@ -84,6 +86,7 @@ class AuditLog {
     std::string listHash_;
     std::size_t batchCount_ = 0;
     std::string lastBatchHash_;
+    std::string commitment_;
 };
 
 // The latest press as the stage shows it: "第 N 批 · 校验码 XXXX-XXXX" (UTF-8); empty before the

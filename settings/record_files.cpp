@@ -67,7 +67,26 @@ void RecordFiles::recordListLoaded(const std::string& listSha256, std::size_t en
     audit_ = AuditLog(
         platform::readFile(platform::joinPath(runDirectory_, kAuditFile)).value_or(std::string()));
     audit_.appendList(listSha256, entries, platform::localTimestamp());
+    const std::string commitment = settings_.readValue(keys::gongzheng, keys::notaryCommitment);
+    if (!commitment.empty() && commitment != audit_.commitment()) {
+        audit_.appendNotary(commitment, platform::localTimestamp());
+    }
     writeAuditLog();
+}
+
+core::SaveResult RecordFiles::recordNotaryCommitment(const std::string& commitment) {
+    static constexpr std::string_view kWhat = "公证承诺";
+    const std::pair<std::string_view, std::string> value{keys::notaryCommitment, commitment};
+    const auto settingsText = settings_.textWith(keys::gongzheng, {&value, 1});
+    if (!settingsText) {
+        return {false, unsavedMessage(kWhat, errno)};
+    }
+    const AuditLog before = audit_;
+    audit_.appendNotary(commitment, platform::localTimestamp());
+    platform::FileCommit commit(runDirectory_);
+    commit.write(kSettingsFile, *settingsText);
+    commit.write(kAuditFile, audit_.text());
+    return publish(commit, before, kWhat);
 }
 
 void RecordFiles::recordResume(const std::string& progress, std::size_t removed,

@@ -37,7 +37,12 @@ class RecordFiles : public core::DrawRecords {
     // Start-up, into the audit log: the SHA-256 of the candidate list's bytes as read and the
     // entries the pool took from them; then, on resume, what the saved progress took out of
     // the pool.
+    // In notary mode the log then states the commitment of peizhi.a, once, before any batch
+    // that uses it.
     void recordListLoaded(const std::string& listSha256, std::size_t entries);
+    // 公证模式 begins: the notary's commitment kept in peizhi.a and recorded in the log, in one
+    // commit.
+    core::SaveResult recordNotaryCommitment(const std::string& commitment);
     void recordResume(const std::string& progress, std::size_t removed, std::size_t poolSize,
                       bool allowRepeats);
     const AuditLog& auditLog() const { return audit_; }

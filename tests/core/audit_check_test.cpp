@@ -69,6 +69,15 @@ class ProgramStart {
         core::forfeit(session_, stage_, prompt_, records_);
     }
 
+    // A forfeit of this text (UTF-8), confirmed when it names no winner of the level.
+    void forfeit(const std::string& level, const std::string& text) {
+        session_.levelBoxText = G(level);
+        core::selectLevel(session_, session_.levelBoxText);
+        prompt_.textAnswers.push_back(G(text));
+        prompt_.answers.push_back(core::Answer::Yes);
+        core::forfeit(session_, stage_, prompt_, records_);
+    }
+
     void exit(bool keepProgress) {
         records_.saveAtExit(keepProgress, core::progressLog(session_), core::drawnCounts(session_),
                             "h.txt");
@@ -286,7 +295,8 @@ TEST_F(AuditCheckTest, AListReplacedAfterAnExitBeforeAnyDrawIsFollowedByTheImpor
     sampleRun(true, {"旧甲"});
     const settings::AuditCheck result = check();
     EXPECT_EQ(result.verdict, settings::Verdict::Failed);
-    EXPECT_TRUE(result.reason.starts_with("抽奖审计.jsonl 第 3 行：当时载入的名单")) << result.reason;
+    EXPECT_TRUE(result.reason.starts_with("抽奖审计.jsonl 第 3 行：当时载入的名单"))
+        << result.reason;
 }
 
 TEST_F(AuditCheckTest, TamperingIsCaughtAtTheRecordWhereItHappened) {
@@ -350,8 +360,7 @@ TEST_F(AuditCheckTest, TamperingIsCaughtAtTheRecordWhereItHappened) {
          },
          "抽奖结果.txt 第 "},
         {"the progress file deleted",
-         [&] { ASSERT_TRUE(platform::removeFile(dir.file("进度.a"))); },
-         "进度.a 不存在"},
+         [&] { ASSERT_TRUE(platform::removeFile(dir.file("进度.a"))); }, "进度.a 不存在"},
         {"the candidate list changed by one byte",
          [&] {
              std::string changed = listBytes;
@@ -394,7 +403,8 @@ TEST_F(AuditCheckTest, ALogThatBeginsWithAResumeChecksWhatFollows) {
     }
     const settings::AuditCheck result = check();
     EXPECT_EQ(result.verdict, settings::Verdict::Unverifiable) << result.reason;
-    EXPECT_EQ(result.reason, "审计记录开始之前已有 1 名中奖者（从 进度.a 继续），无法核对他们是如何抽出的");
+    EXPECT_EQ(result.reason,
+              "审计记录开始之前已有 1 名中奖者（从 进度.a 继续），无法核对他们是如何抽出的");
     // The second resume must take out exactly what the draws left.
     auto lines = logLines();
     const std::size_t resume = 6; // list, resume, batch, exit, list, resume
@@ -403,6 +413,72 @@ TEST_F(AuditCheckTest, ALogThatBeginsWithAResumeChecksWhatFollows) {
     writeLog(lines);
     EXPECT_EQ(check().reason,
               "抽奖审计.jsonl 第 6 行：继续抽奖时读入的进度与审计记录中的抽取结果不符");
+}
+
+// What a reader must see is named while the check still passes: the batches a fresh start set
+// aside (their winners marked 作废) and a forfeit that freed a place for someone who never won
+// it. A forfeit of a real winner is not named.
+TEST_F(AuditCheckTest, SetAsideBatchesAndForfeitsOfNonWinnersAreNamedWhilePassing) {
+    setUp("甲\r\n乙\r\n丙\r\n丁\r\n戊\r\n己\r\n庚\r\n辛\r\n");
+    {
+        ProgramStart run(dir.path(), false);
+        run.draw("一等奖", 5);
+        run.exit(true);
+    }
+    {
+        ProgramStart run(dir.path(), false); // 否 to the resume question: a fresh start
+        run.draw("一等奖", 6);
+        run.forfeitFirstOfLastDraw();
+        run.forfeit("一等奖", "某某某");
+    }
+    const settings::AuditCheck result = check();
+    EXPECT_EQ(result.verdict, settings::Verdict::Passed) << result.reason;
+    const auto has = [&](const std::string& start, const std::string& part) {
+        return std::any_of(result.lines.begin(), result.lines.end(), [&](const std::string& l) {
+            return l.starts_with(start) && l.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("第 1 批  一等奖", "【作废】"));
+    EXPECT_FALSE(has("第 2 批  一等奖", "【作废】"));
+    EXPECT_TRUE(has("第 1 批作废（重新启动时没有继续之前的进度", "作废的中奖者："));
+    EXPECT_TRUE(has("放弃领奖的“某某某”不是一等奖当前的中奖者", "抽奖审计.jsonl 第 "));
+    EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
+                            [](const std::string& l) { return l.starts_with("放弃领奖的"); }),
+              1);
+    EXPECT_TRUE(has("名单指纹 ", "载入"));
+}
+
+// A commit note left by a power cut after a press's note was written and before its files moved
+// is read as the next start will apply it: the check follows the press, passes, and changes
+// nothing.
+TEST_F(AuditCheckTest, APendingCommitNoteIsReadAsTheNextStartAppliesIt) {
+    setUp("甲\r\n乙\r\n丙\r\n丁\r\n戊\r\n己\r\n");
+    const std::vector<std::string> files = {"抽奖结果.txt", "进度.a", "peizhi.a", "抽奖审计.jsonl"};
+    std::vector<std::string> before;
+    {
+        ProgramStart run(dir.path(), false);
+        run.draw("一等奖", 5);
+        for (const std::string& name : files) {
+            before.push_back(platform::readFile(dir.file(name)).value());
+        }
+        run.draw("一等奖", 6);
+    }
+    std::string note = "quorvane-commit 1\n";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string staged = "." + files[i] + "." + std::to_string(i) + ".staged";
+        ASSERT_TRUE(
+            platform::writeFile(dir.file(staged), platform::readFile(dir.file(files[i])).value()));
+        ASSERT_TRUE(platform::writeFile(dir.file(files[i]), before[i]));
+        note += "move\t" + staged + "\t" + files[i] + "\n";
+    }
+    ASSERT_TRUE(platform::writeFile(dir.file(".quorvane-commit"), note + "end\n"));
+
+    const settings::AuditCheck pending = check();
+    EXPECT_TRUE(pending.passed) << pending.reason;
+    EXPECT_TRUE(std::any_of(pending.lines.begin(), pending.lines.end(),
+                            [](const std::string& l) { return l.starts_with("第 2 批"); }));
+    EXPECT_TRUE(platform::fileExists(dir.file(".quorvane-commit")));
+    EXPECT_EQ(platform::readFile(dir.file("抽奖审计.jsonl")), before[3]);
 }
 
 TEST_F(AuditCheckTest, ARunDirectoryWithoutALogIsSaidPlainly) {

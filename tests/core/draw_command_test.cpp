@@ -1,7 +1,9 @@
 // Runs the headless draw command on real run directories.
 #include "fakes.h"
+#include "platform/crypto.h"
 #include "platform/exclusive_file.h"
 #include "platform/files.h"
+#include "settings/audit_log.h"
 #include "settings/settings_cipher.h"
 #include "settings/settings_file.h"
 
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,8 +75,9 @@ class DrawCommandTest : public ::testing::Test {
         writeList(G("张三\r\n李四\r\n王五\r\n赵六\r\n钱七\r\n"));
     }
 
-    Outcome run(const std::vector<std::string>& args) const {
-        std::string command = quoted(QUORVANE_DRAW_COMMAND);
+    // `environment`: assignments put before the command, e.g. "LD_PRELOAD=…".
+    Outcome run(const std::vector<std::string>& args, const std::string& environment = {}) const {
+        std::string command = environment + " " + quoted(QUORVANE_DRAW_COMMAND);
         for (const std::string& arg : args) {
             command += " " + quoted(arg);
         }
@@ -86,7 +90,8 @@ class DrawCommandTest : public ::testing::Test {
         outcome.out = platform::readFile(out).value_or("");
         outcome.err = platform::readFile(err).value_or("");
         const std::size_t codeLine = outcome.out.rfind("校验码 ");
-        if (codeLine != std::string::npos && outcome.out.ends_with('\n')) {
+        if (codeLine != std::string::npos && outcome.out.ends_with('\n') &&
+            (codeLine == 0 || outcome.out[codeLine - 1] == '\n')) {
             outcome.code = outcome.out.substr(codeLine, outcome.out.size() - codeLine - 1);
             outcome.out.resize(codeLine);
         }
@@ -342,6 +347,127 @@ TEST_F(DrawCommandTest, TheManualPageCoversEveryOptionOfTheUsage) {
         ++options;
     }
     EXPECT_GE(options, 4u);
+}
+
+// The line that ends a press is its 校验码: the first eight digits of its audit record's hash.
+std::string lastBatchCode(const std::string& log) {
+    const std::size_t at = log.rfind("\"type\":\"batch\"");
+    const std::size_t start =
+        log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+    return settings::pressCodeOf(
+        platform::sha256Hex(std::string_view(log).substr(start, log.find('\n', at) - start)));
+}
+
+// A press prints its code; the check passes a draw of random seeds and names the verdict first,
+// and never passes a batch whose seed was typed in by hand, even one that replays exactly.
+TEST_F(DrawCommandTest, EachPressPrintsItsCodeAndAHandSeedNeverPasses) {
+    setUpRun();
+    const Outcome press = run({dir, "一等奖"});
+    ASSERT_EQ(press.exitCode, 0) << press.err;
+    EXPECT_EQ(press.code, "校验码 " + lastBatchCode(read("抽奖审计.jsonl")));
+    EXPECT_NE(read("抽奖审计.jsonl").find("\"seedBy\":\"random\""), std::string::npos);
+    const Outcome passed = run({"--verify", dir});
+    EXPECT_EQ(passed.exitCode, 0) << passed.out;
+    EXPECT_TRUE(passed.out.starts_with("通过：1 批中奖者")) << passed.out;
+    EXPECT_NE(passed.out.find("（系统随机）  校验码 " + lastBatchCode(read("抽奖审计.jsonl"))),
+              std::string::npos)
+        << passed.out;
+
+    const Outcome byHand = run({dir, "一等奖", "--resume", "--seed", "7"});
+    ASSERT_EQ(byHand.exitCode, 0) << byHand.err;
+    EXPECT_NE(read("抽奖审计.jsonl").find("\"seedBy\":\"hand\""), std::string::npos);
+    const Outcome refused = run({"--verify", dir});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.starts_with("不通过：抽奖审计.jsonl 第 ")) << refused.out;
+    EXPECT_NE(refused.out.find("的种子是手工给定的（--seed）"), std::string::npos) << refused.out;
+}
+
+// With every clock of the process stopped at the same instant, two fresh events on the same list
+// still draw different winners: the seed comes from the system's random source.
+TEST_F(DrawCommandTest, FreshEventsDrawDifferentWinnersWithEveryClockStopped) {
+    writeSettings("10", "8", "8");
+    std::string list;
+    for (int i = 1; i <= 1000; ++i) {
+        list += "P" + std::to_string(i) + "\r\n";
+    }
+    writeList(list);
+    const std::string second = (root / "second").string();
+    fs::copy(dir, second);
+    const std::string frozen = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 LD_PRELOAD=" +
+                               quoted(QUORVANE_FROZEN_CLOCK);
+    const Outcome a = run({dir, "一等奖"}, frozen);
+    const Outcome b = run({second, "一等奖"}, frozen);
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_NE(a.out, b.out);
+    // The clocks did stand still: both logs carry the same times.
+    const auto times = [](const std::string& log) {
+        std::string all;
+        for (std::size_t at = log.find("\"time\":"); at != std::string::npos;
+             at = log.find("\"time\":", at + 1)) {
+            all += log.substr(at, 34);
+        }
+        return all;
+    };
+    const std::string logB =
+        platform::readFile(platform::joinPath(second, "抽奖审计.jsonl")).value();
+    EXPECT_FALSE(times(logB).empty());
+    EXPECT_EQ(times(read("抽奖审计.jsonl")), times(logB));
+}
+
+// 公证模式: the notary's sheet committed to beforehand, a code per press; the check with the sheet
+// passes, and fails with another sheet or after a press drawn with a code not on it.
+TEST_F(DrawCommandTest, ANotarisedEventPassesWithItsSheetAndFailsWithAnotherOrAWrongCode) {
+    const std::string sheetPath = (root / "sheet.txt").string();
+    const std::string sheet = "掷骰子 2026-12-15\n31415926\n27182818\n16180339\n";
+    ASSERT_TRUE(platform::writeFile(sheetPath, sheet));
+    const Outcome commitment = run({"--commit", sheetPath});
+    ASSERT_EQ(commitment.exitCode, 0) << commitment.err;
+    EXPECT_EQ(commitment.out, platform::sha256Hex(sheet) + "\n");
+
+    const auto notarised = [&](const std::string& run) {
+        settingsText = G("[zbt]\r\n界面大小=全屏\r\n一等奖=一等奖\r\n一等奖人数=9\r\n"
+                         "一等奖一次抽取人数=2\r\n[gongzheng]\r\n公证承诺=") +
+                       platform::sha256Hex(sheet) + "\r\n";
+        ASSERT_TRUE(platform::writeFile(platform::joinPath(run, "peizhi.a"), settingsText));
+        std::string list;
+        for (int i = 1; i <= 50; ++i) {
+            list += "N" + std::to_string(i) + "\r\n";
+        }
+        ASSERT_TRUE(platform::writeFile(platform::joinPath(run, "抽奖号码库.txt"), list));
+    };
+    notarised(dir);
+    const Outcome noCode = run({dir, "一等奖"});
+    EXPECT_EQ(noCode.exitCode, 1);
+    EXPECT_NE(noCode.err.find("公证模式"), std::string::npos) << noCode.err;
+    EXPECT_EQ(read("抽奖结果.txt"), "<missing>");
+
+    for (const char* code : {"31415926", "27182818", "16180339"}) {
+        const Outcome press = run({dir, "一等奖", "--resume", "--notary-code", code});
+        ASSERT_EQ(press.exitCode, 0) << press.err;
+    }
+    const Outcome withSheet = run({"--verify", dir, "--notary", sheetPath});
+    EXPECT_EQ(withSheet.exitCode, 0) << withSheet.out;
+    EXPECT_TRUE(withSheet.out.starts_with("通过：3 批")) << withSheet.out;
+    EXPECT_NE(withSheet.out.find("（公证）"), std::string::npos);
+
+    const std::string otherSheet = (root / "other.txt").string();
+    ASSERT_TRUE(
+        platform::writeFile(otherSheet, "掷骰子 2026-12-15\n31415926\n27182818\n16180330\n"));
+    const Outcome changed = run({"--verify", dir, "--notary", otherSheet});
+    EXPECT_EQ(changed.exitCode, 1);
+    EXPECT_TRUE(changed.out.starts_with("不通过：")) << changed.out;
+    EXPECT_NE(changed.out.find("与公证承诺不符"), std::string::npos) << changed.out;
+
+    const std::string wrong = (root / "wrong").string();
+    fs::create_directories(wrong);
+    notarised(wrong);
+    ASSERT_EQ(run({wrong, "一等奖", "--notary-code", "31415926"}).exitCode, 0);
+    ASSERT_EQ(run({wrong, "一等奖", "--resume", "--notary-code", "99999999"}).exitCode, 0);
+    const Outcome wrongCode = run({"--verify", wrong, "--notary", sheetPath});
+    EXPECT_EQ(wrongCode.exitCode, 1);
+    EXPECT_NE(wrongCode.out.find("的公证码 99999999 不是公证码表上的第 2 个"), std::string::npos)
+        << wrongCode.out;
 }
 
 } // namespace

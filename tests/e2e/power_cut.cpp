@@ -7,6 +7,9 @@
 //   QUORVANE_CUT_AT   the change to stop before, from 1; unset or 0: never
 //   QUORVANE_CUT_ARM  a file; counting starts once it exists (unset: from the start)
 //   QUORVANE_CUT_LOG  a file that gets one line per counted change: "N operation path"
+//   QUORVANE_CUT_ERRNO  an errno value (28: the disk is full, 5: a device error): the N-th change
+//                     fails with it instead of killing the process, as a full or failing disk
+//                     would refuse it
 //
 // A program the process starts runs without it.
 #include <dlfcn.h>
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +34,7 @@ struct Settings {
     long cutAt = 0;
     std::string armFile;
     std::string logFile;
+    int failWith = 0;
 };
 
 Settings& settings() {
@@ -49,6 +54,9 @@ Settings& settings() {
         }
         if (const char* v = std::getenv("QUORVANE_CUT_LOG")) {
             read.logFile = v;
+        }
+        if (const char* v = std::getenv("QUORVANE_CUT_ERRNO")) {
+            read.failWith = static_cast<int>(std::strtol(v, nullptr, 10));
         }
         return read;
     }();
@@ -102,12 +110,13 @@ void append(const std::string& line) {
     }
 }
 
-// Called before each change; does not return when this is the change to stop before.
-void changing(const char* operation, int dirfd, const char* path, int dirfd2 = AT_FDCWD,
+// Called before each change; does not return when this is the change to stop before, or
+// returns true when it is the change to fail (errno set).
+bool changing(const char* operation, int dirfd, const char* path, int dirfd2 = AT_FDCWD,
               const char* path2 = nullptr) {
     const Settings& s = settings();
     if (inside || s.directory.empty()) {
-        return;
+        return false;
     }
     inside = true;
     const std::string first = absolute(dirfd, path);
@@ -124,11 +133,17 @@ void changing(const char* operation, int dirfd, const char* path, int dirfd2 = A
             append((cut ? "cut " : "") + std::to_string(n) + " " + operation + " " + first +
                    (second.empty() ? "" : " " + second) + "\n");
         }
+        if (cut && s.failWith != 0) {
+            inside = false;
+            errno = s.failWith;
+            return true;
+        }
         if (cut) {
             raise(SIGKILL);
         }
     }
     inside = false;
+    return false;
 }
 
 mode_t modeOf(int flags, va_list args) {
@@ -138,8 +153,8 @@ mode_t modeOf(int flags, va_list args) {
 // The real open function `name`, after counting a file it creates; without a directory
 // descriptor (AT_FDCWD) the function is one of those that take none.
 int opened(const char* name, int dirfd, const char* path, int flags, mode_t mode) {
-    if (flags & O_CREAT) {
-        changing("create", dirfd, path);
+    if ((flags & O_CREAT) && changing("create", dirfd, path)) {
+        return -1;
     }
     if (std::strncmp(name, "openat", 6) == 0) {
         return real<int (*)(int, const char*, int, ...)>(name)(dirfd, path, flags, mode);
@@ -175,38 +190,52 @@ QUORVANE_WATCH_OPENAT(openat)
 QUORVANE_WATCH_OPENAT(openat64)
 
 int rename(const char* from, const char* to) {
-    changing("rename", AT_FDCWD, from, AT_FDCWD, to);
+    if (changing("rename", AT_FDCWD, from, AT_FDCWD, to)) {
+        return -1;
+    }
     return real<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
 int renameat(int fromfd, const char* from, int tofd, const char* to) {
-    changing("rename", fromfd, from, tofd, to);
+    if (changing("rename", fromfd, from, tofd, to)) {
+        return -1;
+    }
     return real<int (*)(int, const char*, int, const char*)>("renameat")(fromfd, from, tofd, to);
 }
 
 int renameat2(int fromfd, const char* from, int tofd, const char* to, unsigned flags) {
-    changing("rename", fromfd, from, tofd, to);
+    if (changing("rename", fromfd, from, tofd, to)) {
+        return -1;
+    }
     return real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(
         fromfd, from, tofd, to, flags);
 }
 
 int link(const char* from, const char* to) {
-    changing("link", AT_FDCWD, from, AT_FDCWD, to);
+    if (changing("link", AT_FDCWD, from, AT_FDCWD, to)) {
+        return -1;
+    }
     return real<int (*)(const char*, const char*)>("link")(from, to);
 }
 
 int unlink(const char* path) {
-    changing("unlink", AT_FDCWD, path);
+    if (changing("unlink", AT_FDCWD, path)) {
+        return -1;
+    }
     return real<int (*)(const char*)>("unlink")(path);
 }
 
 int unlinkat(int dirfd, const char* path, int flags) {
-    changing("unlink", dirfd, path);
+    if (changing("unlink", dirfd, path)) {
+        return -1;
+    }
     return real<int (*)(int, const char*, int)>("unlinkat")(dirfd, path, flags);
 }
 
 int mkdir(const char* path, mode_t mode) {
-    changing("mkdir", AT_FDCWD, path);
+    if (changing("mkdir", AT_FDCWD, path)) {
+        return -1;
+    }
     return real<int (*)(const char*, mode_t)>("mkdir")(path, mode);
 }
 

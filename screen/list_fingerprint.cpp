@@ -37,8 +37,9 @@ class FingerprintBanner : public QLabel {
 
 void StageWindow::showListFingerprint() {
     const std::string& sha = records_->auditLog().listHash();
+    const std::string& commitment = records_->auditLog().commitment();
     const int height = std::max(environment_.screenSize.height(), 240);
-    const QString text =
+    QString text =
         sha.empty()
             ? QStringLiteral("<p style='font-size:%1px'>抽奖名单尚未载入</p>").arg(height / 12)
             : QStringLiteral("<p style='font-size:%1px'>抽奖名单指纹</p>"
@@ -49,6 +50,12 @@ void StageWindow::showListFingerprint() {
                   .arg(QString::fromStdString(settings::fingerprintOf(sha)))
                   .arg(height / 40)
                   .arg(QString::fromStdString(sha));
+    // In notary mode the notary's commitment stands beside it, for the same photo.
+    if (!commitment.empty()) {
+        text += QStringLiteral("<p style='font-size:%1px'>公证承诺 SHA-256 %2</p>")
+                    .arg(height / 40)
+                    .arg(QString::fromStdString(commitment).toHtmlEscaped());
+    }
     auto* banner = new FingerprintBanner(text, this);
     banner->show();
     banner->raise();

@@ -6,6 +6,7 @@
 #include "screen/checkin_controller.h"
 #include "screen/event_folder.h"
 #include "screen/list_importer.h"
+#include "screen/notary_mode.h"
 #include "screen/operator_console.h"
 #include "screen/press_filter.h"
 #include "screen/qt_stage.h"
@@ -125,6 +126,7 @@ void StageWindow::installMainMenu() {
         }
     });
     addCommand(menu, "打开活动文件夹…", [this] { openEventFolder(*this); });
+    addCommand(menu, "公证模式…", [this] { enterNotaryCommitment(*this); });
     mainMenu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on

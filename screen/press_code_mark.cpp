@@ -33,13 +33,13 @@ bool PressCodeMark::eventFilter(QObject* watched, QEvent* event) {
     return toolkit::TransparentLabel::eventFilter(watched, event);
 }
 
-// Flush with the bottom right corner, as wide as its text: nothing else sits there.
+// In the bottom right corner, as wide as its text, left of the mirror's few pixels there.
 void PressCodeMark::place() {
     const auto* stage = parentWidget();
     const QFontMetrics metrics(font());
     const int width = metrics.horizontalAdvance(text()) + 8;
     const int height = metrics.height() + 4;
-    setGeometry(stage->width() - width - 6, stage->height() - height - 4, width, height);
+    setGeometry(stage->width() - width - 20, stage->height() - height - 4, width, height);
 }
 
 } // namespace screen

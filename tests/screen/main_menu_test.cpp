@@ -135,9 +135,10 @@ class MainMenuTest : public QObject {
                               "界面大小", "当前某中奖人放弃", "软件初始化", "退出"}));
         QVERIFY(texts(menu).indexOf(QStringLiteral("操作台")) >= 13);
         QVERIFY(texts(menu).indexOf(QStringLiteral("导入参与名单…")) >= 13);
-        // Check-in's entries, then the mirror's, come last.
-        QCOMPARE(texts(menu).mid(texts(menu).size() - 5),
-                 (QStringList{"开始签到", "结束签到", "中奖名单网页", "备份位置…", "打开活动文件夹…"}));
+        // Check-in's entries, then the mirror's, then notary mode, come last.
+        QCOMPARE(texts(menu).mid(texts(menu).size() - 6),
+                 (QStringList{"开始签到", "结束签到", "中奖名单网页", "备份位置…",
+                              "打开活动文件夹…", "公证模式…"}));
         const std::vector<std::pair<QString, QStringList>> submenus = {
             {"抽奖结果",
              {"查看中奖结果", "导出中奖结果", "查看未中奖名单", "显示名单指纹", "导出为 Excel…",
@@ -476,6 +477,41 @@ class MainMenuTest : public QObject {
         QVERIFY(recorded.started.empty());
         QVERIFY(recorded.exitCodes.empty());
         QVERIFY(!platform::ExclusiveFile::open(run.file("config.ini")));
+    }
+
+    // 公证模式…: the commitment kept and logged before the first draw; each Stop then asks for
+    // the notary's code and draws from it; once drawn, the mode cannot be changed.
+    void notaryModeAsksForTheNotarysCodeAtEachStop() {
+        RunDirectory run;
+        run.prepare();
+        writeTwoLevels(run);
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const QString commitment(64, QLatin1Char('a'));
+
+        QtPrompt::queueText(QStringLiteral("  ") + commitment.toUpper());
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "公证模式…")->trigger();
+        QCOMPARE(run.setting("gongzheng", "公证承诺"), commitment);
+        const settings::AuditLog& log = stage->drawRecords().auditLog();
+        QCOMPARE(QString::fromStdString(log.commitment()), commitment);
+
+        stage->chooseLevel(QStringLiteral("一等奖"));
+        QtPrompt::queueText(QStringLiteral("1234"));     // not a code: asked again
+        QtPrompt::queueAnswer(core::Answer::Ok);         // the message that says so
+        QtPrompt::queueText(QStringLiteral("31415926")); // the sheet's first code
+        stage->startCommand();
+        stage->stopCommand();
+        QTRY_COMPARE(log.batchCount(), std::size_t{1});
+        QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("8 位数字")));
+        const std::string text = platform::readFile(run.file("抽奖审计.jsonl")).value_or("");
+        QVERIFY(text.find("\"seedBy\":\"notary\",\"press\":1,") != std::string::npos);
+        QVERIFY(text.find("\"code\":\"31415926\"") != std::string::npos);
+
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "公证模式…")->trigger();
+        QCOMPARE(QtPrompt::shownMessages().last(),
+                 QStringLiteral("公证模式|公证模式只能在第一次抽奖之前开启。"));
     }
 
     void theChosenMirrorIsKeptAndBroughtUpToDate() {

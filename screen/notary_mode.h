@@ -1,0 +1,11 @@
+#pragma once
+// 公证模式…: the notary's commitment entered before the first draw.
+namespace screen {
+
+class StageWindow;
+
+// Asks for the SHA-256 of the notary's sheet of codes and keeps it (peizhi.a and the audit log,
+// in one commit); refused once the event has drawn.
+void enterNotaryCommitment(StageWindow& stage);
+
+} // namespace screen

@@ -2,8 +2,8 @@
 
 #include "core/batch_layout.h"
 #include "core/number_text.h"
-#include "screen/checkin_controller.h"
 #include "platform/hotkeys/global_hotkeys.h"
+#include "screen/checkin_controller.h"
 #include "screen/draw_keys.h"
 #include "screen/stage_mirror.h"
 #include "screen/stage_screens.h"
@@ -117,6 +117,7 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     facts_ = new QFormLayout;
     poolLeft_ = addFact(QStringLiteral("奖池剩余："), "标签_操作台奖池剩余");
     fingerprint_ = addFact(QStringLiteral("名单指纹："), "标签_操作台名单指纹");
+    pressCode_ = addFact(QStringLiteral("校验码："), "标签_操作台校验码");
     const QString focusOnly = focusOnlyHotkeys(stage_.hotkeys());
     if (!focusOnly.isEmpty()) {
         addFact(QStringLiteral("热键："), "标签_操作台热键")
@@ -202,6 +203,9 @@ void OperatorConsole::refresh() {
     fingerprint_->setText(listHash.empty()
                               ? QStringLiteral("—")
                               : QString::fromStdString(settings::fingerprintOf(listHash)));
+    const std::string pressLine = settings::latestPressLine(stage_.drawRecords().auditLog());
+    pressCode_->setText(pressLine.empty() ? QStringLiteral("—")
+                                          : QString::fromStdString(pressLine));
     const StageMirror* mirror = StageMirror::of(stage_);
     mirrorState_->setText(mirror != nullptr ? mirror->statusText() : QStringLiteral("—"));
     // A failing backup catches the operator's eye.

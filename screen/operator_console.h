@@ -56,6 +56,7 @@ class OperatorConsole : public QWidget {
     QFormLayout* facts_;
     QLabel* poolLeft_;
     QLabel* fingerprint_;
+    QLabel* pressCode_; // the latest press's 校验码, as the stage shows it
     QLineEdit* checkInField_;
     QLabel* checkInAnswer_;
     QLabel* checkInPages_;

@@ -386,7 +386,10 @@ class StageScreensTest : public QObject {
         auto* poolLeft = find<QLabel>(*console, "标签_操作台奖池剩余");
         auto* fingerprint = find<QLabel>(*console, "标签_操作台名单指纹");
         auto* mirrorState = find<QLabel>(*console, "标签_操作台备份");
-        QVERIFY(box && start && stop && levels && batch && poolLeft && fingerprint && mirrorState);
+        auto* pressCode = find<QLabel>(*console, "标签_操作台校验码");
+        QVERIFY(box && start && stop && levels && batch && poolLeft && fingerprint && mirrorState &&
+                pressCode);
+        QCOMPARE(pressCode->text(), QStringLiteral("—"));
         QCOMPARE(box->count(), 3);
         QCOMPARE(poolLeft->text(), QStringLiteral("8"));
         const auto list = platform::readFile(run.file("抽奖号码库.txt"));
@@ -431,6 +434,12 @@ class StageScreensTest : public QObject {
         QCOMPARE(batch->count(), 1);
         QCOMPARE(batch->item(0)->text(),
                  progress[1].left(3) + QStringLiteral("****") + progress[1].mid(7));
+        // The latest press's code, as the stage's corner shows it.
+        const settings::AuditLog& log = stage->drawRecords().auditLog();
+        QCOMPARE(pressCode->text(), QString::fromStdString(settings::latestPressLine(log)));
+        QVERIFY(pressCode->text().startsWith(QStringLiteral("第 2 批 · 校验码 ")));
+        const auto* mark = stage->findChild<QWidget*>(QStringLiteral("标签_校验码"));
+        QVERIFY(mark != nullptr && mark->isVisible());
         // The mirror holds both presses.
         QTRY_COMPARE(mirrorState->text(), QStringLiteral("已备份（第 2 批）"));
         QCOMPARE(platform::readFile(mirror.filePath(QStringLiteral("进度.a")).toStdString()),

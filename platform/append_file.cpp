@@ -1,5 +1,6 @@
 #include "append_file.h"
 
+#include "descriptor_write.h"
 #include "files.h"
 
 #include <fcntl.h>
@@ -43,17 +44,7 @@ AppendFile::~AppendFile() {
 }
 
 bool AppendFile::append(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
+    return writeAll(fd_, bytes);
 }
 
 bool AppendFile::sync() {

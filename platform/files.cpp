@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include "descriptor_write.h"
 #include "whole_file_read.h"
 
 #include <fcntl.h>
@@ -22,20 +23,6 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
         return {".", path};
     }
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // Creates a new file beside `path` that nobody else uses; its name starts with a dot so
@@ -153,6 +140,20 @@ bool writeSyncedFile(const std::string& path, std::string_view bytes,
         ::unlink(path.c_str());
         errno = error;
         return false;
+    }
+    return true;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }

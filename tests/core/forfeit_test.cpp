@@ -60,6 +60,28 @@ TEST_F(ForfeitTest, StepsTheLevelBackAndRecordsTheLine) {
     EXPECT_EQ(s.limitOrdinal, 4);
 }
 
+// A forfeit whose record cannot be saved changes nothing and says why; the level is passed on
+// to the record.
+TEST_F(ForfeitTest, AForfeitThatCannotBeSavedChangesNothing) {
+    const std::string results = s.results;
+    records.failWith = G("放弃领奖没有保存：磁盘已满。");
+    prompt.textAnswers.push_back(G("李四"));
+    forfeit();
+    EXPECT_EQ(s.results, results);
+    EXPECT_EQ(s.nextOrdinal, 4);
+    EXPECT_EQ(s.levels[1].drawnCount, 3);
+    EXPECT_EQ(stage.winnersText, "w");
+    EXPECT_EQ(stage.congratulation, "c");
+    EXPECT_EQ(prompt.messages.back(), "放弃领奖没有保存：磁盘已满。");
+    EXPECT_EQ(prompt.titles.back(), "放弃领奖没有保存");
+
+    records.failWith.reset();
+    prompt.textAnswers.push_back(G("李四"));
+    forfeit();
+    EXPECT_EQ(s.nextOrdinal, 3);
+    EXPECT_EQ(U(records.forfeitLevel), "一等奖");
+}
+
 TEST_F(ForfeitTest, AFinishedLevelCanBeDrawnOnceMore) {
     core::markFinished(s, 1);
     ASSERT_TRUE(core::isFinished(s.levels[1]));

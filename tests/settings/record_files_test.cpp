@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 
 namespace {
@@ -85,10 +87,34 @@ TEST_F(RecordFilesTest, ACycleThatCannotBeWrittenWholeWritesNothing) {
     ASSERT_TRUE(platform::writeFile(dir.file("peizhi.a"), gbk("[jindu]\r\n计数1=4\r\n")));
     settings::RecordFiles nowhere(dir.file("missing"), settingsFile);
     nowhere.writeResults("x");
-    nowhere.writeCycle("x", "y", {5, 0, 0, 0, 0, 0, 0, 0}, {});
+    const core::SaveResult cycle = nowhere.writeCycle("x", "y", {5, 0, 0, 0, 0, 0, 0, 0}, {});
+    EXPECT_FALSE(cycle.saved);
+    EXPECT_EQ(platform::utf8(cycle.reason),
+              "本次抽出的中奖者没有保存：文件夹已不存在。\r\n\r\n所有记录文件都保持原样，就像"
+              "这一步没有发生过。请腾出磁盘空间或检查文件夹的权限后再试一次。");
+    EXPECT_FALSE(nowhere.saveAtExit(true, "y", {}, "").saved);
+    EXPECT_FALSE(nowhere.writeForfeit("x", "y", "z").saved);
     EXPECT_FALSE(platform::fileExists(nowhere.resultsPath()));
     EXPECT_FALSE(nowhere.progressExists());
     EXPECT_EQ(settingsFile.readValue("jindu", "计数1"), "4");
+    // What could not be saved is not in the log the next commit writes.
+    EXPECT_EQ(nowhere.auditLog().batchCount(), 0u);
+    EXPECT_EQ(nowhere.auditLog().text(), "");
+}
+
+// The operator hears why a write failed, in their own words.
+TEST(WriteFailureReason, NamesTheCommonCauses) {
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {{ENOSPC, "磁盘已满"},
+                 {EDQUOT, "磁盘已满"},
+                 {EROFS, "磁盘是只读的"},
+                 {EACCES, "没有写入这个文件夹的权限"},
+                 {EIO, "磁盘读写出错"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::writeFailureReason(c.error), c.reason) << c.error;
+    }
 }
 
 class ExitRecordsTest : public RecordFilesTest {

@@ -55,8 +55,8 @@ read_code() {
     fail "no QR code on the wall ($SHOT)"
 }
 
-# 开始签到: third from the end of the menu.
-menu_choose 1000 500 Up Up Up Return
+# 开始签到, counted from the top of the menu.
+menu_choose 1000 500 "${MENU_CHECKIN_OPEN[@]}"
 url=$(read_code checkin-wall-empty)
 token=$(setting "$dir" 令牌)
 [[ "$url" =~ ^http://[0-9.]+:$port/t/$token/$ ]] && [ ${#token} = 32 ] ||
@@ -87,8 +87,8 @@ wait_window "QuorvaneVer5.5" >/dev/null
     "周九" "签到成功" "1007 周九"
 [ "$(wc -l <"$record")" = 4 ] || fail "record after the restart: $(cat "$record")"
 
-# 结束签到 (second from the end of the menu), 是: only the four checked-in entries take part.
-menu_choose 1000 500 Up Up Return
+# 结束签到, 是: only the four checked-in entries take part.
+menu_choose 1000 500 "${MENU_CHECKIN_CLOSE[@]}"
 question=$(wait_window "签到")
 shot checkin-close-question
 press_in "$question" y

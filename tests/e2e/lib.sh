@@ -484,9 +484,12 @@ pointer_to() {
 # entries added later are appended, so these places never change.
 MENU_INITIALIZE=(Down Down Down Down Down Down Down Down Down Down Down Down Return)
 MENU_EXIT=(Down Down Down Down Down Down Down Down Down Down Down Down Down Return)
-# With one screen (操作台 hidden): 导入参与名单… after the program's own entries, 备份位置… after
-# check-in's three.
+# With one screen (操作台 hidden): 导入参与名单… after the program's own entries, then check-in's
+# 开始签到 and 结束签到 (and 中奖名单网页), then 备份位置….
 MENU_IMPORT=(Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return)
+MENU_CHECKIN_OPEN=(Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return)
+MENU_CHECKIN_CLOSE=(Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down
+    Return)
 MENU_MIRROR=(Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Down Return)
 
 # Opens the stage's popup menu with a right press at X Y, waits until it shows, then presses

@@ -34,6 +34,7 @@ draw_one() {
 
 # Yes: the counters, the results and the progress come back; the drawn stay out of the pool.
 dir=$(prepare)
+resumed=$dir
 start_app "$dir"
 box=$(wait_window "提示")
 shot resume-question
@@ -69,5 +70,11 @@ press_in "$box" n
 wait_exit "$APP_PID"
 [ ! -e "$dir/进度.a" ] || fail "progress kept after No"
 [ "$(ls "$dir/历史抽奖记录" | wc -l)" = 1 ] || fail "no history copy"
-verify_run_dirs
+verify_draws "$dir"
+# The progress written by hand above came before any audit log: its five winners cannot be
+# checked, and the check says so rather than passing.
+status=0
+out=$("$E2E_DRAW" --verify "$resumed") || status=$?
+[ "$status" = 1 ] || fail "the check of a log that begins with a resume exits with $status"
+case "$out" in 无法核对：审计记录开始之前已有\ 5\ 名中奖者*) ;; *) fail "the check says: $out" ;; esac
 echo "resume: ok"

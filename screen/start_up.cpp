@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "screen/checkin_controller.h"
+#include "screen/press_code_mark.h"
 #include "screen/run_files.h"
 #include "screen/splash_window.h"
 #include "screen/stage_mirror.h"
@@ -216,6 +217,8 @@ void StageWindow::offerResume() {
     core::removeDrawn(session_.pool, session_.progressAtStart, session_.options.allowRepeats);
     records.recordResume(session_.progressAtStart, before - session_.pool.count(),
                          session_.pool.count(), session_.options.allowRepeats);
+    // The event goes on: its last press's code stands in the corner again, as before the stop.
+    pressMark_->refresh();
 }
 
 void StageWindow::applyStoredAlignment() {

@@ -41,6 +41,8 @@ wait_lines "$dir/进度.a" 1
 wait_same "$stick/进度.a" "$dir/进度.a"
 wait_same "$stick/抽奖结果.txt" "$dir/抽奖结果.txt"
 wait_same "$stick/抽奖审计.jsonl" "$dir/抽奖审计.jsonl"
+# The press's line of the check, with its 校验码 as the main stage's corner shows it.
+main_press=$("$E2E_DRAW" --verify "$dir" | grep '^第 1 批') || fail "no first press on the main laptop"
 kill -9 "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 window_gone "$stage_title" || fail "the killed stage stays"
@@ -64,4 +66,8 @@ expect_stage "$SHOT"
 [ "$(sort "$stick/进度.a" | uniq -d)" = "" ] || fail "a winner drawn twice: $(cat "$stick/进度.a")"
 verify_draws "$stick"
 verify_draws "$dir"
+# The spare carries the same first press, with the same 校验码.
+[ "$("$E2E_DRAW" --verify "$stick" | grep '^第 1 批')" = "$main_press" ] ||
+    fail "the spare's first press differs from the main laptop's"
+grep -q '校验码' <<<"$main_press" || fail "no code in: $main_press"
 echo "mirror stage: ok"

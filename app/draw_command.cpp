@@ -15,15 +15,15 @@
 #include "core/candidate_list_load.h"
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
+#include "platform/crypto.h"
 #include "platform/exclusive_file.h"
 #include "platform/file_commit.h"
 #include "platform/files.h"
-#include "platform/crypto.h"
 #include "platform/gbk.h"
 #include "settings/audit_check.h"
 #include "settings/draw_settings.h"
-#include "settings/notary.h"
 #include "settings/event_mirror.h"
+#include "settings/notary.h"
 #include "settings/record_files.h"
 #include "settings/settings_cipher.h"
 #include "settings/settings_file.h"
@@ -197,7 +197,8 @@ int draw(const Arguments& args) {
 
     const bool notarised = !settings::notaryCommitment(file).empty();
     if (notarised && !args.seed && !args.notaryCode) {
-        prompt.message(platform::gbk("公证模式：每次抽取都需要公证员的公证码（--notary-code CODE）。"));
+        prompt.message(
+            platform::gbk("公证模式：每次抽取都需要公证员的公证码（--notary-code CODE）。"));
         return kRefused;
     }
     if (args.notaryCode && !settings::isNotaryCode(*args.notaryCode)) {
@@ -207,13 +208,11 @@ int draw(const Arguments& args) {
 
     core::HeadlessStage stage;
     Silence audio;
-    settings::PressSeeds pressSeeds(file, records,
-                                    [&](std::uint64_t press, std::uint32_t stopMillisecond) {
-                                        std::cerr << settings::operatorPartText(press,
-                                                                                stopMillisecond)
-                                                  << '\n';
-                                        return args.notaryCode;
-                                    });
+    settings::PressSeeds pressSeeds(
+        file, records, [&](std::uint64_t press, std::uint32_t stopMillisecond) {
+            std::cerr << settings::operatorPartText(press, stopMillisecond) << '\n';
+            return args.notaryCode;
+        });
     std::optional<core::HandSeed> handSeed;
     if (args.seed) {
         handSeed.emplace(*args.seed);
@@ -267,7 +266,8 @@ int commit(const std::string& sheetPath) {
         std::cerr << sheetPath << ": 公证码表读不出来\n";
         return kBadArguments;
     }
-    if (!settings::sheetCodes(*sheet) || settings::sheetCodes(*sheet)->empty()) {
+    const auto codes = settings::sheetCodes(*sheet);
+    if (!codes || codes->empty()) {
         std::cerr << sheetPath << ": 公证码表的第一行之后每行应是 8 位数字\n";
         return kRefused;
     }

@@ -216,7 +216,6 @@ class Replay {
             return;
         }
         std::string numbers;
-        std::vector<std::string> winners;
         for (const std::size_t index : chainBatches_) {
             batches_[index].setAside = true;
             numbers += (numbers.empty() ? "第 " : "、") + std::to_string(index + 1);
@@ -244,8 +243,8 @@ class Replay {
         currentListSha_ = sha;
         if (sha != listSha_) {
             unmatchedList_.emplace(line_, "当时载入的名单（指纹 " + fingerprintOf(sha) +
-                                              "）不是现在的 " + std::string(kListFile) +
-                                              "（指纹 " + fingerprintOf(listSha_) + "）");
+                                              "）不是现在的 " + std::string(kListFile) + "（指纹 " +
+                                              fingerprintOf(listSha_) + "）");
             startPending_ = true;
             return true;
         }
@@ -455,8 +454,7 @@ void finish(AuditCheck& check, Verdict verdict, std::string reason, const std::s
     const std::string word = verdict == Verdict::Passed   ? "通过"
                              : verdict == Verdict::Failed ? "不通过"
                                                           : "无法核对";
-    check.lines.insert(check.lines.begin(),
-                       word + "：" + (check.passed ? passText : check.reason));
+    check.lines.insert(check.lines.begin(), word + "：" + (check.passed ? passText : check.reason));
 }
 
 } // namespace
@@ -519,10 +517,9 @@ AuditCheck checkAuditLog(const std::string& runDirectory,
         }
     }
     for (const ListLine& list : replay.lists()) {
-        check.lines.push_back("名单指纹 " + fingerprintOf(list.sha256) + "（" + list.loadedAt +
-                              " 载入" +
-                              (list.replacedAt.empty() ? "" : "，" + list.replacedAt + " 被替换") +
-                              "）");
+        check.lines.push_back(
+            "名单指纹 " + fingerprintOf(list.sha256) + "（" + list.loadedAt + " 载入" +
+            (list.replacedAt.empty() ? "" : "，" + list.replacedAt + " 被替换") + "）");
     }
     for (const std::string& note : replay.notes()) {
         check.lines.push_back(note);

@@ -2,13 +2,12 @@
 #include "platform/exclusive_file.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "tests/tools/command_run.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,19 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using Outcome = testtools::CommandOutcome;
 
 std::string fixture(const char* name) {
     return std::string(QUORVANE_FIXTURES "/") + name;
@@ -52,20 +39,9 @@ class ImportCommandTest : public ::testing::Test {
 
     std::string list() const { return platform::joinPath(dir, "抽奖号码库.txt"); }
 
-    Outcome run(const std::vector<std::string>& args) const {
-        std::string command = quoted(QUORVANE_DRAW_COMMAND) + " --import";
-        for (const std::string& arg : args) {
-            command += " " + quoted(arg);
-        }
-        const std::string out = (root / "stdout").string();
-        const std::string err = (root / "stderr").string();
-        command += " >" + quoted(out) + " 2>" + quoted(err);
-        const int status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = platform::readFile(out).value_or("");
-        outcome.err = platform::readFile(err).value_or("");
-        return outcome;
+    Outcome run(std::vector<std::string> args) const {
+        args.insert(args.begin(), "--import");
+        return testtools::runCommand(QUORVANE_DRAW_COMMAND, args, root);
     }
 
     std::vector<std::string> filesInRun() const {

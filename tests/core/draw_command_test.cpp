@@ -6,14 +6,13 @@
 #include "settings/audit_log.h"
 #include "settings/settings_cipher.h"
 #include "settings/settings_file.h"
+#include "tests/tools/command_run.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,14 +31,6 @@ struct Outcome {
     std::string code; // the 校验码 line after them, without its line end
     std::string err;  // UTF-8
 };
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
 
 class DrawCommandTest : public ::testing::Test {
   protected:
@@ -77,18 +68,9 @@ class DrawCommandTest : public ::testing::Test {
 
     // `environment`: assignments put before the command, e.g. "LD_PRELOAD=…".
     Outcome run(const std::vector<std::string>& args, const std::string& environment = {}) const {
-        std::string command = environment + " " + quoted(QUORVANE_DRAW_COMMAND);
-        for (const std::string& arg : args) {
-            command += " " + quoted(arg);
-        }
-        const std::string out = (root / "stdout").string();
-        const std::string err = (root / "stderr").string();
-        command += " >" + quoted(out) + " 2>" + quoted(err);
-        const int status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = platform::readFile(out).value_or("");
-        outcome.err = platform::readFile(err).value_or("");
+        const testtools::CommandOutcome ran =
+            testtools::runCommand(QUORVANE_DRAW_COMMAND, args, root, environment);
+        Outcome outcome{ran.exitCode, ran.out, {}, ran.err};
         const std::size_t codeLine = outcome.out.rfind("校验码 ");
         if (codeLine != std::string::npos && outcome.out.ends_with('\n') &&
             (codeLine == 0 || outcome.out[codeLine - 1] == '\n')) {
@@ -394,7 +376,7 @@ TEST_F(DrawCommandTest, FreshEventsDrawDifferentWinnersWithEveryClockStopped) {
     const std::string second = (root / "second").string();
     fs::copy(dir, second);
     const std::string frozen = "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 LD_PRELOAD=" +
-                               quoted(QUORVANE_FROZEN_CLOCK);
+                               testtools::shellQuoted(QUORVANE_FROZEN_CLOCK);
     const Outcome a = run({dir, "一等奖"}, frozen);
     const Outcome b = run({second, "一等奖"}, frozen);
     ASSERT_EQ(a.exitCode, 0) << a.err;

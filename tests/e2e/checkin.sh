@@ -43,16 +43,13 @@ wait_window "QuorvaneVer5.5" >/dev/null
 # The wall's code, read from the screen as a phone's camera would.
 read_code() {
     local name=$1 url
-    for _ in $(seq 100); do
+    code_on_screen() {
         shot "$name"
         url=$(zbarimg -q --raw "$SHOT" 2>/dev/null | head -n 1 || true)
-        if [ -n "$url" ]; then
-            echo "$url"
-            return 0
-        fi
-        sleep 0.2
-    done
-    fail "no QR code on the wall ($SHOT)"
+        [ -n "$url" ]
+    }
+    wait_for 20 code_on_screen || fail "no QR code on the wall ($SHOT)"
+    echo "$url"
 }
 
 # 开始签到, counted from the top of the menu.

@@ -73,29 +73,24 @@ stage_state() {
 # reaches a state that matches the pattern; its id goes to STAGE.
 wait_stage_state() {
     local expected=$1 now=none
-    for _ in $(seq 100); do
+    stage_in_state() {
         STAGE=$(xdotool search --onlyvisible --name '^QuorvaneVer5.5$' 2>/dev/null | head -n 1 || true)
-        if [ -n "$STAGE" ]; then
-            now=$(stage_state "$STAGE" 2>/dev/null || echo gone)
-            # shellcheck disable=SC2053
-            [[ $now == $expected ]] && return 0
-        fi
-        sleep 0.1
-    done
-    fail "the stage is '$now', not '$expected'"
+        [ -n "$STAGE" ] || return 1
+        now=$(stage_state "$STAGE" 2>/dev/null || echo gone)
+        # shellcheck disable=SC2053
+        [[ $now == $expected ]]
+    }
+    wait_for 10 stage_in_state || fail "the stage is '$now', not '$expected'"
 }
 # Takes screenshots until one shows the stage over the panel.
 shot_no_panel() {
-    local name=$1 panel=$2 deadline=$((SECONDS + 20))
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    local name=$1 panel=$2
+    stage_over_panel() {
         shot "$name"
-        if [ "$(grey_spread "$SHOT")" -ge 50 ] && [ "$(stage_share "$SHOT")" -ge 80 ] &&
-            [ $(($(off_background "$SHOT" "$panel") * 50)) -le "$(region_pixels "$panel")" ]; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    expect_no_panel "$SHOT" "$panel"
+        [ "$(grey_spread "$SHOT")" -ge 50 ] && [ "$(stage_share "$SHOT")" -ge 80 ] &&
+            [ $(($(off_background "$SHOT" "$panel") * 50)) -le "$(region_pixels "$panel")" ]
+    }
+    wait_for 20 stage_over_panel || expect_no_panel "$SHOT" "$panel"
 }
 
 # Fails unless the running program drew with Qt's platform plugin of this name (xcb, wayland).
@@ -109,19 +104,17 @@ expect_platform() {
 start_x 1366x768
 openbox >/dev/null 2>&1 &
 e2e_pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The panel's check below tells when no window manager came up.
+wait_for 10 wm_running || true
 tint2 >/dev/null 2>&1 &
 e2e_pids+=($!)
 panel_id=
-for _ in $(seq 100); do
+panel_shown() {
     panel_id=$(xdotool search --onlyvisible --class tint2 2>/dev/null | head -n 1 || true)
-    [ -n "$panel_id" ] && break
-    sleep 0.1
-done
-[ -n "$panel_id" ] || fail "no tint2 panel"
+    [ -n "$panel_id" ]
+}
+wait_for 10 panel_shown || fail "no tint2 panel"
 eval "$(xdotool getwindowgeometry --shell "$panel_id")"
 panel="${WIDTH}x${HEIGHT}+${X}+${Y}"
 shot fullscreen-openbox-panel
@@ -162,20 +155,17 @@ weston --backend=x11-backend.so --use-pixman --xwayland --socket="$socket" --wid
     --idle-time=0 >"$weston_log" 2>&1 &
 e2e_pids+=($!)
 xwayland=
-for _ in $(seq 200); do
+weston_listening() {
     xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$weston_log")
-    [ -n "$xwayland" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    sleep 0.1
-done
-[ -n "$xwayland" ] || fail "weston does not start: $(tail -n 5 "$weston_log")"
-deadline=$((SECONDS + 20))
-while :; do
+    [ -n "$xwayland" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ]
+}
+wait_for 20 weston_listening || fail "weston does not start: $(tail -n 5 "$weston_log")"
+weston_panel_shown() {
     shot fullscreen-weston-panel
     [ $(($(off_background "$SHOT" "$panel") * 2)) -gt "$(region_pixels "$panel")" ] &&
-        [ "$(grey_spread "$SHOT")" -ge 10 ] && break
-    [ "$SECONDS" -lt "$deadline" ] || fail "weston shows no panel"
-    sleep 0.2
-done
+        [ "$(grey_spread "$SHOT")" -ge 10 ]
+}
+wait_for 20 weston_panel_shown || fail "weston shows no panel"
 
 # Through XWayland: the program chooses X11 for its hotkeys.
 dir=$(make_run_dir)

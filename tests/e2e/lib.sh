@@ -104,6 +104,19 @@ wait_window() {
     fail "no window titled '$title' within ${timeout}s"
 }
 
+# Runs the command until it succeeds, for at most TIMEOUT seconds; false when it never did. For
+# a condition nothing announces (a window's stacking, a setting written, a picture on screen):
+# the caller says what failed, e.g. `wait_for 10 panel_shown || fail "no panel"`.
+wait_for() {
+    local timeout=$1 deadline
+    shift
+    deadline=$((SECONDS + timeout))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
 # True when no visible window with this title exists (after a short grace period).
 window_gone() {
     local title=$1
@@ -535,10 +548,5 @@ click_in() {
 
 # Waits until a file's bytes equal those of another file.
 wait_same() {
-    local file=$1 expected=$2 timeout=${3:-20}
-    for _ in $(seq $((timeout * 10))); do
-        cmp -s "$file" "$expected" && return 0
-        sleep 0.1
-    done
-    fail "$file does not come to equal $expected"
+    wait_for "${3:-20}" cmp -s "$1" "$2" || fail "$1 does not come to equal $2"
 }

@@ -34,6 +34,9 @@ draw_press() {
     fail "the stage does not stand still after the draw ($name)"
 }
 
+# 按屏幕排版 has stored its scale in the run directory's settings.
+fit_stored() { [ -n "$(setting "$dir" 按屏幕排版比例)" ]; }
+
 for size in 1024x768 1366x768 1920x1080 3840x2160; do
     width=${size%x*}
     height=${size#*x}
@@ -67,11 +70,7 @@ INI
         fail "default layout at $size"
 
     menu_choose 5 5 Down Down Down Down Down Down Down Down Down Down Right Up Return
-    for _ in $(seq 100); do
-        [ -n "$(setting "$dir" 按屏幕排版比例)" ] && break
-        sleep 0.1
-    done
-    [ -n "$(setting "$dir" 按屏幕排版比例)" ] || fail "按屏幕排版 stores nothing at $size"
+    wait_for 10 fit_stored || fail "按屏幕排版 stores nothing at $size"
     draw_press "$stage" "fit-screen-$size"
     /usr/bin/python3 "$(dirname "$0")/check_fit.py" "$SHOT" "${PRIZE_COLOURS[1]}" fit \
         $((380 * height / 768 - 5)) ||

@@ -65,11 +65,8 @@ windows_before=$(visible_windows | wc -l)
 start_app "$dir"
 wait_exit "$APP_PID"
 [ "$EXIT_CODE" = 0 ] || fail "second start: exit code $EXIT_CODE"
-for _ in $(seq 50); do
-    [ "$(stacking "$stage" "$cover")" = above ] && break
-    sleep 0.1
-done
-[ "$(stacking "$stage" "$cover")" = above ] || fail "a second start did not bring the stage forward"
+stage_above() { [ "$(stacking "$stage" "$cover")" = above ]; }
+wait_for 5 stage_above || fail "a second start did not bring the stage forward"
 shot startup-second-start-raises
 # The stage covers the other program's window again: the region shows what it showed before.
 [ "$(pixels_differing 10 500x200+400+250 "$uncovered" "$SHOT")" -lt 1000 ] ||

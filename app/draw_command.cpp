@@ -195,7 +195,7 @@ int draw(const Arguments& args) {
         return kRefused;
     }
 
-    const bool notarised = !settings::notaryCommitment(file).empty();
+    const bool notarised = !records.auditLog().commitment().empty();
     if (notarised && !args.seed && !args.notaryCode) {
         prompt.message(
             platform::gbk("公证模式：每次抽取都需要公证员的公证码（--notary-code CODE）。"));
@@ -209,7 +209,7 @@ int draw(const Arguments& args) {
     core::HeadlessStage stage;
     Silence audio;
     settings::PressSeeds pressSeeds(
-        file, records, [&](std::uint64_t press, std::uint32_t stopMillisecond) {
+        records, [&](std::uint64_t press, std::uint32_t stopMillisecond) {
             std::cerr << settings::operatorPartText(press, stopMillisecond) << '\n';
             return args.notaryCode;
         });

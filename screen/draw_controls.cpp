@@ -34,10 +34,9 @@ constexpr std::string_view kFrameLogFile = "帧日志.txt";
 // The notary's code for a press, asked once the operator's part is fixed; nothing on Cancel.
 std::optional<std::string> askNotaryCode(toolkit::QtPrompt& prompt, std::uint64_t press,
                                          std::uint32_t stopMillisecond) {
-    const std::string question =
-        toolkit::gbkFromUtf8(settings::operatorPartText(press, stopMillisecond) +
-                             "\r\n\r\n请公证员输入公证码表上的第 " + std::to_string(press) +
-                             " 个公证码（8 位数字）：");
+    const std::string question = toolkit::gbkFromUtf8(
+        settings::operatorPartText(press, stopMillisecond) + "\r\n\r\n请公证员输入公证码表上的第 " +
+        std::to_string(press) + " 个公证码（8 位数字）：");
     for (;;) {
         const auto typed = prompt.askText(question, toolkit::gbkFromUtf8("公证模式"), {});
         if (!typed) {
@@ -61,7 +60,7 @@ void StageWindow::installDrawControls() {
     stage_ = std::make_unique<QtStage>(controls_, *musicOn_, *fireworks_, *autoStopTimer_);
     watchedRecords_ = std::make_unique<WatchedRecords>(*records_);
     seeds_ = std::make_unique<settings::PressSeeds>(
-        settings_, *records_, [this](std::uint64_t press, std::uint32_t stopMillisecond) {
+        *records_, [this](std::uint64_t press, std::uint32_t stopMillisecond) {
             return askNotaryCode(prompt_, press, stopMillisecond);
         });
     cycle_ = std::make_unique<core::DrawCycle>(session_, *stage_, prompt_, *watchedRecords_,

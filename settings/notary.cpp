@@ -56,8 +56,8 @@ std::optional<std::vector<std::string>> sheetCodes(std::string_view sheet) {
 }
 
 std::string operatorPartText(std::uint64_t press, std::uint32_t stopMillisecond) {
-    return "第 " + std::to_string(press) + " 次抽取 · 停止时刻 " +
-           std::to_string(stopMillisecond) + " 毫秒";
+    return "第 " + std::to_string(press) + " 次抽取 · 停止时刻 " + std::to_string(stopMillisecond) +
+           " 毫秒";
 }
 
 NotarySeeds::NotarySeeds(
@@ -81,14 +81,14 @@ std::string notaryCommitment(const SettingsFile& settings) {
     return settings.readValue(keys::gongzheng, keys::notaryCommitment);
 }
 
-PressSeeds::PressSeeds(const SettingsFile& settings, const RecordFiles& records, AskCode askCode)
-    : settings_(settings),
+PressSeeds::PressSeeds(const RecordFiles& records, AskCode askCode)
+    : records_(records),
       notary_([&records] { return records.auditLog().listHash(); },
               [&records] { return static_cast<std::uint64_t>(records.auditLog().batchCount()); },
               std::move(askCode)) {}
 
 std::optional<core::FinalSeed> PressSeeds::finalSeed(std::uint32_t stopMillisecond) {
-    if (notaryCommitment(settings_).empty()) {
+    if (records_.auditLog().commitment().empty()) {
         return random_.finalSeed(stopMillisecond);
     }
     return notary_.finalSeed(stopMillisecond);

@@ -58,17 +58,18 @@ class NotarySeeds : public core::SeedSupply {
 // The notary's commitment as peizhi.a keeps it; empty when the event is not notarised.
 std::string notaryCommitment(const SettingsFile& settings);
 
-// The seeds of an event's presses: from the notary's codes while a commitment is kept, from the
-// system's random source otherwise. `askCode` is given the press number and the Stop millisecond.
+// The seeds of an event's presses: from the notary's codes while the audit log holds a commitment
+// (the load of the list records the one peizhi.a keeps), from the system's random source
+// otherwise. `askCode` is given the press number and the Stop millisecond.
 class PressSeeds : public core::SeedSupply {
   public:
     using AskCode = std::function<std::optional<std::string>(std::uint64_t press,
                                                              std::uint32_t stopMillisecond)>;
-    PressSeeds(const SettingsFile& settings, const RecordFiles& records, AskCode askCode);
+    PressSeeds(const RecordFiles& records, AskCode askCode);
     std::optional<core::FinalSeed> finalSeed(std::uint32_t stopMillisecond) override;
 
   private:
-    const SettingsFile& settings_;
+    const RecordFiles& records_;
     core::RandomSeeds random_;
     NotarySeeds notary_;
 };

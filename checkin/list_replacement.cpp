@@ -1,9 +1,8 @@
 #include "list_replacement.h"
 
 #include "office/list_import.h"
-#include "platform/file_commit.h"
-#include "platform/files.h"
 #include "platform/gbk.h"
+#include "settings/event_mirror.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 
@@ -17,10 +16,6 @@ namespace checkin {
 namespace {
 
 constexpr std::string_view kListFile = "抽奖号码库.txt";
-
-std::string pathOf(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 } // namespace
 
@@ -37,7 +32,6 @@ ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
     for (const std::string& entry : entries) {
         list << QString::fromStdString(entry);
     }
-    const QDir run(runDirectory);
     const std::array<std::pair<std::string_view, std::string>, 1> closed = {
         std::pair{settings::keys::checkInOpen, platform::gbk(settings::keys::no)}};
     const auto settingsText = settings.textWith(settings::keys::qiandao, closed);
@@ -45,21 +39,16 @@ ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
         out.problem = QStringLiteral("无法读取设置文件，名单没有更换。");
         return out;
     }
-    platform::FileCommit commit(pathOf(runDirectory));
-    if (const auto old = platform::readFile(pathOf(run.filePath(QString::fromUtf8(kListFile))))) {
-        out.keptAs = office::datedListName(now, [&run](const QString& name) {
-            return platform::fileExists(pathOf(run.filePath(name)));
-        });
-        commit.write(out.keptAs.toStdString(), *old);
-    }
-    commit.write(kListFile, office::candidateListBytes(list));
-    commit.write(settings::kSettingsFile, *settingsText);
-    if (!commit.apply()) {
-        out.problem = QStringLiteral("无法写入 抽奖号码库.txt，名单没有更换。");
-        out.keptAs.clear();
+    const office::ListReplacement done = office::replaceCandidateList(
+        QDir(runDirectory).filePath(QString::fromUtf8(kListFile)), list, now,
+        {{std::string(settings::kSettingsFile), *settingsText}});
+    if (!done.replaced) {
+        out.problem = done.message;
         return out;
     }
+    settings::EventMirror::afterCommit(QFile::encodeName(runDirectory).toStdString());
     out.replaced = true;
+    out.keptAs = done.keptAs;
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/candidate_pool.h"
 #include "csv.h"
+#include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "xlsx_reader.h"
@@ -356,30 +357,38 @@ QString alreadyDrawnMessage() {
                           "请先执行“软件初始化”。");
 }
 
-ListReplacement replaceCandidateList(const QString& listPath, const QStringList& entries,
-                                     const QDateTime& now) {
+ListReplacement
+replaceCandidateList(const QString& listPath, const QStringList& entries, const QDateTime& now,
+                     const std::vector<std::pair<std::string, std::string>>& alsoWrite) {
     if (entries.isEmpty()) {
-        return {false, QStringLiteral("文件里没有可导入的参与者，名单没有更换。")};
+        return {false, QStringLiteral("文件里没有可导入的参与者，名单没有更换。"), {}};
     }
-    const QDir directory = QFileInfo(listPath).absoluteDir();
+    const QFileInfo list(listPath);
+    const QDir directory = list.absoluteDir();
     const auto pathOf = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
+    platform::FileCommit commit(pathOf(directory.path()));
     QString keptAs;
     if (const auto old = platform::readFile(pathOf(listPath))) {
         keptAs = datedListName(now, [&](const QString& name) {
             return platform::fileExists(pathOf(directory.filePath(name)));
         });
-        if (!platform::writeFile(pathOf(directory.filePath(keptAs)), *old)) {
-            return {false, QStringLiteral("无法保存原来的名单，名单没有更换。")};
-        }
+        commit.write(keptAs.toStdString(), *old);
     }
-    if (!platform::writeFile(pathOf(listPath), candidateListBytes(entries))) {
-        return {false, QStringLiteral("无法写入 抽奖号码库.txt，名单没有更换。")};
+    commit.write(list.fileName().toStdString(), candidateListBytes(entries));
+    for (const auto& [name, bytes] : alsoWrite) {
+        commit.write(name, bytes);
+    }
+    if (!commit.apply()) {
+        return {false,
+                QStringLiteral("名单没有更换：%1。")
+                    .arg(QString::fromStdString(platform::writeFailureReason(commit.error()))),
+                {}};
     }
     QString done = QStringLiteral("已导入 %1 条参与者。").arg(entries.size());
     if (!keptAs.isEmpty()) {
         done += QStringLiteral("\n原来的名单保存为 %1。").arg(keptAs);
     }
-    return {true, done};
+    return {true, done, keptAs};
 }
 
 } // namespace office

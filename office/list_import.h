@@ -86,12 +86,15 @@ QString alreadyDrawnMessage();
 struct ListReplacement {
     bool replaced = false;
     QString message; // for the operator: what was done, or why nothing was
+    QString keptAs;  // the dated name of the old list; empty when there was none
 };
 
-// Confirming an import: the candidate list at `listPath` is copied to a dated name beside it,
-// then the entries replace it in one atomic write. Nothing changes when there are no entries
-// or a write fails.
-ListReplacement replaceCandidateList(const QString& listPath, const QStringList& entries,
-                                     const QDateTime& now);
+// Confirming an import, in one commit: the candidate list at `listPath` is copied to a dated
+// name beside it, the entries replace it, and `alsoWrite` (names beside the list, with their
+// whole new contents) land with them. Nothing changes when there are no entries or the commit
+// fails; the message then says why.
+ListReplacement
+replaceCandidateList(const QString& listPath, const QStringList& entries, const QDateTime& now,
+                     const std::vector<std::pair<std::string, std::string>>& alsoWrite = {});
 
 } // namespace office

@@ -40,12 +40,14 @@ verify_run_dirs() {
     done <"$E2E_RUN_DIRS"
 }
 
-# Starts an X server of the given size (e.g. 1366x768) and points DISPLAY at it.
+# Starts an X server of the given size (e.g. 1366x768) and points DISPLAY at it. -noreset:
+# an X server whose last client leaves resets itself, and drops whoever connects meanwhile;
+# a test that kills the program and starts it again would see that start fail now and then.
 start_x() {
     local size=$1 fifo display
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
     e2e_pids+=($!)
     read -r display <"$fifo"
     rm -f "$fifo"

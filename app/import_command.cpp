@@ -1,9 +1,9 @@
 #include "import_command.h"
 
+#include "event/record_files.h"
 #include "office/list_import.h"
 #include "platform/exclusive_file.h"
 #include "platform/files.h"
-#include "settings/record_files.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -3,9 +3,9 @@
 // Usage: quorvane [RUNDIR]
 #include "app/platform_choice.h"
 #include "app/run_location.h"
-#include "screen/stage_summons.h"
 #include "platform/displays.h"
-#include "screen/stage_window.h"
+#include "stage/stage_summons.h"
+#include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
 #include "toolkit/qt_translations.h"

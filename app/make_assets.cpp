@@ -4,7 +4,7 @@
 // installed program lays out a new event folder, and the demo event of scripts/run.
 // Usage: quorvane-assets [--event] DIRECTORY
 #include "platform/files.h"
-#include "screen/button_face.h"
+#include "stage/button_face.h"
 #include "toolkit/gbk_text.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "run_location.h"
 
-#include "screen/run_files.h"
+#include "stage/run_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

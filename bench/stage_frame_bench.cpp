@@ -1,7 +1,7 @@
 // One scroll frame on the real stage window: 100 picks from a 3,276,000-entry pool, laid out
 // in 10 columns, and the winners label set and painted. The window runs offscreen.
 #include "core/draw_cycle.h"
-#include "tests/screen/stage_fixture.h"
+#include "tests/stage/stage_fixture.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "list_replacement.h"
 
+#include "event/event_mirror.h"
 #include "office/list_import.h"
 #include "platform/gbk.h"
-#include "settings/event_mirror.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 

@@ -1,6 +1,6 @@
 // An audit log line from arbitrary bytes: reading never fails, and a record that reads back
 // keeps the line it came from and names its chain and kind.
-#include "settings/audit_log.h"
+#include "event/audit_log.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // A mirror folder's manifest from arbitrary bytes (a stick may hold anything): reading never
 // fails, keeps only names the mirror writes, and what it keeps reads back the same.
-#include "settings/event_mirror.h"
+#include "event/event_mirror.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // A notary's sheet of codes from arbitrary bytes: reading never fails, and every code it gives
 // is eight digits.
-#include "settings/notary.h"
+#include "event/notary.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "exports.h"
 
 #include "core/candidate_pool.h"
+#include "event/record_files.h"
 #include "list_window.h"
 #include "platform/files.h"
-#include "settings/record_files.h"
 #include "toolkit/gbk_text.h"
 
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 // The manual page of the stage names every file the program keeps in a run directory.
-#include "screen/run_files.h"
-#include "settings/audit_log.h"
-#include "settings/record_files.h"
+#include "event/audit_log.h"
+#include "event/record_files.h"
 #include "settings/settings_file.h"
+#include "stage/run_files.h"
 
 #include <gtest/gtest.h>
 

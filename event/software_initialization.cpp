@@ -1,0 +1,102 @@
+#include "software_initialization.h"
+
+#include "audit_log.h"
+#include "event_mirror.h"
+#include "platform/clock.h"
+#include "platform/file_commit.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "record_files.h"
+#include "settings/ini_text.h"
+#include "settings/settings_file.h"
+#include "settings/settings_keys.h"
+
+namespace settings {
+namespace {
+
+constexpr std::string_view kBackgroundPicture = "底图.jpg";
+constexpr std::string_view kBackgroundBackup = "底图_bak.jpg";
+
+std::string_view flag(bool on) {
+    return on ? keys::yes : keys::no;
+}
+
+} // namespace
+
+std::string initializationTemplate(const core::DrawSession& session, const std::string& mainTitle,
+                                   const std::string& subtitle) {
+    std::string text = "[zbt]";
+    const auto line = [&text](std::string_view key, const std::string& value) {
+        text += "\r\n";
+        text += platform::gbk(key);
+        text += '=';
+        text += value;
+    };
+    for (int n = 0; n < core::kLevelCount; ++n) {
+        line(keys::levelQuota[n], session.levels[n].quota);
+    }
+    for (int n = 0; n < core::kLevelCount; ++n) {
+        line(keys::levelName[n], session.levels[n].name);
+    }
+    for (int n = 0; n < core::kLevelCount; ++n) {
+        line(keys::levelPerDraw[n], session.levels[n].perDraw);
+    }
+    line(keys::mainTitle, mainTitle);
+    line(keys::subtitle, subtitle);
+    return text;
+}
+
+core::SaveResult initializeRunDirectory(const std::string& runDirectory,
+                                        const core::DrawSession& session,
+                                        const std::string& mainTitle, const std::string& subtitle,
+                                        const std::string& auditHistoryName) {
+    // The new settings text is made in full first: the old file is replaced in the same
+    // commit that deletes the records, so a power cut keeps either the old event or the new.
+    std::string text = initializationTemplate(session, mainTitle, subtitle);
+    const std::string section = platform::gbk(keys::zbt);
+    const auto set = [&](std::string_view key, const std::string& value) {
+        text = iniWrite(text, section, platform::gbk(key), value);
+    };
+    const auto& o = session.options;
+    set(keys::interfaceMode, platform::gbk(keys::fullScreenMode));
+    set(keys::scrollSpeed, o.scrollSpeed);
+    set(keys::allowRepeats, platform::gbk(flag(o.allowRepeats)));
+    set(keys::pictureWidth, o.pictureWidth);
+    set(keys::pictureHeight, o.pictureHeight);
+    set(keys::hideButtons, platform::gbk(flag(o.hideButtons)));
+    set(keys::maskEnabled, platform::gbk(flag(o.maskEnabled)));
+    set(keys::maskFrom, o.maskFrom);
+    set(keys::maskTo, o.maskTo);
+    set(keys::maskText, o.maskText);
+    for (int n = 0; n < core::kLevelCount; ++n) {
+        set(keys::levelColumns[n], session.levels[n].columns);
+    }
+
+    platform::FileCommit commit(runDirectory);
+    commit.remove(kProgressFile);
+    commit.remove(kResultsFile);
+    // The background is set aside; an earlier backup goes, replaced or not.
+    if (platform::fileExists(platform::joinPath(runDirectory, kBackgroundPicture))) {
+        commit.move(kBackgroundPicture, kBackgroundBackup);
+    } else {
+        commit.remove(kBackgroundBackup);
+    }
+    commit.write(kSettingsFile, text);
+    // The log is kept only where its copy can go: a step into a directory that cannot exist
+    // would leave a note that no start can finish.
+    const auto log = platform::readFile(platform::joinPath(runDirectory, kAuditFile));
+    if (log && platform::makeDirectory(platform::joinPath(runDirectory, kHistoryDirectory))) {
+        AuditLog closed(*log);
+        closed.appendInitialize(platform::localTimestamp());
+        commit.write(std::string(kHistoryDirectory) + "/" + auditHistoryName, closed.text());
+        commit.remove(kAuditFile);
+    }
+    if (!commit.apply()) {
+        return {false, unsavedMessage("软件初始化", commit.error())};
+    }
+    EventMirror::afterCommit(runDirectory);
+    platform::setHidden(platform::joinPath(runDirectory, kSettingsFile), false);
+    return {};
+}
+
+} // namespace settings

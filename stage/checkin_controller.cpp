@@ -1,0 +1,277 @@
+#include "checkin_controller.h"
+
+#include "checkin/checkin_event.h"
+#include "checkin/list_replacement.h"
+#include "core/batch_layout.h"
+#include "core/candidate_list_load.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/gbk.h"
+#include "platform/network_address.h"
+#include "stage/checkin_wall.h"
+#include "stage/run_files.h"
+#include "stage/stage_window.h"
+#include "toolkit/gbk_text.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace screen {
+namespace {
+
+// Often enough that a name appears on the wall as the phone shows its answer.
+constexpr int kRefreshMs = 250;
+const QString kTitle = QStringLiteral("签到");
+constexpr std::string_view kWinnerSeparator = "  ------  ";
+
+std::string pathOf(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+CheckInController::CheckInController(StageWindow& stage) : QObject(&stage), stage_(stage) {
+    ticker_.setInterval(kRefreshMs);
+    connect(&ticker_, &QTimer::timeout, this, &CheckInController::refresh);
+}
+
+CheckInController::~CheckInController() {
+    stop();
+}
+
+bool CheckInController::eventHasDrawn() const {
+    const core::DrawSession& session = stage_.session();
+    return session.rolling || !session.results.empty() || !session.progressNew.empty() ||
+           !session.progressAtStart.empty() || stage_.drawRecords().progressExists();
+}
+
+void CheckInController::open() {
+    if (isOpen()) {
+        return;
+    }
+    if (eventHasDrawn()) {
+        stage_.prompt().message(
+            toolkit::toGbk(QStringLiteral("本次活动已经开始抽奖，不能再开始签到。")),
+            toolkit::toGbk(kTitle));
+        return;
+    }
+    if (start()) {
+        checkin::setWallOpen(stage_.settingsFile(), true);
+    }
+}
+
+void CheckInController::reopenAfterRestart() {
+    if (checkin::wallOpen(stage_.settingsFile()) && !isOpen()) {
+        start();
+    }
+}
+
+bool CheckInController::start() {
+    const QString run = stage_.environment().runDirectory;
+    const std::string recordPath =
+        pathOf(QDir(run).filePath(QString::fromUtf8(checkin::kRecordFile)));
+    auto file = platform::AppendFile::open(recordPath);
+    if (!file) {
+        stage_.prompt().message(
+            toolkit::toGbk(QStringLiteral("无法写入 签到记录.txt，签到没有开始。")),
+            toolkit::toGbk(kTitle));
+        return false;
+    }
+    const checkin::CheckInSettings settings = checkin::checkInSettings(stage_.settingsFile());
+    log_.emplace(std::move(*file));
+    desk_ = std::make_unique<checkin::CheckInDesk>(
+        checkin::Roster(checkin::listEntries(stage_.session().pool)), *log_,
+        settings.openRegistration, [] { return platform::localTimestamp(); });
+    desk_->restore(checkin::parseRecord(platform::readFile(recordPath).value_or("")));
+
+    wall_ = new CheckInWall(&stage_);
+    // The wall covers the stage: the stage's menu opens on it as well, for 结束签到.
+    wall_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(wall_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { stage_.popupMainMenu(wall_->mapToGlobal(at)); });
+    const QString url = startServer(desk_.get());
+    wall_->setAddress(url, server_ ? QStringLiteral("电脑没有连上网络，手机暂时无法签到")
+                                   : QStringLiteral("手机签到暂不可用，请到签到台签到"));
+    wall_->show();
+    wall_->raise();
+    shownVersion_ = ~std::uint64_t{0};
+    publishedResults_.clear();
+    refresh();
+    ticker_.start();
+    emit changed();
+    return true;
+}
+
+QString CheckInController::startServer(checkin::CheckInDesk* desk) {
+    const checkin::CheckInSettings settings = checkin::checkInSettings(stage_.settingsFile());
+    const QString pages =
+        desk != nullptr ? QStringLiteral("签到网页") : QStringLiteral("中奖名单网页");
+    publishedResults_.clear();
+    server_ = std::make_unique<checkin::CheckInServer>(settings.token, desk);
+    if (!server_->start(settings.port)) {
+        server_.reset();
+        serverState_ = QStringLiteral("%1没有启动：端口 %2 已被占用（peizhi.a 的 qiandao 一节的"
+                                      "“端口”可以换一个）。")
+                           .arg(pages)
+                           .arg(settings.port);
+        return {};
+    }
+    const auto address = checkin::pagesAddress(
+        settings.chosenAddress, platform::interfaceAddresses(), platform::defaultRouteInterface());
+    if (!address) {
+        serverState_ = QStringLiteral("%1在端口 %2 运行，但这台电脑没有连上任何网络：请连接会场的 "
+                                      "Wi-Fi 或打开电脑的热点。")
+                           .arg(pages)
+                           .arg(settings.port);
+        return {};
+    }
+    const QString url =
+        QString::fromStdString(checkin::pagesUrl(*address, settings.port, settings.token));
+    serverState_ = QStringLiteral("%1运行中：%2")
+                       .arg(pages, desk != nullptr ? url : url + QStringLiteral("winners"));
+    return url;
+}
+
+void CheckInController::setWinnersPage(bool on) {
+    winnersPage_ = on;
+    if (!isOpen()) {
+        ticker_.stop();
+        server_.reset();
+        serverState_.clear();
+        if (on) {
+            startServer(nullptr);
+            refresh();
+            ticker_.start();
+        }
+    }
+    emit changed();
+}
+
+void CheckInController::stop() {
+    ticker_.stop();
+    server_.reset();
+    desk_.reset();
+    log_.reset();
+    delete wall_;
+    serverState_.clear();
+}
+
+void CheckInController::refresh() {
+    if (desk_) {
+        const checkin::WallStatus status = desk_->status();
+        if (status.version != shownVersion_ && wall_) {
+            wall_->setStatus(status);
+            shownVersion_ = status.version;
+            emit changed();
+        }
+    }
+    publishWinners();
+}
+
+// The winners page shows what the stage has shown: each level's winners, masked as on stage,
+// in the order of the results; a forfeited winner leaves the page.
+void CheckInController::publishWinners() {
+    const core::DrawSession& session = stage_.session();
+    if (!server_ || session.results == publishedResults_) {
+        return;
+    }
+    publishedResults_ = session.results;
+    std::vector<checkin::LevelWinners> levels;
+    std::string_view text = session.results;
+    while (!text.empty()) {
+        const std::size_t end = text.find("\r\n");
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+        const std::size_t cut = line.find(kWinnerSeparator);
+        if (cut == std::string_view::npos) {
+            continue;
+        }
+        const std::string level = platform::utf8(line.substr(cut + kWinnerSeparator.size()));
+        const std::string_view winner = line.substr(0, cut);
+        auto it = std::find_if(levels.begin(), levels.end(),
+                               [&level](const auto& l) { return l.level == level; });
+        if (it == levels.end()) {
+            levels.push_back({level, {}});
+            it = levels.end() - 1;
+        }
+        it->winners.push_back({platform::utf8(core::maskForDisplay(winner, session.options)),
+                               platform::utf8(winner)});
+    }
+    server_->setWinners(std::move(levels));
+}
+
+checkin::Answer CheckInController::checkInAtDesk(const QString& typed) {
+    if (!desk_) {
+        return {false, {}, "签到还没有开始"};
+    }
+    checkin::Answer answer = desk_->checkIn(typed.toStdString(), checkin::How::Desk);
+    refresh();
+    return answer;
+}
+
+void CheckInController::close() {
+    if (!isOpen()) {
+        return;
+    }
+    const checkin::WallStatus status = desk_->status();
+    const QString question =
+        QStringLiteral("签到结束：已签到 %1 / %2 人。\n\n是否只让已签到的 %1 人参加抽奖？\n"
+                       "选“是”：参与名单换成已签到的人（原来的名单另存一份）。\n"
+                       "选“否”：名单不变，所有人都参加抽奖。")
+            .arg(status.checkedIn)
+            .arg(status.total);
+    const core::Answer answer =
+        stage_.prompt().ask(toolkit::toGbk(question), toolkit::toGbk(kTitle),
+                            core::Buttons::YesNoCancel, core::Icon::Question);
+    if (answer == core::Answer::Cancel) {
+        return;
+    }
+    if (answer == core::Answer::Yes) {
+        replaceList();
+    }
+    checkin::setWallOpen(stage_.settingsFile(), false);
+    stop();
+    setWinnersPage(winnersPage_);
+}
+
+// As 导入参与名单… replaces the list: refused once anything was drawn; the lock taken on the
+// new file, the pool reloaded and the load recorded in the audit log.
+void CheckInController::replaceList() {
+    auto tell = [this](const QString& text) {
+        stage_.prompt().message(toolkit::toGbk(text), toolkit::toGbk(kTitle));
+    };
+    if (eventHasDrawn()) {
+        tell(QStringLiteral("本次活动已经开始抽奖，名单没有更换。"));
+        return;
+    }
+    const QString run = stage_.environment().runDirectory;
+    const checkin::ListReplacement done = checkin::replaceListWithCheckedIn(
+        run, stage_.settingsFile(), desk_->checkedInEntries(), stage_.environment().localTime());
+    if (!done.replaced) {
+        tell(done.problem);
+        return;
+    }
+    const std::string listPath =
+        pathOf(QDir(run).filePath(QString::fromUtf8(files::candidateList)));
+    std::optional<platform::ExclusiveFile>& candidateFile = stage_.candidateFile();
+    if (candidateFile) {
+        candidateFile->close();
+    }
+    candidateFile = platform::ExclusiveFile::open(listPath);
+    core::DrawSession& session = stage_.session();
+    session.pool.clear();
+    if (candidateFile) {
+        if (const auto bytes = candidateFile->readAll()) {
+            core::LoadedList loaded = core::loadCandidateList(*bytes);
+            session.pool = std::move(loaded.pool);
+            stage_.drawRecords().recordListLoaded(loaded.sha256, session.pool.count());
+        }
+    }
+    QString text = QStringLiteral("参与名单已换成已签到的 %1 人。").arg(session.pool.count());
+    if (!done.keptAs.isEmpty()) {
+        text += QStringLiteral("\n原来的名单保存为 %1。").arg(done.keptAs);
+    }
+    tell(text);
+}
+
+} // namespace screen

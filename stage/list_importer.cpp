@@ -1,0 +1,110 @@
+#include "list_importer.h"
+
+#include "core/candidate_list_load.h"
+#include "core/draw_session.h"
+#include "event/event_mirror.h"
+#include "event/record_files.h"
+#include "import_window.h"
+#include "platform/files.h"
+#include "stage/run_files.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/qt_prompt.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace screen {
+namespace {
+
+const QString kTitle = QStringLiteral("导入参与名单");
+
+std::string pathOf(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// An exit before the first draw saves a progress record without entries: the event is still
+// being prepared. A record that cannot be read counts as one with entries.
+bool savedProgressHasEntries(const QString& runDirectory) {
+    const std::string path =
+        pathOf(QDir(runDirectory).filePath(QString::fromUtf8(settings::kProgressFile)));
+    if (!platform::fileExists(path)) {
+        return false;
+    }
+    const auto progress = platform::readFile(path);
+    return !progress || progress->find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+} // namespace
+
+std::optional<QStringList> ListImporter::previewInWindow(office::ImportSource& source,
+                                                         QWidget* parent) {
+    ImportWindow window(source, parent);
+    if (window.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return window.entries().entries;
+}
+
+ListImporter::ListImporter(ImportTarget target, Preview preview)
+    : target_(std::move(target)), preview_(std::move(preview)) {}
+
+void ListImporter::tell(const QString& text) {
+    target_.prompt.message(toolkit::toGbk(text), toolkit::toGbk(kTitle));
+}
+
+// Once an event has drawn, its results and progress name entries of the list in use; a new
+// list would no longer match them, and a resume would take the wrong entries out.
+bool ListImporter::allowed() const {
+    const core::DrawSession& session = target_.session;
+    return !session.rolling && session.results.empty() && session.progressNew.empty() &&
+           session.progressAtStart.empty() && !savedProgressHasEntries(target_.runDirectory);
+}
+
+bool ListImporter::run() {
+    if (!allowed()) {
+        tell(office::alreadyDrawnMessage());
+        return false;
+    }
+    const auto chosen =
+        target_.prompt.openFile(QStringLiteral("参与名单(*.xlsx *.csv *.txt)|*.xlsx;*.csv;*.txt"));
+    if (!chosen) {
+        return false;
+    }
+    office::ImportSource source = office::ImportSource::read(*chosen);
+    if (!source.error().isEmpty() || !source.table(source.firstVisibleSheet())) {
+        tell(source.error() + QStringLiteral("\n名单没有更换。"));
+        return false;
+    }
+    const auto entries = preview_(source, target_.parent);
+    if (!entries) {
+        return false;
+    }
+
+    const QDir run(target_.runDirectory);
+    const QString listPath = run.filePath(QString::fromUtf8(files::candidateList));
+    const office::ListReplacement replaced =
+        office::replaceCandidateList(listPath, *entries, target_.now());
+    if (!replaced.replaced) {
+        tell(replaced.message);
+        return false;
+    }
+
+    // The lock was on the file the write replaced: it is taken on the new one.
+    if (target_.candidateFile) {
+        target_.candidateFile->close();
+    }
+    target_.candidateFile = platform::ExclusiveFile::open(pathOf(listPath));
+    target_.session.pool.clear();
+    if (target_.candidateFile) {
+        if (const auto bytes = target_.candidateFile->readAll()) {
+            core::LoadedList loaded = core::loadCandidateList(*bytes);
+            target_.session.pool = std::move(loaded.pool);
+            target_.records.recordListLoaded(loaded.sha256, target_.session.pool.count());
+        }
+    }
+    settings::EventMirror::afterCommit(target_.runDirectory.toStdString());
+    tell(replaced.message);
+    return true;
+}
+
+} // namespace screen

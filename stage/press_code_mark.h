@@ -1,0 +1,27 @@
+#pragma once
+// The latest press's 校验码 in the stage's bottom right corner, small: "第 N 批 · 校验码
+// XXXX-XXXX". The audience can photograph it; a folder restored to an earlier state, or a press
+// drawn again, can then no longer match the photo.
+#include "event/record_files.h"
+#include "toolkit/transparent_label.h"
+
+namespace screen {
+
+class PressCodeMark : public toolkit::TransparentLabel {
+    Q_OBJECT
+  public:
+    PressCodeMark(const settings::RecordFiles& records, QWidget* stage);
+
+    // Reads the latest press from the records' audit log.
+    void refresh();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void place();
+
+    const settings::RecordFiles& records_;
+};
+
+} // namespace screen

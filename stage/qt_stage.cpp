@@ -1,0 +1,261 @@
+#include "qt_stage.h"
+
+#include "platform/files.h"
+#include "stage/effects/fireworks_window.h"
+#include "stage/layout_rules.h"
+#include "toolkit/gbk_text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFontMetrics>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace screen {
+
+namespace {
+
+constexpr qint64 kNsPerMs = 1'000'000;
+
+// The margins of winnersRoom: a 64th of the window's width (16 pixels at 1024 × 768).
+constexpr int kEdgeMarginDivisor = 64;
+
+// A reduced font's steps toward a size that fits: metrics are not quite proportional to sizes.
+constexpr double kShrinkStep = 0.98;
+constexpr int kShrinkSteps = 200;
+
+// The monotonic clock in nanoseconds.
+qint64 nowNs() {
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+}
+
+} // namespace
+
+int progressLabelWidth(std::size_t bytes, double scale) {
+    const double width = double(bytes) * double(kProgressPixelsPerByte) * std::max(scale, 0.0);
+    return static_cast<int>(std::min(width, double(QWIDGETSIZE_MAX)));
+}
+
+QRect winnersRoom(QSize window) {
+    const int margin = window.width() / kEdgeMarginDivisor;
+    return QRect(QPoint(0, 0), window).adjusted(margin, 0, -margin, -margin);
+}
+
+QtStage::QtStage(const StageControls& controls, const QAction& musicOn,
+                 effects::FireworksWindow& fireworks, QTimer& autoStopTimer, QObject* parent)
+    : QObject(parent), controls_(controls), musicOn_(musicOn), fireworks_(fireworks),
+      autoStopTimer_(autoStopTimer) {
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &QtStage::frameTimeout);
+    fireworksTimer_.setSingleShot(true);
+    fireworksTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&fireworksTimer_, &QTimer::timeout, this, &QtStage::fireworksDue);
+}
+
+void QtStage::setWinnersText(const std::string& text) {
+    toolkit::TransparentLabel* winners = controls_.winners;
+    // The final batch and a forfeit start from an empty label: a new batch, in the
+    // operator's font again.
+    if (text.empty()) {
+        winners->showOwnFont();
+    }
+    winners->setText(toolkit::fromGbk(text));
+    shrinkWinnersToFit();
+}
+
+void QtStage::shrinkWinnersToFit() {
+    toolkit::TransparentLabel* winners = controls_.winners;
+    const QWidget* window = winners->parentWidget();
+    if (window == nullptr || winners->text().isEmpty()) {
+        return;
+    }
+    const QRect room = winnersRoom(window->size()).intersected(winners->geometry());
+    // Only the text's bottom counts: it starts at the label's top, wherever that is.
+    const int roomHeight = winnersRoom(window->size()).bottom() + 1 - winners->y();
+    if (room.width() <= 0 || roomHeight <= 0) {
+        return; // the label is off the stage: no size would show it
+    }
+    const auto fits = [&] {
+        const QSize text = winners->textRect().size();
+        return text.width() <= room.width() && text.height() <= roomHeight;
+    };
+    if (fits()) {
+        return;
+    }
+    QFont font = winners->shownFont();
+    const bool points = font.pointSizeF() > 0;
+    double size = points ? font.pointSizeF() : double(font.pixelSize());
+    const QSize text = winners->textRect().size();
+    double factor = std::min(double(room.width()) / std::max(text.width(), 1),
+                             double(roomHeight) / std::max(text.height(), 1));
+    for (int step = 0; step < kShrinkSteps && !fits(); ++step) {
+        size = std::max(1.0, size * std::min(factor, kShrinkStep));
+        if (points) {
+            font.setPointSizeF(size);
+        } else {
+            font.setPixelSize(std::max(1, int(size)));
+        }
+        winners->setShownFont(font);
+        factor = kShrinkStep;
+        if (size <= 1.0) {
+            break;
+        }
+    }
+}
+
+void QtStage::setWinnersVisible(bool visible) {
+    controls_.winners->setVisible(visible);
+}
+
+void QtStage::fitWinnersHeight(int batchSize) {
+    toolkit::TransparentLabel* winners = controls_.winners;
+    // A cycle starts: its batch is shown in the operator's font unless it does not fit.
+    winners->showOwnFont();
+    // floor(size × 1.8) per entry leaves room for a line of the usual Chinese faces; a face
+    // with more room between its lines gets that room, or the last winners would be cut off.
+    const qint64 line = std::max(
+        {0, titleHeight(winners->font().pointSize()), QFontMetrics(winners->font()).lineSpacing()});
+    const qint64 height = std::clamp<qint64>(line * batchSize, 0, QWIDGETSIZE_MAX);
+    winners->resize(winners->width(), static_cast<int>(height));
+}
+
+void QtStage::setCongratulationText(const std::string& text) {
+    controls_.congrats->setText(toolkit::fromGbk(text));
+}
+
+void QtStage::setCongratulationVisible(bool visible) {
+    controls_.congrats->setVisible(visible);
+}
+
+void QtStage::showProgress(const std::string& text) {
+    toolkit::TransparentLabel* progress = controls_.progress;
+    progress->setText(toolkit::fromGbk(text));
+    progress->resize(progressLabelWidth(text.size(), layoutScale_), progress->height());
+    const QColor colour = controls_.subtitle->textColour();
+    progress->setTextColour(colour);
+    controls_.levelLabel->setTextColour(colour);
+}
+
+void QtStage::showStopButton(bool rolling) {
+    if (rolling) {
+        controls_.start->hide();
+        controls_.stop->show();
+        controls_.stop->setFocus(Qt::OtherFocusReason);
+    } else {
+        controls_.start->show();
+        controls_.start->setFocus(Qt::OtherFocusReason);
+        controls_.stop->hide();
+    }
+}
+
+void QtStage::focusStartButton() {
+    controls_.start->setFocus(Qt::OtherFocusReason);
+}
+
+void QtStage::raiseDrawControls() {
+    controls_.levelBox->raise();
+    controls_.start->raise();
+    controls_.stop->raise();
+}
+
+bool QtStage::backgroundMusicOn() const {
+    return musicOn_.isChecked();
+}
+
+void QtStage::openFireworks() {
+    fireworks_.openFireworks();
+}
+
+void QtStage::closeFireworks() {
+    fireworks_.closeFireworks();
+}
+
+bool QtStage::fireworksOpen() const {
+    return fireworks_.isOpen();
+}
+
+void QtStage::scheduleFrame(int milliseconds) {
+    // Called right after a scroll frame has been put on the label.
+    const qint64 now = nowNs();
+    if (!frameLogPath_.empty()) {
+        frameTimesUs_.push_back(now / 1000);
+    }
+    rescheduled_ = true;
+    framePeriodMs_ = milliseconds;
+    const qint64 start = inFrame_ ? frameStartNs_ : now;
+    frameDueNs_ = start + milliseconds * kNsPerMs;
+    const qint64 wait = (frameDueNs_ - now + kNsPerMs / 2) / kNsPerMs;
+    frameTimer_.start(static_cast<int>(std::max<qint64>(wait, 0)));
+}
+
+void QtStage::frameTimeout() {
+    // A popup menu or a modal dialog runs an event loop of its own; the scrolling stands still
+    // until it is closed, looking again a frame period later.
+    if (QApplication::activePopupWidget() != nullptr ||
+        QApplication::activeModalWidget() != nullptr) {
+        frameDueNs_ = nowNs() + framePeriodMs_ * kNsPerMs;
+        frameTimer_.start(framePeriodMs_);
+        return;
+    }
+    const qint64 now = nowNs();
+    // The next frame is due one period after this one was due, so the time a frame takes
+    // does not add up from frame to frame. After a hold-up of more than a period (a
+    // dialog, a busy machine) the count starts afresh instead of hurrying to catch up.
+    frameStartNs_ = (now - frameDueNs_ > framePeriodMs_ * kNsPerMs) ? now : frameDueNs_;
+    inFrame_ = true;
+    rescheduled_ = false;
+    emit frameDue();
+    inFrame_ = false;
+    if (!rescheduled_) {
+        writeFrameLog();
+    }
+}
+
+void QtStage::setFrameLog(std::string path) {
+    if (path.empty()) {
+        frameTimesUs_.clear();
+    }
+    frameLogPath_ = std::move(path);
+}
+
+void QtStage::writeFrameLog() {
+    if (frameLogPath_.empty() || frameTimesUs_.empty()) {
+        return;
+    }
+    std::string text;
+    text.reserve(frameTimesUs_.size() * 16);
+    for (const qint64 time : frameTimesUs_) {
+        text.append(std::to_string(time));
+        text.append("\r\n");
+    }
+    platform::writeFile(frameLogPath_, text);
+    frameTimesUs_.clear();
+}
+
+void QtStage::armAutoStop(int milliseconds) {
+    autoStopTimer_.start(milliseconds);
+}
+
+void QtStage::disarmAutoStop() {
+    autoStopTimer_.stop();
+}
+
+void QtStage::scheduleFireworksEnd(int milliseconds) {
+    fireworksTimer_.start(milliseconds);
+}
+
+void QtStage::cancelFireworksEnd() {
+    fireworksTimer_.stop();
+}
+
+void QtStage::quitAtOnce() {
+    // No exit dialog, no saving, no close handlers: the process ends here. The file locks
+    // go with the process.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace screen

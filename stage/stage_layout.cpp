@@ -1,0 +1,319 @@
+// Screen layout and repositioning: the interface modes, the default layout, the saved
+// positions and the Ctrl-drags of the movable elements.
+#include "core/number_text.h"
+#include "settings/settings_keys.h"
+#include "stage/layout_rules.h"
+#include "stage/stage_window.h"
+#include "toolkit/ctrl_drag.h"
+#include "toolkit/gbk_text.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <algorithm>
+#include <vector>
+
+namespace screen {
+
+namespace keys = settings::keys;
+
+namespace {
+
+// The smallest windowed size, as a window frame allows: a stored size of 0 or less (or no
+// number) must not leave a window that cannot be seen or grabbed.
+constexpr int kMinimumWindowWidth = 160;
+constexpr int kMinimumWindowHeight = 120;
+
+// The farthest a stored place may put an element: Qt's own limit of a widget's extent. Qt
+// adds a widget's size to its place in int arithmetic, and anything this far is off screen.
+constexpr int kFarthestPosition = QWIDGETSIZE_MAX;
+
+// Presses on a label that lies above the prize picture, where the picture is beneath: they go
+// to the picture (its Ctrl-drag, its popup menu), as they did when it lay on top.
+class PressThrough : public QObject {
+  public:
+    PressThrough(QWidget* label, QWidget* picture) : QObject(label), picture_(picture) {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) {
+            return false;
+        }
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF global = mouse->globalPosition();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            forwarding_ = picture_->isVisible() &&
+                          picture_->rect().contains(picture_->mapFromGlobal(global).toPoint());
+        }
+        if (!forwarding_) {
+            return false;
+        }
+        QMouseEvent copy(type, picture_->mapFromGlobal(global), global, mouse->button(),
+                         mouse->buttons(), mouse->modifiers());
+        QCoreApplication::sendEvent(picture_, &copy);
+        if (type == QEvent::MouseButtonRelease && mouse->buttons() == Qt::NoButton) {
+            forwarding_ = false;
+        }
+        return true;
+    }
+
+  private:
+    QWidget* picture_;
+    bool forwarding_ = false;
+};
+
+// A stored size no larger than the screen: a bigger window or picture shows nothing more,
+// while the memory that draws it grows with its area.
+QSize withinScreen(int width, int height, QSize minimum, QSize screen) {
+    return {std::clamp(width, minimum.width(), std::max(minimum.width(), screen.width())),
+            std::clamp(height, minimum.height(), std::max(minimum.height(), screen.height()))};
+}
+
+} // namespace
+
+void StageWindow::applyInterfaceMode(InterfaceMode mode) {
+    const bool wasVisible = isVisible();
+    mode_ = mode;
+    const QSize screen = environment_.screenSize;
+    if (mode == InterfaceMode::FullScreen) {
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        // The window manager's full-screen state keeps panels and docks off the stage; the
+        // geometry is set on both sides of it, so that the manager finds the chosen screen
+        // and a desktop without a manager still shows the stage at the screen's size.
+        const QRect whole(environment_.screenOrigin, screen);
+        if (QScreen* chosen = QGuiApplication::screenAt(whole.center())) {
+            setScreen(chosen);
+        }
+        setGeometry(whole);
+        setWindowState(windowState() | Qt::WindowFullScreen);
+        setGeometry(whole);
+    } else {
+        // The full-screen state is left before the frame comes back: the window manager
+        // would otherwise frame the new window around the stage's place, its title bar off the
+        // screen.
+        const QPoint place = pos();
+        setWindowState(windowState() & ~Qt::WindowFullScreen);
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        int width = screen.width() - 20;
+        int height = screen.height() - 20;
+        if (!readSetting(keys::weizhi, keys::windowWidth).empty()) {
+            width = core::readInteger(readSetting(keys::weizhi, keys::windowWidth));
+            height = core::readInteger(readSetting(keys::weizhi, keys::windowHeight));
+        }
+        move(place);
+        resize(withinScreen(width, height, {kMinimumWindowWidth, kMinimumWindowHeight}, screen));
+    }
+    fullScreen_->setChecked(mode == InterfaceMode::FullScreen);
+    windowed_->setChecked(mode == InterfaceMode::Windowed);
+    writeSetting(keys::zbt, keys::interfaceMode,
+                 toolkit::gbkFromUtf8(mode == InterfaceMode::FullScreen ? keys::fullScreenMode
+                                                                        : keys::windowedMode));
+    // Changing the frame hides a shown window; it comes back in its new form.
+    if (wasVisible) {
+        show();
+    }
+}
+
+void StageWindow::applyDefaultLayoutBeforeSettings() {
+    setGeometry(QRect(environment_.screenOrigin, environment_.screenSize));
+    const int w = width();
+    for (QWidget* wide :
+         {static_cast<QWidget*>(controls_.mainTitle), static_cast<QWidget*>(controls_.subtitle),
+          static_cast<QWidget*>(controls_.congrats)}) {
+        wide->resize(w, wide->height());
+    }
+}
+
+void StageWindow::useScreen(const QRect& geometry) {
+    environment_.screenOrigin = geometry.topLeft();
+    environment_.screenSize = geometry.size();
+}
+
+void StageWindow::applyDefaultLayoutAfterSettings() {
+    const StageControls& c = controls_;
+    const int w = width();
+    const int h = height();
+    c.start->move(centredLeft(w, c.start->width()), c.start->y());
+    c.stop->move(centredLeft(w, c.stop->width()), c.stop->y());
+    c.handle->move(c.start->x() + c.start->width(), c.start->y());
+    c.winners->setGeometry(0, c.winners->y(), w, c.winners->height());
+    c.congrats->move(0, c.congrats->y());
+    c.levelBox->move(c.levelBox->x(), h - c.levelBox->height() - 60);
+    c.levelLabel->move(c.levelLabel->x(), h - c.levelLabel->height() - 55);
+    c.progress->move(c.progress->x(), h - c.progress->height() - 55);
+    c.mainTitle->resize(c.mainTitle->width(), titleHeight(c.mainTitle->font().pointSize()));
+    c.subtitle->resize(c.subtitle->width(), titleHeight(c.subtitle->font().pointSize()));
+}
+
+void StageWindow::restoreSavedPositions() {
+    const int savedWidth = core::readInteger(readSetting(keys::weizhi, keys::screenWidth));
+    const int savedHeight = core::readInteger(readSetting(keys::weizhi, keys::screenHeight));
+    const int currentWidth = environment_.screenSize.width();
+    const int currentHeight = environment_.screenSize.height();
+    const auto left = [&](std::string_view key) {
+        return std::clamp(scaledCoordinate(core::readInteger(readSetting(keys::zweizhi, key)),
+                                           currentWidth, savedWidth),
+                          -kFarthestPosition, kFarthestPosition);
+    };
+    const auto top = [&](std::string_view key) {
+        return std::clamp(scaledCoordinate(core::readInteger(readSetting(keys::zweizhi, key)),
+                                           currentHeight, savedHeight),
+                          -kFarthestPosition, kFarthestPosition);
+    };
+    const auto stored = [&](std::string_view key) {
+        return !readSetting(keys::zweizhi, key).empty();
+    };
+    // Each coordinate separately: an empty key leaves the default layout's value.
+    const auto restore = [&](QWidget* element, const keys::PositionKeys& k) {
+        if (stored(k.left)) {
+            element->move(left(k.left), element->y());
+        }
+        if (stored(k.top)) {
+            element->move(element->x(), top(k.top));
+        }
+    };
+    const StageControls& c = controls_;
+    restore(c.mainTitle, keys::mainTitlePosition);
+    restore(c.subtitle, keys::subtitlePosition);
+    restore(c.congrats, keys::congratsPosition);
+    restore(c.winners, keys::winnersPosition);
+    restore(c.picture, keys::picturePosition);
+    restore(c.levelLabel, keys::levelLabelPosition);
+    restore(c.levelBox, keys::levelBoxPosition);
+    restore(c.progress, keys::progressPosition);
+    // The Start button's keys govern the trio of Start, Stop and the handle.
+    if (stored(keys::startButtonPosition.left)) {
+        c.start->move(left(keys::startButtonPosition.left), c.start->y());
+        c.stop->move(left(keys::stopButtonPosition.left), c.stop->y());
+        c.handle->move(left(keys::handlePosition.left), c.handle->y());
+    }
+    if (stored(keys::startButtonPosition.top)) {
+        c.start->move(c.start->x(), top(keys::startButtonPosition.top));
+        c.stop->move(c.stop->x(), top(keys::stopButtonPosition.top));
+        c.handle->move(c.handle->x(), top(keys::handlePosition.top));
+    }
+    fitWinnersBand();
+}
+
+void StageWindow::applyPictureSize() {
+    const core::DrawOptions& o = session_.options;
+    controls_.picture->resize(withinScreen(core::readInteger(o.pictureWidth),
+                                           core::readInteger(o.pictureHeight), {0, 0},
+                                           environment_.screenSize));
+}
+
+void StageWindow::writePosition(const QWidget* element, std::string_view leftKey,
+                                std::string_view topKey) {
+    writeSetting(keys::zweizhi, leftKey, std::to_string(element->x()));
+    writeSetting(keys::zweizhi, topKey, std::to_string(element->y()));
+}
+
+void StageWindow::saveAllPositions() {
+    writeSetting(keys::weizhi, keys::screenWidth, std::to_string(environment_.screenSize.width()));
+    writeSetting(keys::weizhi, keys::screenHeight,
+                 std::to_string(environment_.screenSize.height()));
+    const StageControls& c = controls_;
+    const std::pair<const QWidget*, keys::PositionKeys> order[] = {
+        {c.mainTitle, keys::mainTitlePosition},   {c.subtitle, keys::subtitlePosition},
+        {c.start, keys::startButtonPosition},     {c.stop, keys::stopButtonPosition},
+        {c.handle, keys::handlePosition},         {c.congrats, keys::congratsPosition},
+        {c.winners, keys::winnersPosition},       {c.picture, keys::picturePosition},
+        {c.levelLabel, keys::levelLabelPosition}, {c.levelBox, keys::levelBoxPosition},
+        {c.progress, keys::progressPosition},
+    };
+    for (const auto& [element, k] : order) {
+        writePosition(element, k.left, k.top);
+    }
+}
+
+void StageWindow::afterStartButtonDrag() {
+    const StageControls& c = controls_;
+    c.handle->move(c.start->x() + c.start->width(), c.start->y());
+    c.stop->move(c.handle->x() - c.stop->width(), c.handle->y());
+    writePosition(c.start, keys::startButtonPosition.left, keys::startButtonPosition.top);
+    writePosition(c.stop, keys::stopButtonPosition.left, keys::stopButtonPosition.top);
+    writePosition(c.handle, keys::handlePosition.left, keys::handlePosition.top);
+}
+
+void StageWindow::installPressThrough() {
+    for (QWidget* label :
+         {static_cast<QWidget*>(controls_.congrats), static_cast<QWidget*>(controls_.winners)}) {
+        new PressThrough(label, controls_.picture);
+    }
+}
+
+void StageWindow::installDrags() {
+    const StageControls& c = controls_;
+    QWidget* group = panel_.group;
+    const auto focusStart = [this] { controls_.start->setFocus(Qt::MouseFocusReason); };
+    // An element that takes the focus step before the Ctrl test, then raises `raised` after
+    // its drag.
+    const auto label = [&](QWidget* handle, QWidget* element, keys::PositionKeys k,
+                           std::vector<QWidget*> raised) {
+        toolkit::CtrlDrag::attach(handle, element,
+                                  {focusStart, [this, element, k, raised](bool dragged) {
+                                       if (!dragged) {
+                                           return;
+                                       }
+                                       writePosition(element, k.left, k.top);
+                                       for (QWidget* widget : raised) {
+                                           widget->raise();
+                                       }
+                                   }});
+    };
+    label(c.mainTitle, c.mainTitle, keys::mainTitlePosition, {group});
+    label(c.subtitle, c.subtitle, keys::subtitlePosition, {group});
+    label(c.congrats, c.congrats, keys::congratsPosition, {group, c.levelBox});
+    label(c.winners, c.winners, keys::winnersPosition, {group, c.levelBox, c.start, c.stop});
+    label(c.levelLabel, c.levelLabel, keys::levelLabelPosition, {});
+    // The editable level box: a press may land on its text field or on its arrow. A plain
+    // press leaves the focus in the box, so that the operator can type a level name; only a
+    // drag hands the focus to the Start button.
+    const toolkit::CtrlDrag::Hooks levelBoxHooks{{}, [this, focusStart](bool dragged) {
+                                                     if (dragged) {
+                                                         focusStart();
+                                                         writePosition(controls_.levelBox,
+                                                                       keys::levelBoxPosition.left,
+                                                                       keys::levelBoxPosition.top);
+                                                     }
+                                                 }};
+    toolkit::CtrlDrag::attach(c.levelBox, c.levelBox, levelBoxHooks);
+    toolkit::CtrlDrag::attach(c.levelBox->lineEdit(), c.levelBox, levelBoxHooks);
+
+    toolkit::CtrlDrag::attach(c.progress, c.progress,
+                              {{}, [this](bool dragged) {
+                                   if (dragged) {
+                                       writePosition(controls_.progress,
+                                                     keys::progressPosition.left,
+                                                     keys::progressPosition.top);
+                                   }
+                               }});
+    const toolkit::CtrlDrag::Hooks startHooks{{}, [this](bool dragged) {
+                                                  if (dragged) {
+                                                      afterStartButtonDrag();
+                                                  }
+                                              }};
+    toolkit::CtrlDrag::attach(c.start, c.start, startHooks);
+    toolkit::CtrlDrag::attach(c.handle, c.start, startHooks);
+    toolkit::CtrlDrag::attach(
+        c.picture, c.picture,
+        {{}, [this, focusStart](bool dragged) {
+             const StageControls& s = controls_;
+             if (dragged) {
+                 s.prizeName->move(s.picture->x(), s.picture->y() - s.prizeName->height());
+                 writePosition(s.picture, keys::picturePosition.left, keys::picturePosition.top);
+             }
+             focusStart();
+         }});
+}
+
+} // namespace screen

@@ -1,0 +1,123 @@
+#include "stage_mirror.h"
+
+#include "settings/settings_keys.h"
+#include "stage/stage_window.h"
+#include "toolkit/gbk_text.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace screen {
+
+namespace keys = settings::keys;
+
+namespace {
+
+constexpr int kMarkSize = 6;
+constexpr int kMarkMargin = 2;
+
+// A dot in the stage's corner, painted in the colour of the mirror's state.
+class MirrorMark : public QWidget {
+  public:
+    explicit MirrorMark(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("标记_备份"));
+        setFixedSize(kMarkSize, kMarkSize);
+    }
+    void setColour(const QColor& colour) {
+        colour_ = colour;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour_);
+        painter.drawEllipse(rect());
+    }
+
+  private:
+    QColor colour_;
+};
+
+QColor colourOf(settings::MirrorStatus::State state) {
+    switch (state) {
+    case settings::MirrorStatus::State::Done:
+        return QColor(40, 160, 70, 160);
+    case settings::MirrorStatus::State::Failed:
+        return QColor(220, 40, 40, 200);
+    default:
+        return QColor(128, 128, 128, 140);
+    }
+}
+
+} // namespace
+
+StageMirror::StageMirror(StageWindow& stage)
+    : QObject(&stage), stage_(stage), mark_(new MirrorMark(&stage)) {
+    setObjectName(QStringLiteral("stageMirror"));
+    const QString folder =
+        toolkit::fromGbk(stage.settingsFile().readValue(keys::beifen, keys::mirrorDirectory));
+    mirror_ = std::make_unique<settings::EventMirror>(
+        stage.environment().runDirectory.toStdString(), folder.toStdString(),
+        [this](const settings::MirrorStatus& status) {
+            QMetaObject::invokeMethod(
+                this, [this, status] { showStatus(status); }, Qt::QueuedConnection);
+        });
+    stage.installEventFilter(this);
+    showStatus(mirror_->status());
+    mirror_->update();
+}
+
+StageMirror::~StageMirror() {
+    mirror_.reset();
+}
+
+StageMirror* StageMirror::of(const StageWindow& stage) {
+    return stage.findChild<StageMirror*>(QStringLiteral("stageMirror"), Qt::FindDirectChildrenOnly);
+}
+
+void StageMirror::chooseFolder() {
+    const QString current = QString::fromStdString(mirror_->mirrorDirectory());
+    const auto chosen = stage_.prompt().chooseFolder(
+        QStringLiteral("备份位置"), current.isEmpty() ? QDir::homePath() : current);
+    if (!chosen) {
+        return;
+    }
+    const QString folder = QDir(*chosen).absolutePath();
+    stage_.settingsFile().writeValue(keys::beifen, keys::mirrorDirectory, toolkit::toGbk(folder));
+    mirror_->setMirrorDirectory(folder.toStdString());
+    showStatus(mirror_->status());
+}
+
+QString StageMirror::statusText() const {
+    return QString::fromStdString(status_.text());
+}
+
+void StageMirror::showStatus(const settings::MirrorStatus& status) {
+    status_ = status;
+    auto* mark = static_cast<MirrorMark*>(mark_);
+    mark->setColour(colourOf(status.state));
+    mark->setToolTip(statusText());
+    mark->setVisible(status.state != settings::MirrorStatus::State::Off);
+    placeMark();
+    emit statusChanged(statusText());
+}
+
+bool StageMirror::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &stage_ && event->type() == QEvent::Resize) {
+        placeMark();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void StageMirror::placeMark() {
+    mark_->move(stage_.width() - kMarkSize - kMarkMargin,
+                stage_.height() - kMarkSize - kMarkMargin);
+    mark_->raise();
+}
+
+} // namespace screen

@@ -1,0 +1,49 @@
+#pragma once
+// The stage's side of the event mirror: the folder chosen from the menu (备份位置…) and kept in
+// peizhi.a, the mirror's state for the operator's console, and a mark in the stage's corner,
+// a few pixels that only someone who looks for them notices (green: backed up, red: the
+// backup failed; its tooltip says why).
+#include "event/event_mirror.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace screen {
+
+class StageWindow;
+
+class StageMirror : public QObject {
+    Q_OBJECT
+  public:
+    // Reads the folder from the settings and brings it up to date once.
+    explicit StageMirror(StageWindow& stage);
+    ~StageMirror() override;
+
+    // The mirror of a started stage; null before the start-up made it.
+    static StageMirror* of(const StageWindow& stage);
+
+    // 备份位置…: a folder dialog; the choice is stored and the folder brought up to date.
+    void chooseFolder();
+    QString statusText() const;
+    bool failing() const { return status_.state == settings::MirrorStatus::State::Failed; }
+    QWidget* mark() const { return mark_; }
+
+  signals:
+    void statusChanged(const QString& text);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void showStatus(const settings::MirrorStatus& status);
+    void placeMark();
+
+    StageWindow& stage_;
+    QWidget* mark_;
+    settings::MirrorStatus status_;
+    // Last: its thread ends before the members it reports to.
+    std::unique_ptr<settings::EventMirror> mirror_;
+};
+
+} // namespace screen

@@ -1,0 +1,152 @@
+// 签到 on stage, offscreen: the wall over the stage, the console's 签到 field (a badge
+// scanner types and presses Enter), 结束签到 with 是, and a restart during check-in.
+#include "http_client.h"
+#include "operator_fixture.h"
+#include "stage/checkin_controller.h"
+#include "stage/operator_console.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+#include <unistd.h>
+
+using stage_test::find;
+using stage_test::gbk;
+using stage_test::Recorded;
+using stage_test::RunDirectory;
+using stage_test::startedOperatorStage;
+using toolkit::QtPrompt;
+
+namespace {
+
+void prepareCheckIn(const RunDirectory& run) {
+    run.prepare();
+    run.writeText("抽奖号码库.txt",
+                  QStringLiteral("1001 张三\r\n1002 李四\r\n1003 <b>王五</b>\r\n1004 &#赵六\r\n"));
+    // A port of its own: tests side by side do not meet.
+    run.setSetting("qiandao", "端口", QString::number(20000 + ::getpid() % 20000));
+}
+
+QString labelText(const QWidget& stage, const char* name) {
+    const QLabel* label = find<QLabel>(stage, name);
+    return label == nullptr ? QStringLiteral("<none>") : label->text();
+}
+
+} // namespace
+
+class CheckInDeskTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { QtPrompt::resetQueues(); }
+
+    void theDeskFieldChecksInAndTheWallShowsItAsText() {
+        RunDirectory run;
+        prepareCheckIn(run);
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->checkIn().open();
+        const QWidget* wall = find<QWidget>(*stage, "签到墙");
+        QVERIFY(wall != nullptr && wall->isVisibleTo(stage.get()));
+        QCOMPARE(wall->geometry(), stage->rect());
+        QCOMPARE(labelText(*stage, "签到人数"), QStringLiteral("已签到 0 / 4"));
+        QCOMPARE(run.setting("qiandao", "签到"), QStringLiteral("真"));
+
+        screen::OperatorConsole console(*stage);
+        auto* field = find<QLineEdit>(console, "签到");
+        QVERIFY(field != nullptr && field->isEnabled());
+        const struct {
+            QString typed;
+            QString answer;
+        } cases[] = {
+            {QStringLiteral("1003"), QStringLiteral("签到成功：1003 <b>王五</b>")},
+            {QStringLiteral(" 李四 "), QStringLiteral("签到成功：1002 李四")},
+            {QStringLiteral("&#赵六"), QStringLiteral("签到成功：1004 &#赵六")},
+            {QStringLiteral("王五"), QStringLiteral("名单中没有找到，请联系工作人员")},
+        };
+        for (const auto& c : cases) {
+            // Typed whole (QTest types Latin-1 only), then the Enter a scanner ends with.
+            field->insert(c.typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            QCOMPARE(labelText(console, "标签_操作台签到结果"), c.answer);
+            QCOMPARE(field->text(), QString());
+        }
+        QTRY_COMPARE(labelText(*stage, "签到人数"), QStringLiteral("已签到 3 / 4"));
+        const QLabel* latest = find<QLabel>(*stage, "最新签到");
+        QCOMPARE(latest->textFormat(), Qt::PlainText);
+        QCOMPARE(latest->text(), QStringLiteral("1004 &#赵六\n1002 李四\n1003 <b>王五</b>"));
+        const auto record = platform::readFile(run.file("签到记录.txt")).value_or("");
+        QVERIFY2(QString::fromStdString(record).contains(QStringLiteral("\t1002 李四\t现场\n")),
+                 record.c_str());
+
+        // 结束签到, 是: the three take part, in the list's order; the wall and the pages are
+        // gone.
+        QtPrompt::queueAnswer(core::Answer::Yes);
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        stage->checkIn().close();
+        QVERIFY(find<QWidget>(*stage, "签到墙") == nullptr);
+        QVERIFY(!field->isEnabled());
+        QCOMPARE(stage->session().pool.count(), std::size_t{3});
+        QCOMPARE(toolkit::fromGbk(platform::readFile(run.file("抽奖号码库.txt")).value_or("")),
+                 QStringLiteral("1002 李四\r\n1003 <b>王五</b>\r\n1004 &#赵六\r\n"));
+        QCOMPARE(run.setting("qiandao", "签到"), QStringLiteral("假"));
+        QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("原来的名单保存为")));
+    }
+
+    void aRestartDuringCheckInComesBackToTheWall() {
+        RunDirectory run;
+        prepareCheckIn(run);
+        Recorded recorded;
+        {
+            auto stage = startedOperatorStage(run, recorded);
+            stage->checkIn().open();
+            QCOMPARE(stage->checkIn().checkInAtDesk(QStringLiteral("1001")).message,
+                     std::string("签到成功"));
+            stage->candidateFile().reset(); // the lock a killed program leaves behind goes too
+        }
+        auto stage = startedOperatorStage(run, recorded);
+        QVERIFY(stage->checkIn().isOpen());
+        QVERIFY(find<QWidget>(*stage, "签到墙") != nullptr);
+        QCOMPARE(labelText(*stage, "签到人数"), QStringLiteral("已签到 1 / 4"));
+        QCOMPARE(stage->checkIn().checkInAtDesk(QStringLiteral("张三")).message.substr(0, 12),
+                 std::string("您已签到"));
+
+        // 结束签到, 否: the list stays, the wall closes.
+        QtPrompt::queueAnswer(core::Answer::No);
+        stage->checkIn().close();
+        QVERIFY(!stage->checkIn().isOpen());
+        QCOMPARE(stage->session().pool.count(), std::size_t{4});
+        QCOMPARE(run.setting("qiandao", "签到"), QStringLiteral("假"));
+        QCOMPARE(stage->checkIn().serverState(), QString());
+    }
+
+    void theWinnersPageRunsAloneOnlyWhileSwitchedOn() {
+        RunDirectory run;
+        prepareCheckIn(run);
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const auto port = static_cast<std::uint16_t>(20000 + ::getpid() % 20000);
+        stage->mainMenu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
+        QVERIFY(stage->checkIn().winnersPage());
+        QVERIFY2(stage->checkIn().serverState().contains(QStringLiteral("中奖名单网页")),
+                 qPrintable(stage->checkIn().serverState()));
+        // The event's token is made when a page first starts.
+        const std::string token = run.setting("qiandao", "令牌").toStdString();
+        QCOMPARE(token.size(), std::size_t{32});
+        const std::string base = "/t/" + token + "/";
+        QCOMPARE(testing_support::statusOf(
+                     testing_support::roundTrip(port, testing_support::get(base + "winners"))),
+                 200);
+        // Check-in itself is not open.
+        QCOMPARE(testing_support::statusOf(testing_support::roundTrip(
+                     port, testing_support::post(base + "checkin", "who=1001", true))),
+                 404);
+        stage->mainMenu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
+        QCOMPARE(stage->checkIn().serverState(), QString());
+        QCOMPARE(testing_support::statusOf(
+                     testing_support::roundTrip(port, testing_support::get(base + "winners"))),
+                 0);
+    }
+};
+
+QTEST_MAIN(CheckInDeskTest)
+#include "checkin_desk_test.moc"

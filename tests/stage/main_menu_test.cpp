@@ -1,0 +1,601 @@
+// The popup menu of the stage: its tree, where a right press opens it (and where not), and
+// the commands only it reaches: the forfeit, the exports and the software initialization.
+#include "event/audit_log.h"
+#include "operator_fixture.h"
+#include "platform/crypto.h"
+#include "platform/exclusive_file.h"
+#include "results/list_window.h"
+#include "stage/splash_window.h"
+#include "stage/stage_mirror.h"
+#include "stage/stage_screens.h"
+#include "toolkit/picture_box.h"
+#include "toolkit/picture_button.h"
+#include "toolkit/transparent_label.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+using stage_test::find;
+using stage_test::gbk;
+using stage_test::Recorded;
+using stage_test::RunDirectory;
+using stage_test::startedOperatorStage;
+using toolkit::QtPrompt;
+
+namespace {
+
+QStringList texts(const QMenu* menu) {
+    QStringList list;
+    for (const QAction* action : menu->actions()) {
+        list << (action->isSeparator() ? QStringLiteral("<separator>") : action->text());
+    }
+    return list;
+}
+
+QMenu* submenu(const QMenu* menu, const QString& text) {
+    for (const QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action->menu();
+        }
+    }
+    return nullptr;
+}
+
+QAction* command(const screen::StageWindow& stage, const char* text) {
+    return stage.mainMenu()->findChild<QAction*>(QString::fromUtf8(text));
+}
+
+std::string jpeg(QColor colour) {
+    QImage image(QSize(8, 8), QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes.toStdString();
+}
+
+// A point of the window that no control covers.
+std::optional<QPoint> bareStagePoint(const QWidget& stage) {
+    for (int y = 5; y < stage.height(); y += 10) {
+        for (int x = 5; x < stage.width(); x += 10) {
+            if (stage.childAt(QPoint(x, y)) == nullptr) {
+                return QPoint(x, y);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Closes whatever popup is open, remembering that there was one.
+void closePopup(bool& seen) {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        seen = true;
+        popup->close();
+    }
+}
+
+// Levels 特等奖 (quota 1) and 一等奖 (quota 3), as a settings file holds them.
+void writeTwoLevels(const RunDirectory& run) {
+    run.setSetting("zbt", "特等奖", QStringLiteral("特等奖"));
+    run.setSetting("zbt", "一等奖", QStringLiteral("一等奖"));
+    run.setSetting("zbt", "特等奖人数", QStringLiteral("1"));
+    run.setSetting("zbt", "一等奖人数", QStringLiteral("3"));
+}
+
+// Records the status of every splash window shown.
+class SplashWatch : public QObject {
+  public:
+    QStringList shown;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* splash = qobject_cast<screen::SplashWindow*>(watched)) {
+                shown << splash->status();
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class MainMenuTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { QtPrompt::resetQueues(); }
+    void cleanup() {
+        bool ignored = false;
+        closePopup(ignored);
+    }
+
+    void theMenuHasItsTree() {
+        RunDirectory run;
+        run.prepare();
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const QMenu* menu = stage->mainMenu();
+        QCOMPARE(menu->title(), QStringLiteral("更换"));
+        // The program's own entries keep their places; entries of later abilities follow them.
+        QCOMPARE(texts(menu).mid(0, 13),
+                 (QStringList{"更换主标题", "更换副标题", "奖项设置", "抽奖结果", "背景图控制",
+                              "背景音乐控制", "字体颜色设置", "中奖结果对齐方式", "最小化界面",
+                              "界面大小", "当前某中奖人放弃", "软件初始化", "退出"}));
+        QVERIFY(texts(menu).indexOf(QStringLiteral("操作台")) >= 13);
+        QVERIFY(texts(menu).indexOf(QStringLiteral("导入参与名单…")) >= 13);
+        // Check-in's entries, then the mirror's, then notary mode, come last.
+        QCOMPARE(texts(menu).mid(texts(menu).size() - 6),
+                 (QStringList{"开始签到", "结束签到", "中奖名单网页", "备份位置…",
+                              "打开活动文件夹…", "公证模式…"}));
+        const std::vector<std::pair<QString, QStringList>> submenus = {
+            {"抽奖结果",
+             {"查看中奖结果", "导出中奖结果", "查看未中奖名单", "显示名单指纹", "导出为 Excel…",
+              "导出为 CSV…"}},
+            {"背景图控制", {"更换背景图", "取消背景图", "选择纯色背景"}},
+            {"背景音乐控制", {"更换背景音乐", "启用背景音乐", "禁用背景音乐"}},
+            {"字体颜色设置", {"主标题", "副标题", "滚动及抽取结果", "恭喜提示"}},
+            {"中奖结果对齐方式", {"居中", "左对齐", "右对齐"}},
+            {"界面大小",
+             {"窗口", "全屏", screen::StageScreens::entryText(*QGuiApplication::primaryScreen()),
+              "按屏幕排版"}},
+        };
+        for (const auto& [title, items] : submenus) {
+            const QMenu* sub = submenu(menu, title);
+            QVERIFY2(sub != nullptr, qPrintable(title));
+            QCOMPARE(texts(sub), items);
+        }
+        // The check-marked items are the window's own.
+        QCOMPARE(submenu(menu, "背景音乐控制")->actions()[1], stage->musicOnAction());
+        QCOMPARE(submenu(menu, "背景音乐控制")->actions()[2], stage->musicOffAction());
+        QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[0], stage->alignCentreAction());
+        QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[1], stage->alignLeftAction());
+        QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[2], stage->alignRightAction());
+        QCOMPARE(submenu(menu, "界面大小")->actions()[0], stage->windowedAction());
+        QCOMPARE(submenu(menu, "界面大小")->actions()[1], stage->fullScreenAction());
+        // None greyed; an entry that needs a second screen is left out while there is none.
+        for (const QAction* action : menu->findChildren<QAction*>()) {
+            QVERIFY(action->isEnabled() || !action->isVisible());
+            QVERIFY(action->shortcut().isEmpty());
+        }
+    }
+
+    void theCheckMarkedItemsRunTheirOperations() {
+        RunDirectory run;
+        run.prepare();
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->alignLeftAction()->trigger();
+        QVERIFY(stage->alignLeftAction()->isChecked());
+        QVERIFY(!stage->alignCentreAction()->isChecked());
+        QCOMPARE(run.setting("zbt", "对齐方式"), QStringLiteral("0"));
+        // Choosing the checked item again keeps its mark.
+        stage->alignLeftAction()->trigger();
+        QVERIFY(stage->alignLeftAction()->isChecked());
+
+        stage->musicOffAction()->trigger();
+        QVERIFY(!stage->musicOnAction()->isChecked());
+        QCOMPARE(run.setting("zbt", "背景音乐"), QStringLiteral("假"));
+
+        stage->windowedAction()->trigger();
+        QCOMPARE(stage->interfaceMode(), screen::InterfaceMode::Windowed);
+        QVERIFY(!stage->fullScreenAction()->isChecked());
+        QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("窗口"));
+        stage->fullScreenAction()->trigger();
+        QCOMPARE(stage->interfaceMode(), screen::InterfaceMode::FullScreen);
+    }
+
+    void aRightPressOpensThePopup_data() {
+        QTest::addColumn<QString>("control"); // empty: the window's own surface
+        QTest::newRow("stage") << QString();
+        for (const char* name : {"透明标签_主标题", "透明标签_副标题", "透明标签_恭喜",
+                                 "透明标签_中奖人", "透明标签_抽取进度", "动画框_奖品图片"}) {
+            QTest::newRow(name) << QString::fromUtf8(name);
+        }
+    }
+    void aRightPressOpensThePopup() {
+        QFETCH(QString, control);
+        RunDirectory run;
+        run.prepare();
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
+        QWidget* target = stage.get();
+        QPoint point;
+        if (control.isEmpty()) {
+            const auto bare = bareStagePoint(*stage);
+            QVERIFY(bare);
+            point = *bare;
+        } else {
+            target = stage->findChild<QWidget*>(control);
+            QVERIFY(target != nullptr);
+            target->show();
+            target->raise();
+            point = QPoint(2, 2);
+        }
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, point);
+        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(stage->mainMenu()));
+        const QPoint corner = target->mapToGlobal(point) + QPoint(3, 3);
+        const QRect screen = stage->mainMenu()->screen()->availableGeometry();
+        if (screen.contains(QRect(corner, stage->mainMenu()->size()))) {
+            QCOMPARE(stage->mainMenu()->pos(), corner);
+        }
+        stage->mainMenu()->close();
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+    }
+
+    void theOtherControlsIgnoreTheRightButton_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"组合框1", "超级按钮_开始", "超级按钮_停止", "透明标签_奖项等级",
+                                 "透明标签_奖品名称", "透明标签_按钮移动", "外形框1", "分组框1",
+                                 "编辑框_奖项1", "选择框_屏蔽", "按钮_保存"}) {
+            QTest::newRow(name) << QString::fromUtf8(name);
+        }
+        QTest::newRow("level box text field") << QStringLiteral("level box text field");
+    }
+    void theOtherControlsIgnoreTheRightButton() {
+        QFETCH(QString, control);
+        RunDirectory run;
+        run.prepare();
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
+        stage->showSettingsPanel();
+        QWidget* target = control == QStringLiteral("level box text field")
+                              ? stage->controls().levelBox->lineEdit()
+                              : stage->findChild<QWidget*>(control);
+        QVERIFY(target != nullptr);
+        target->show();
+        // The middle: the buttons' rounded corners are outside them, on the stage.
+        const QPoint point = target->rect().center();
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, point);
+        QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, point);
+        bool popupSeen = false;
+        closePopup(popupSeen);
+        // Nor a menu of the control's own (a context menu would run its own loop: the timer
+        // closes it so that the test goes on and sees it).
+        QTimer::singleShot(0, stage.get(), [&popupSeen] { closePopup(popupSeen); });
+        QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, point, target->mapToGlobal(point));
+        QApplication::sendEvent(target, &menuRequest);
+        QCoreApplication::processEvents();
+        QVERIFY(!popupSeen);
+    }
+
+    void thePopupOpensWhileACycleRolls() {
+        RunDirectory run;
+        run.prepare();
+        writeTwoLevels(run);
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
+        stage->chooseLevel(QStringLiteral("一等奖"));
+        stage->startCommand();
+        QVERIFY(stage->session().rolling);
+        QTest::mousePress(stage->controls().winners, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(stage->mainMenu()));
+        stage->mainMenu()->close();
+        stage->stopCommand();
+    }
+
+    void theForfeitEntryGivesAPlaceBack() {
+        RunDirectory run;
+        run.prepare();
+        writeTwoLevels(run);
+        // Three winners of 一等奖 were drawn before the restart.
+        run.writeText("进度.a", QStringLiteral("张三\r\n李四\r\n王五\r\n"));
+        run.writeText("抽奖结果.txt", QStringLiteral("一等奖：张三 李四 王五\r\n"));
+        run.setSetting("jindu", "计数2", QStringLiteral("3"));
+        QtPrompt::queueAnswer(core::Answer::Yes); // resume
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        core::DrawSession& s = stage->session();
+
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "当前某中奖人放弃")->trigger();
+        QCOMPARE(QtPrompt::shownMessages().last(),
+                 QStringLiteral("信息：|没有选择抽奖等级！请选择！"));
+
+        stage->chooseLevel(QStringLiteral("一等奖"));
+        QCOMPARE(s.nextOrdinal, 4);
+        stage->controls().winners->setText(QStringLiteral("王五"));
+        stage->controls().congrats->setText(QStringLiteral("恭喜："));
+        // The results line was written by hand: 李四 is no winner line of 一等奖, so the
+        // forfeit asks first; 否 changes nothing, 是 goes on.
+        QtPrompt::queueText(QStringLiteral("李四"));
+        QtPrompt::queueAnswer(core::Answer::No);
+        command(*stage, "当前某中奖人放弃")->trigger();
+        QCOMPARE(QtPrompt::shownMessages().last(),
+                 QStringLiteral("请确认放弃领奖|“李四”不是一等奖现在的中奖人（一等奖 已抽取3名）。"
+                                "\r\n\r\n仍要记为放弃领奖，让一等奖空出一个名额吗？"));
+        QCOMPARE(s.nextOrdinal, 4);
+        QCOMPARE(stage->controls().winners->text(), QStringLiteral("王五"));
+        QtPrompt::queueText(QStringLiteral("李四"));
+        QtPrompt::queueAnswer(core::Answer::Yes);
+        command(*stage, "当前某中奖人放弃")->trigger();
+
+        QCOMPARE(s.nextOrdinal, 3);
+        QCOMPARE(s.levels[1].drawnCount, 2);
+        QCOMPARE(s.levels[1].finishedMark, 2);
+        const QString progress = QStringLiteral("一等奖 已抽取2名");
+        QCOMPARE(stage->controls().progress->text(), progress);
+        QCOMPARE(stage->controls().progress->width(), int(11 * toolkit::toGbk(progress).size()));
+        const std::string expected = gbk("一等奖：张三 李四 王五\r\n（李四---放弃领奖）\r\n");
+        QCOMPARE(s.results, expected);
+        QCOMPARE(platform::readFile(run.file("抽奖结果.txt")).value_or("<none>"), expected);
+        QCOMPARE(platform::readFile(run.file("进度.a")).value_or("<none>"),
+                 gbk("张三\r\n李四\r\n王五\r\n"));
+        QCOMPARE(stage->controls().winners->text(), QString());
+        QCOMPARE(stage->controls().congrats->text(), QString());
+    }
+
+    void theResultsAreExportedAndOpened() {
+        RunDirectory run;
+        run.prepare();
+        run.writeText("抽奖结果.txt", QStringLiteral("旧的结果\r\n"));
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->session().results = gbk("李四  ------  一等奖\r\n");
+        command(*stage, "导出中奖结果")->trigger();
+        QCOMPARE(platform::readFile(run.file("抽奖结果.txt")).value_or("<none>"),
+                 gbk("李四  ------  一等奖\r\n"));
+        QCOMPARE(recorded.opened, QStringList{QString::fromStdString(run.file("抽奖结果.txt"))});
+    }
+
+    void theListFingerprintStaysOverTheStageUntilAKey() {
+        RunDirectory run;
+        run.prepare();
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const std::string sha =
+            platform::sha256Hex(platform::readFile(run.file("抽奖号码库.txt")).value());
+        command(*stage, "显示名单指纹")->trigger();
+        auto* banner = stage->findChild<QLabel*>(QStringLiteral("标签_名单指纹"));
+        QVERIFY(banner != nullptr);
+        QVERIFY(banner->isVisibleTo(stage.get()));
+        QCOMPARE(banner->geometry(), stage->rect());
+        QVERIFY2(banner->text().contains(QString::fromStdString(settings::fingerprintOf(sha))),
+                 qPrintable(banner->text()));
+        QVERIFY(banner->text().contains(QString::fromStdString(sha)));
+        QTest::keyClick(banner, Qt::Key_Space);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(stage->findChild<QLabel*>(QStringLiteral("标签_名单指纹")) == nullptr);
+        // The key only hid the fingerprint: nothing rolls.
+        QVERIFY(!stage->session().rolling);
+    }
+
+    void theNonWinnersAreListedBehindTheSplash() {
+        RunDirectory run;
+        run.prepare();
+        run.writeText("未中奖名单.txt", QStringLiteral("旧\r\n"));
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->session().pool.removeAt(1); // 李四 was drawn
+        SplashWatch watch;
+        qApp->installEventFilter(&watch);
+        command(*stage, "查看未中奖名单")->trigger();
+        qApp->removeEventFilter(&watch);
+
+        QCOMPARE(watch.shown, QStringList{QStringLiteral("正在导出，请稍后...")});
+        QVERIFY(!platform::fileExists(run.file("未中奖名单.txt")));
+        auto* list = stage->findChild<results::ListWindow*>();
+        QVERIFY(list != nullptr);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->text().remove(QLatin1Char('\r')), QStringLiteral("张三\n王五\n"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(stage->findChild<screen::SplashWindow*>() == nullptr);
+        list->close();
+    }
+
+    void initializationResetsTheRunDirectoryAndRestarts() {
+        RunDirectory run;
+        run.prepare();
+        run.writeBytes("底图.jpg", jpeg(Qt::darkRed));
+        run.writeText("底图_bak.jpg", QStringLiteral("older backup"));
+        run.writeText("进度.a", QStringLiteral("张三\r\n"));
+        run.writeText("抽奖结果.txt", QStringLiteral("张三  ------  一等奖\r\n"));
+        run.setSetting("zbt", "password", QStringLiteral("$pbkdf2-sha256$1$00$00"));
+        run.setSetting("zbt", "zbt", QStringLiteral("年会"));
+        Recorded recorded;
+        bool listFree = false;
+        bool instanceFree = false;
+        recorded.beforeStart = [&] {
+            listFree = platform::ExclusiveFile::open(run.file("抽奖号码库.txt")).has_value();
+            instanceFree = platform::ExclusiveFile::open(run.file("config.ini")).has_value();
+        };
+        QtPrompt::queueAnswer(core::Answer::No); // no resume
+        auto stage = startedOperatorStage(run, recorded);
+        QVERIFY(stage->hasBackgroundPicture());
+        auto* quota = find<QLineEdit>(*stage, "编辑框_奖项人数1");
+        quota->selectAll();
+        QTest::keyClicks(quota, QStringLiteral("1"));
+        const std::string picture = platform::readFile(run.file("底图.jpg")).value_or("");
+
+        QtPrompt::queueAnswer(core::Answer::Ok); // confirm
+        QtPrompt::queueAnswer(core::Answer::Ok); // done
+        command(*stage, "软件初始化")->trigger();
+
+        QCOMPARE(
+            QtPrompt::shownMessages().mid(1),
+            (QStringList{QStringLiteral("确定初始化？|初始化以后界面布局及背景图将需要重新设置(同时"
+                                        "抽奖进度被清除，将重新开始抽奖)！"),
+                         QStringLiteral("信息：|初始化完毕，抽奖系统将重新启动！")}));
+        const std::string settingsText = platform::readFile(run.file("peizhi.a")).value_or("");
+        QVERIFY(settingsText.starts_with(gbk("[zbt]\r\n特等奖人数=1\r\n一等奖人数=\r\n")));
+        QVERIFY(settingsText.find(gbk("\r\nzbt=年会\r\n")) != std::string::npos);
+        QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("全屏"));
+        QCOMPARE(run.setting("zbt", "password"), QString());
+        QVERIFY(!platform::fileExists(run.file("进度.a")));
+        QVERIFY(!platform::fileExists(run.file("抽奖结果.txt")));
+        QVERIFY(!platform::fileExists(run.file("底图.jpg")));
+        QCOMPARE(platform::readFile(run.file("底图_bak.jpg")).value_or(""), picture);
+        QVERIFY(!stage->hasBackgroundPicture());
+
+        // The new instance starts with both locks free, then this one ends.
+        QCOMPARE(recorded.started.size(), std::size_t(1));
+        QCOMPARE(recorded.started[0].program, QCoreApplication::applicationFilePath());
+        QCOMPARE(recorded.started[0].arguments, QStringList{run.path()});
+        QCOMPARE(recorded.started[0].directory, QDir::currentPath());
+        QVERIFY(listFree);
+        QVERIFY(instanceFree);
+        QCOMPARE(recorded.exitCodes, std::vector<int>{0});
+        // No exit question follows, and the settings file stays plain.
+        QVERIFY(stage->close());
+        QCOMPARE(QtPrompt::shownMessages().size(), 3);
+        QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("全屏"));
+    }
+
+    void cancelledInitializationChangesNothing() {
+        RunDirectory run;
+        run.prepare();
+        run.writeBytes("底图.jpg", jpeg(Qt::darkRed));
+        run.writeText("进度.a", QStringLiteral("张三\r\n"));
+        Recorded recorded;
+        QtPrompt::queueAnswer(core::Answer::No); // no resume
+        auto stage = startedOperatorStage(run, recorded);
+        const auto settingsBefore = platform::readFile(run.file("peizhi.a"));
+        QtPrompt::queueAnswer(core::Answer::Cancel);
+        command(*stage, "软件初始化")->trigger();
+        QVERIFY(platform::fileExists(run.file("进度.a")));
+        QVERIFY(platform::fileExists(run.file("底图.jpg")));
+        QCOMPARE(platform::readFile(run.file("peizhi.a")), settingsBefore);
+        QVERIFY(stage->hasBackgroundPicture());
+        QVERIFY(recorded.started.empty());
+        QVERIFY(recorded.exitCodes.empty());
+        QVERIFY(!platform::ExclusiveFile::open(run.file("config.ini")));
+    }
+
+    // 公证模式…: the commitment kept and logged before the first draw; each Stop then asks for
+    // the notary's code and draws from it; once drawn, the mode cannot be changed.
+    void notaryModeAsksForTheNotarysCodeAtEachStop() {
+        RunDirectory run;
+        run.prepare();
+        writeTwoLevels(run);
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const QString commitment(64, QLatin1Char('a'));
+
+        QtPrompt::queueText(QStringLiteral("  ") + commitment.toUpper());
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "公证模式…")->trigger();
+        QCOMPARE(run.setting("gongzheng", "公证承诺"), commitment);
+        const settings::AuditLog& log = stage->drawRecords().auditLog();
+        QCOMPARE(QString::fromStdString(log.commitment()), commitment);
+
+        stage->chooseLevel(QStringLiteral("一等奖"));
+        QtPrompt::queueText(QStringLiteral("1234"));     // not a code: asked again
+        QtPrompt::queueAnswer(core::Answer::Ok);         // the message that says so
+        QtPrompt::queueText(QStringLiteral("31415926")); // the sheet's first code
+        stage->startCommand();
+        stage->stopCommand();
+        QTRY_COMPARE(log.batchCount(), std::size_t{1});
+        QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("8 位数字")));
+        const std::string text = platform::readFile(run.file("抽奖审计.jsonl")).value_or("");
+        QVERIFY(text.find("\"seedBy\":\"notary\",\"press\":1,") != std::string::npos);
+        QVERIFY(text.find("\"code\":\"31415926\"") != std::string::npos);
+
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "公证模式…")->trigger();
+        QCOMPARE(QtPrompt::shownMessages().last(),
+                 QStringLiteral("公证模式|公证模式只能在第一次抽奖之前开启。"));
+    }
+
+    void theChosenMirrorIsKeptAndBroughtUpToDate() {
+        RunDirectory run;
+        run.prepare();
+        run.writeBytes("底图.jpg", jpeg(Qt::darkRed));
+        QTemporaryDir mirror;
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const screen::StageMirror* keeper = screen::StageMirror::of(*stage);
+        QVERIFY(keeper != nullptr);
+        QCOMPARE(keeper->statusText(), QStringLiteral("未设置备份位置"));
+        QVERIFY(!keeper->mark()->isVisibleTo(stage.get()));
+
+        QtPrompt::queueFile(std::nullopt);
+        command(*stage, "备份位置…")->trigger();
+        QCOMPARE(run.setting("beifen", "镜像目录"), QString());
+
+        QtPrompt::queueFile(mirror.path());
+        command(*stage, "备份位置…")->trigger();
+        QCOMPARE(run.setting("beifen", "镜像目录"), mirror.path());
+        QTRY_COMPARE(keeper->statusText(), QStringLiteral("已备份（第 0 批）"));
+        for (const char* name : {"抽奖号码库.txt", "底图.jpg", "peizhi.a"}) {
+            QCOMPARE(platform::readFile(QDir(mirror.path()).filePath(name).toStdString()),
+                     platform::readFile(run.file(name)));
+        }
+        // A few pixels in the stage's corner, nowhere near what the audience reads.
+        const QWidget* mark = keeper->mark();
+        QVERIFY(mark->isVisibleTo(stage.get()));
+        QVERIFY(mark->width() * mark->height() <= 64);
+        QVERIFY(stage->rect().contains(mark->geometry()));
+        QVERIFY(mark->geometry().left() > stage->width() - 16);
+        QVERIFY(mark->geometry().top() > stage->height() - 16);
+        QCOMPARE(mark->toolTip(), QStringLiteral("已备份（第 0 批）"));
+
+        // A folder gone: the draw is not concerned, the state says why.
+        QVERIFY(mirror.remove());
+        QtPrompt::queueFile(mirror.path());
+        command(*stage, "备份位置…")->trigger();
+        QTRY_COMPARE(keeper->statusText(), QStringLiteral("备份失败：找不到备份位置"));
+        QCOMPARE(mark->toolTip(), QStringLiteral("备份失败：找不到备份位置"));
+    }
+
+    void anotherEventFolderIsOpenedAfterTheExitQuestion() {
+        RunDirectory run;
+        run.prepare();
+        RunDirectory other;
+        other.prepare();
+        QTemporaryDir empty;
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+
+        // Not an event folder, or this one: said, and nothing else happens.
+        QtPrompt::queueFile(empty.path());
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "打开活动文件夹…")->trigger();
+        QtPrompt::queueFile(run.path());
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "打开活动文件夹…")->trigger();
+        QCOMPARE(
+            QtPrompt::shownMessages(),
+            (QStringList{QStringLiteral("信息：|所选文件夹里没有 抽奖号码库.txt，不是活动文件夹。"),
+                         QStringLiteral("信息：|这就是正在使用的活动文件夹。")}));
+        // The exit question cancelled: the program stays.
+        QtPrompt::queueFile(other.path());
+        QtPrompt::queueAnswer(core::Answer::Cancel);
+        command(*stage, "打开活动文件夹…")->trigger();
+        QVERIFY(recorded.started.empty());
+        QVERIFY(recorded.exitCodes.empty());
+
+        bool instanceFree = false;
+        recorded.beforeStart = [&] {
+            instanceFree = platform::ExclusiveFile::open(run.file("config.ini")).has_value();
+        };
+        QtPrompt::queueFile(other.path());
+        QtPrompt::queueAnswer(core::Answer::Yes);
+        command(*stage, "打开活动文件夹…")->trigger();
+        QCOMPARE(recorded.started.size(), std::size_t(1));
+        QCOMPARE(recorded.started[0].program, QCoreApplication::applicationFilePath());
+        QCOMPARE(recorded.started[0].arguments, QStringList{other.path()});
+        QVERIFY(instanceFree);
+        QCOMPARE(recorded.exitCodes, std::vector<int>{0});
+    }
+};
+
+QTEST_MAIN(MainMenuTest)
+#include "main_menu_test.moc"

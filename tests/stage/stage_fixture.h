@@ -1,0 +1,64 @@
+#pragma once
+// A run directory of its own for each widget test, and a stage window built on it with a
+// screen size the test chooses.
+#include "platform/files.h"
+#include "settings/settings_file.h"
+#include "stage/stage_window.h"
+#include "toolkit/gbk_text.h"
+
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+namespace stage_test {
+
+class RunDirectory {
+  public:
+    RunDirectory() { directory_.setAutoRemove(true); }
+
+    QString path() const { return directory_.path(); }
+    std::string file(std::string_view name) const {
+        return platform::joinPath(directory_.path().toStdString(), name);
+    }
+
+    // Writes a file; `utf8` is stored as GBK, as the program keeps its texts.
+    void writeText(std::string_view name, const QString& utf8) const {
+        platform::writeFile(file(name), toolkit::toGbk(utf8));
+    }
+    void writeBytes(std::string_view name, const std::string& bytes) const {
+        platform::writeFile(file(name), bytes);
+    }
+
+    settings::SettingsFile settings() const { return settings::SettingsFile(file("peizhi.a")); }
+    void setSetting(std::string_view section, std::string_view key, const QString& value) const {
+        settings().writeValue(section, key, toolkit::toGbk(value));
+    }
+    QString setting(std::string_view section, std::string_view key) const {
+        return toolkit::fromGbk(settings().readValue(section, key));
+    }
+
+    // The files every ordinary start needs: a plain settings file and a candidate list.
+    void prepare() const {
+        setSetting("zbt", "界面大小", QStringLiteral("全屏"));
+        writeText("抽奖号码库.txt", QStringLiteral("张三\r\n李四\r\n王五\r\n"));
+    }
+
+  private:
+    QTemporaryDir directory_;
+};
+
+inline std::unique_ptr<screen::StageWindow> makeStage(const RunDirectory& run,
+                                                      QSize screen = QSize(1366, 768)) {
+    screen::StageEnvironment environment;
+    environment.runDirectory = run.path();
+    environment.screenSize = screen;
+    // The title file lives beside the other files here, not in the test's working directory.
+    environment.titleFile = QString::fromStdString(run.file("cjini.txt"));
+    return std::make_unique<screen::StageWindow>(environment);
+}
+
+template <typename T> T* find(const QWidget& window, const char* name) {
+    return window.findChild<T*>(QString::fromUtf8(name));
+}
+
+} // namespace stage_test

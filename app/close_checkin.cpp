@@ -4,10 +4,13 @@
 // stage: refused once the event has drawn, or while the stage holds the list.
 #include "close_checkin.h"
 
+#include "settings/file_names.h"
+
 #include "checkin/checkin_desk.h"
 #include "checkin/checkin_event.h"
 #include "checkin/list_replacement.h"
 #include "core/candidate_list_load.h"
+#include "event/candidate_list.h"
 #include "event/record_files.h"
 #include "platform/exclusive_file.h"
 #include "platform/file_commit.h"
@@ -24,16 +27,17 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kRefused = 1;
 
-int refuse(const char* why) {
+int refuse(const std::string& why) {
     std::cerr << why << '\n';
     return kRefused;
 }
 
 int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
-    const std::string listPath = platform::joinPath(run, "抽奖号码库.txt");
+    const std::string_view listName = settings::files::candidateList;
+    const std::string listPath = platform::joinPath(run, listName);
     std::optional<platform::ExclusiveFile> list = platform::ExclusiveFile::open(listPath);
     if (!list) {
-        return refuse("抽奖号码库.txt 不存在或正被抽奖程序使用，名单没有更换。");
+        return refuse(std::string(listName) + " 不存在或正被抽奖程序使用，名单没有更换。");
     }
     settings::RecordFiles records(run, file);
     const auto results = platform::readFile(records.resultsPath());
@@ -42,11 +46,11 @@ int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
     }
     const auto bytes = list->readAll();
     if (!bytes) {
-        return refuse("无法读取 抽奖号码库.txt，名单没有更换。");
+        return refuse("无法读取 " + std::string(listName) + "，名单没有更换。");
     }
     checkin::Roster roster(checkin::listEntries(core::loadCandidateList(*bytes).pool));
     const auto record =
-        platform::readFile(platform::joinPath(run, std::string(checkin::kRecordFile)));
+        platform::readFile(platform::joinPath(run, std::string(settings::files::checkInRecord)));
     checkin::restoreCheckIns(roster, checkin::parseRecord(record.value_or("")),
                              checkin::checkInSettings(file).openRegistration);
 
@@ -54,15 +58,11 @@ int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
         QString::fromStdString(run), file, roster.checkedInEntries(), QDateTime::currentDateTime());
     list->close();
     if (!done.replaced) {
-        return refuse(done.problem.toStdString().c_str());
+        return refuse(done.problem.toStdString());
     }
     // The load of the new list goes into the audit log, as at every start.
-    if (auto reopened = platform::ExclusiveFile::open(listPath)) {
-        if (const auto newBytes = reopened->readAll()) {
-            const core::LoadedList loaded = core::loadCandidateList(*newBytes);
-            records.recordListLoaded(loaded.sha256, loaded.pool.count());
-        }
-    }
+    core::CandidatePool newPool;
+    event::lockAndLoadList(listPath, newPool, records);
     std::cout << "已签到 " << roster.checkedInCount() << " 人，名单已更换为签到的参与者。\n";
     if (!done.keptAs.isEmpty()) {
         std::cout << "原来的名单保存为 " << done.keptAs.toStdString() << "\n";
@@ -74,13 +74,13 @@ int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
 
 int closeCheckIn(const std::string& run) {
     platform::finishInterruptedCommit(run);
-    settings::SettingsFile file(platform::joinPath(run, settings::kSettingsFile));
+    settings::SettingsFile file(platform::joinPath(run, settings::files::settingsFile));
     const bool plain = !file.readValue(settings::keys::zbt, settings::keys::interfaceMode).empty();
     if (!plain) {
         const auto bytes = platform::readFile(file.path());
         if (bytes && !bytes->empty() &&
             settings::decipherSettings(*bytes, settings::cipherPassPhrase()).empty()) {
-            return refuse("peizhi.a 无法读取，名单没有更换。");
+            return refuse(std::string(settings::files::settingsFile) + " 无法读取，名单没有更换。");
         }
         file.probeAndDecipher();
     }

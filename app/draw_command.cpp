@@ -16,15 +16,18 @@
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
 #include "event/audit_check.h"
+#include "event/candidate_list.h"
 #include "event/event_mirror.h"
 #include "event/notary.h"
 #include "event/record_files.h"
+#include "event/resume.h"
 #include "platform/crypto.h"
 #include "platform/exclusive_file.h"
 #include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "settings/draw_settings.h"
+#include "settings/file_names.h"
 #include "settings/settings_cipher.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
@@ -142,7 +145,8 @@ bool decipherable(const std::string& path) {
 int draw(const Arguments& args) {
     namespace keys = settings::keys;
     platform::finishInterruptedCommit(args.runDirectory);
-    const std::string settingsPath = platform::joinPath(args.runDirectory, settings::kSettingsFile);
+    const std::string settingsPath =
+        platform::joinPath(args.runDirectory, settings::files::settingsFile);
     settings::SettingsFile file(settingsPath);
     const bool plain = !file.readValue(keys::zbt, keys::interfaceMode).empty();
     if (!plain && !decipherable(settingsPath)) {
@@ -161,32 +165,19 @@ int draw(const Arguments& args) {
     core::DrawSession session;
     settings::loadDrawSettings(file, session);
 
-    const std::string listPath = platform::joinPath(args.runDirectory, "抽奖号码库.txt");
+    const std::string listPath =
+        platform::joinPath(args.runDirectory, settings::files::candidateList);
     if (!platform::fileExists(listPath)) {
-        prompt.message(platform::gbk("抽奖号码库文件不存在！请不要修改 抽奖号码库.txt 的文件名"),
-                       platform::gbk("抽奖号码库文件不存在"));
+        prompt.message(platform::gbk(event::missingListMessage()),
+                       platform::gbk(event::kMissingListTitle));
         return kRefused;
     }
-    // A list that another process holds leaves the pool empty, as in the stage program; the
-    // Start then reports that there is no data.
     settings::RecordFiles records(args.runDirectory, file);
-    std::optional<platform::ExclusiveFile> list = platform::ExclusiveFile::open(listPath);
-    if (list) {
-        if (const auto bytes = list->readAll()) {
-            core::LoadedList loaded = core::loadCandidateList(*bytes);
-            session.pool = std::move(loaded.pool);
-            records.recordListLoaded(loaded.sha256, session.pool.count());
-        }
-    }
+    const std::optional<platform::ExclusiveFile> list =
+        event::lockAndLoadList(listPath, session.pool, records);
 
     if (args.resume && records.progressExists()) {
-        settings::ResumeData saved = records.readResume();
-        session.results = std::move(saved.results);
-        core::loadResume(session, saved.drawnCounts, std::move(saved.progress));
-        const std::size_t before = session.pool.count();
-        core::removeDrawn(session.pool, session.progressAtStart, session.options.allowRepeats);
-        records.recordResume(session.progressAtStart, before - session.pool.count(),
-                             session.pool.count(), session.options.allowRepeats);
+        event::resumeSavedDraw(session, records);
     }
 
     session.levelBoxText = platform::gbk(args.level);

@@ -1,5 +1,7 @@
 #include "import_command.h"
 
+#include "settings/file_names.h"
+
 #include "event/record_files.h"
 #include "office/list_import.h"
 #include "platform/exclusive_file.h"
@@ -18,7 +20,6 @@ namespace {
 
 constexpr int kRefused = 1;
 constexpr int kBadArguments = 2;
-constexpr std::string_view kListFile = "抽奖号码库.txt";
 
 struct ImportArguments {
     QString file;
@@ -142,18 +143,20 @@ int importCommand(int argc, char** argv) {
         return entries.entries.isEmpty() ? kRefused : 0;
     }
 
-    if (platform::fileExists(platform::joinPath(args->runDirectory, settings::kProgressFile))) {
+    if (platform::fileExists(platform::joinPath(args->runDirectory, settings::files::progress))) {
         return refuse(office::alreadyDrawnMessage());
     }
-    const std::string listPath = platform::joinPath(args->runDirectory, kListFile);
+    const std::string listPath =
+        platform::joinPath(args->runDirectory, settings::files::candidateList);
     // A stage running on the run directory holds the list's lock: its list is not replaced
     // under it.
     std::optional<platform::ExclusiveFile> held;
     if (platform::fileExists(listPath)) {
         held = platform::ExclusiveFile::open(listPath);
         if (!held) {
-            return refuse(QStringLiteral("抽奖号码库.txt 正被抽奖程序使用（或无法打开），"
-                                         "名单没有更换。"));
+            return refuse(QString::fromUtf8(settings::files::candidateList.data(),
+                                            qsizetype(settings::files::candidateList.size())) +
+                          QStringLiteral(" 正被抽奖程序使用（或无法打开），名单没有更换。"));
         }
     }
     const office::ListReplacement replaced = office::replaceCandidateList(

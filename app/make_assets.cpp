@@ -1,9 +1,10 @@
 // quorvane-assets: lays out the demo run directory's own files, all made here: the Start and
 // Stop button pictures in Chinese and English, a stage background and a demo candidate list.
-// With --event, the same files and demo prize levels (peizhi.a): the template from which the
-// installed program lays out a new event folder, and the demo event of scripts/run.
-// Usage: quorvane-assets [--event] DIRECTORY
+// With --event, the same files and demo prize levels (the settings file): the template from which
+// the installed program lays out a new event folder, and the demo event of scripts/run. Usage:
+// quorvane-assets [--event] DIRECTORY
 #include "platform/files.h"
+#include "settings/file_names.h"
 #include "stage/button_face.h"
 #include "toolkit/gbk_text.h"
 
@@ -141,10 +142,11 @@ int main(int argc, char** argv) {
     ok = ok && savePicture(screen::buttonFace(QStringLiteral("START")), run + "/wav/start.jpg");
     ok = ok && savePicture(screen::buttonFace(QStringLiteral("STOP")), run + "/wav/stop.jpg");
     ok = ok && savePicture(stageBackground(), run + QStringLiteral("/底图.jpg"));
+    ok = ok && platform::writeFile(platform::joinPath(runPath, settings::files::candidateList),
+                                   demoCandidateList());
     ok = ok &&
-         platform::writeFile(platform::joinPath(runPath, "抽奖号码库.txt"), demoCandidateList());
-    ok = ok &&
-         (!event || platform::writeFile(platform::joinPath(runPath, "peizhi.a"), demoSettings()));
+         (!event || platform::writeFile(platform::joinPath(runPath, settings::files::settingsFile),
+                                        demoSettings()));
     if (!ok) {
         std::fprintf(stderr, "quorvane-assets: could not write the run directory %s\n",
                      runPath.c_str());

@@ -1,6 +1,6 @@
 #include "run_location.h"
 
-#include "stage/run_files.h"
+#include "settings/file_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +15,7 @@ namespace {
 // The package keeps the settings file of its template as peizhi.ini: lintian opens every
 // *.a file in a package as a static library.
 QString nameInEventFolder(const QString& templateName) {
-    const std::string_view settings = screen::files::settings;
+    const std::string_view settings = settings::files::settingsFile;
     return templateName == QLatin1String("peizhi.ini")
                ? QString::fromUtf8(settings.data(), qsizetype(settings.size()))
                : templateName;
@@ -106,13 +106,15 @@ EventFolderState prepareEventFolder(const QString& folder, const QString& templa
 }
 
 QString firstStartMessage(const QString& folder) {
+    const std::string_view list = settings::files::candidateList;
     return QStringLiteral("已为本次抽奖活动建立文件夹：\n\n%1\n\n"
-                          "参加抽奖的名单在这个文件夹的“抽奖号码库.txt”里，每行一个号码或姓名。"
+                          "参加抽奖的名单在这个文件夹的“%2”里，每行一个号码或姓名。"
                           "现在里面是一份示例名单：在舞台上单击右键，选“导入参与名单…”，"
                           "即可换成您自己的名单（Excel、CSV 或文本文件）；"
                           "也可以在活动前退出本程序，直接编辑这个文件。\n\n"
                           "奖项已预设了几个示例：在舞台上单击右键，选“奖项设置”即可修改。")
-        .arg(QDir::toNativeSeparators(folder));
+        .arg(QDir::toNativeSeparators(folder),
+             QString::fromUtf8(list.data(), qsizetype(list.size())));
 }
 
 } // namespace launch

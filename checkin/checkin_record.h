@@ -14,8 +14,6 @@
 
 namespace checkin {
 
-inline constexpr std::string_view kRecordFile = "签到记录.txt";
-
 enum class How { Phone, Desk };
 std::string_view howWord(How how); // 手机 or 现场
 

@@ -1,5 +1,7 @@
 #include "list_replacement.h"
 
+#include "settings/file_names.h"
+
 #include "event/event_mirror.h"
 #include "office/list_import.h"
 #include "platform/gbk.h"
@@ -13,11 +15,7 @@
 #include <utility>
 
 namespace checkin {
-namespace {
-
-constexpr std::string_view kListFile = "抽奖号码库.txt";
-
-} // namespace
+namespace {} // namespace
 
 ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
                                          settings::SettingsFile& settings,
@@ -40,8 +38,8 @@ ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
         return out;
     }
     const office::ListReplacement done = office::replaceCandidateList(
-        QDir(runDirectory).filePath(QString::fromUtf8(kListFile)), list, now,
-        {{std::string(settings::kSettingsFile), *settingsText}});
+        QDir(runDirectory).filePath(QString::fromUtf8(settings::files::candidateList)), list, now,
+        {{std::string(settings::files::settingsFile), *settingsText}});
     if (!done.replaced) {
         out.problem = done.message;
         return out;

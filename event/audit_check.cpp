@@ -1,5 +1,7 @@
 #include "audit_check.h"
 
+#include "settings/file_names.h"
+
 #include "audit_log.h"
 #include "core/candidate_pool.h"
 #include "core/draw_random.h"
@@ -16,8 +18,6 @@
 
 namespace settings {
 namespace {
-
-constexpr std::string_view kListFile = "抽奖号码库.txt";
 
 // What a record file must hold once the log has been replayed: unknown until a record says
 // (a log can begin after files that it does not explain), absent, or this UTF-8 text.
@@ -177,7 +177,8 @@ class Replay {
             }
             return false;
         };
-        return agree(resultsFile_, kResultsFile) && agree(progressFile_, kProgressFile);
+        return agree(resultsFile_, settings::files::results) &&
+               agree(progressFile_, settings::files::progress);
     }
 
     const std::string& reason() const { return reason_; }
@@ -189,7 +190,8 @@ class Replay {
 
   private:
     bool fail(const std::string& why) {
-        reason_ = std::string(kAuditFile) + " 第 " + std::to_string(line_) + " 行：" + why;
+        reason_ =
+            std::string(settings::files::auditLog) + " 第 " + std::to_string(line_) + " 行：" + why;
         return false;
     }
 
@@ -230,7 +232,7 @@ class Replay {
 
     bool list(const AuditRecord& record) {
         if (!listBytes_) {
-            return fail("名单文件 " + std::string(kListFile) + " 不存在");
+            return fail("名单文件 " + std::string(settings::files::candidateList) + " 不存在");
         }
         const std::string sha = record.field("sha256").value_or("");
         if (!lists_.empty() && lists_.back().sha256 != sha && lists_.back().replacedAt.empty()) {
@@ -243,8 +245,9 @@ class Replay {
         currentListSha_ = sha;
         if (sha != listSha_) {
             unmatchedList_.emplace(line_, "当时载入的名单（指纹 " + fingerprintOf(sha) +
-                                              "）不是现在的 " + std::string(kListFile) + "（指纹 " +
-                                              fingerprintOf(listSha_) + "）");
+                                              "）不是现在的 " +
+                                              std::string(settings::files::candidateList) +
+                                              "（指纹 " + fingerprintOf(listSha_) + "）");
             startPending_ = true;
             return true;
         }
@@ -462,11 +465,11 @@ void finish(AuditCheck& check, Verdict verdict, std::string reason, const std::s
 AuditCheck checkAuditLog(const std::string& runDirectory,
                          const std::optional<std::string>& notarySheet) {
     AuditCheck check;
-    const auto log = platform::readAsCommitted(runDirectory, kAuditFile);
+    const auto log = platform::readAsCommitted(runDirectory, settings::files::auditLog);
     if (!log || log->empty()) {
         finish(check, Verdict::Unverifiable,
-               "文件夹 " + runDirectory + " 里没有审计记录（" + std::string(kAuditFile) +
-                   "），这里的抽奖无法核对",
+               "文件夹 " + runDirectory + " 里没有审计记录（" +
+                   std::string(settings::files::auditLog) + "），这里的抽奖无法核对",
                {});
         return check;
     }
@@ -478,7 +481,8 @@ AuditCheck checkAuditLog(const std::string& runDirectory,
             return check;
         }
     }
-    Replay replay(platform::readAsCommitted(runDirectory, kListFile), std::move(codes),
+    Replay replay(platform::readAsCommitted(runDirectory, settings::files::candidateList),
+                  std::move(codes),
                   notarySheet ? platform::sha256Hex(*notarySheet) : std::string());
     std::string prev(64, '0');
     std::size_t line = 0;
@@ -491,9 +495,10 @@ AuditCheck checkAuditLog(const std::string& runDirectory,
         rest.remove_prefix(end == rest.npos ? rest.size() : end + 1);
         const auto record = parseAuditRecord(text);
         if (!record || end == std::string_view::npos) {
-            failure = std::string(kAuditFile) + " 第 " + std::to_string(line) + " 行不是完整的记录";
+            failure = std::string(settings::files::auditLog) + " 第 " + std::to_string(line) +
+                      " 行不是完整的记录";
         } else if (record->field("prev") != prev) {
-            failure = std::string(kAuditFile) + " 第 " + std::to_string(line) +
+            failure = std::string(settings::files::auditLog) + " 第 " + std::to_string(line) +
                       " 行：记录链在这里断开，前面的记录被删除、修改或调换过";
         } else if (line == 1 && record->field("type") != "list") {
             // Nothing to replay from: the pool of the draws recorded here is unknown.

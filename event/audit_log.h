@@ -24,8 +24,6 @@
 
 namespace settings {
 
-inline constexpr std::string_view kAuditFile = "抽奖审计.jsonl";
-
 // One record as read back: its fields by name. Numbers and booleans keep their JSON text;
 // strings are unescaped; the winners of a batch are in `winners`.
 struct AuditRecord {

@@ -1,5 +1,7 @@
 #include "event_mirror.h"
 
+#include "settings/file_names.h"
+
 #include "audit_log.h"
 #include "platform/crypto.h"
 #include "platform/file_commit.h"
@@ -19,8 +21,6 @@ namespace settings {
 namespace {
 
 constexpr std::string_view kManifestHeader = "quorvane-mirror 1";
-constexpr std::string_view kCandidateList = "抽奖号码库.txt";
-constexpr std::string_view kBackground = "底图.jpg";
 constexpr std::string_view kPrizePictures = "奖品图片";
 // The button pictures, the music and the fireworks pictures: the spare computer's stage looks
 // and sounds as this one's.
@@ -40,7 +40,8 @@ struct Snapshot {
 };
 
 constexpr std::array<std::string_view, 6> kEventFiles = {
-    kCandidateList, kSettingsFile, kResultsFile, kProgressFile, kAuditFile, kBackground};
+    settings::files::candidateList, settings::files::settingsFile, settings::files::results,
+    settings::files::progress,      settings::files::auditLog,     settings::files::background};
 
 // Every file of the event that the spare computer needs, opened as it stands now.
 Snapshot takeSnapshot(const std::string& runDirectory, std::string mirror) {
@@ -245,9 +246,9 @@ MirrorStatus EventMirror::Worker::copy(const Snapshot& snapshot) {
                 return failed("无法读取活动文件夹里的 " + name);
             }
             seen = {file.identity(), platform::sha256Hex(*bytes),
-                    name == kAuditFile ? batchesIn(*bytes) : 0};
+                    name == settings::files::auditLog ? batchesIn(*bytes) : 0};
         }
-        if (name == kAuditFile) {
+        if (name == settings::files::auditLog) {
             batches = seen.batches;
         }
         const HeldContent content{file.identity().size, seen.sha256};

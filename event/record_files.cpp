@@ -1,5 +1,7 @@
 #include "record_files.h"
 
+#include "settings/file_names.h"
+
 #include "core/number_text.h"
 #include "event_mirror.h"
 #include "platform/clock.h"
@@ -16,11 +18,11 @@ RecordFiles::RecordFiles(std::string runDirectory, SettingsFile& settings)
     : runDirectory_(std::move(runDirectory)), settings_(settings) {}
 
 std::string RecordFiles::resultsPath() const {
-    return platform::joinPath(runDirectory_, kResultsFile);
+    return platform::joinPath(runDirectory_, settings::files::results);
 }
 
 std::string RecordFiles::progressPath() const {
-    return platform::joinPath(runDirectory_, kProgressFile);
+    return platform::joinPath(runDirectory_, settings::files::progress);
 }
 
 void RecordFiles::writeResults(const std::string& resultsText) {
@@ -57,15 +59,16 @@ core::SaveResult RecordFiles::writeForfeit(const std::string& resultsText,
     const AuditLog before = audit_;
     audit_.appendForfeit(typedText, level, platform::localTimestamp());
     platform::FileCommit commit(runDirectory_);
-    commit.write(kResultsFile, resultsText);
-    commit.write(kAuditFile, audit_.text());
+    commit.write(settings::files::results, resultsText);
+    commit.write(settings::files::auditLog, audit_.text());
     return publish(commit, before, "放弃领奖");
 }
 
 void RecordFiles::recordListLoaded(const std::string& listSha256, std::size_t entries) {
     // A run's log begins here, read as the start found it (after any cut-short commit landed).
-    audit_ = AuditLog(
-        platform::readFile(platform::joinPath(runDirectory_, kAuditFile)).value_or(std::string()));
+    audit_ =
+        AuditLog(platform::readFile(platform::joinPath(runDirectory_, settings::files::auditLog))
+                     .value_or(std::string()));
     audit_.appendList(listSha256, entries, platform::localTimestamp());
     const std::string commitment = settings_.readValue(keys::gongzheng, keys::notaryCommitment);
     if (!commitment.empty() && commitment != audit_.commitment()) {
@@ -84,8 +87,8 @@ core::SaveResult RecordFiles::recordNotaryCommitment(const std::string& commitme
     const AuditLog before = audit_;
     audit_.appendNotary(commitment, platform::localTimestamp());
     platform::FileCommit commit(runDirectory_);
-    commit.write(kSettingsFile, *settingsText);
-    commit.write(kAuditFile, audit_.text());
+    commit.write(settings::files::settingsFile, *settingsText);
+    commit.write(settings::files::auditLog, audit_.text());
     return publish(commit, before, kWhat);
 }
 
@@ -96,7 +99,8 @@ void RecordFiles::recordResume(const std::string& progress, std::size_t removed,
 }
 
 void RecordFiles::writeAuditLog() {
-    platform::writeFile(platform::joinPath(runDirectory_, kAuditFile), audit_.text());
+    platform::writeFile(platform::joinPath(runDirectory_, settings::files::auditLog),
+                        audit_.text());
 }
 
 core::SaveResult RecordFiles::writeCycle(const std::string& resultsText,
@@ -113,10 +117,10 @@ core::SaveResult RecordFiles::writeCycle(const std::string& resultsText,
     const AuditLog before = audit_;
     audit_.appendBatch(batch, platform::localTimestamp());
     platform::FileCommit commit(runDirectory_);
-    commit.write(kResultsFile, resultsText);
-    commit.write(kProgressFile, progressText);
-    commit.write(kSettingsFile, *settingsText);
-    commit.write(kAuditFile, audit_.text());
+    commit.write(settings::files::results, resultsText);
+    commit.write(settings::files::progress, progressText);
+    commit.write(settings::files::settingsFile, *settingsText);
+    commit.write(settings::files::auditLog, audit_.text());
     return publish(commit, before, kWhat);
 }
 
@@ -130,9 +134,9 @@ core::SaveResult RecordFiles::saveAtExit(bool keepProgress, const std::string& p
                                : settings_.textWith(keys::jindu, {});
     platform::FileCommit commit(runDirectory_);
     if (keepProgress) {
-        commit.write(kProgressFile, progressText);
+        commit.write(settings::files::progress, progressText);
     } else {
-        commit.remove(kProgressFile);
+        commit.remove(settings::files::progress);
     }
     // A step into a directory that cannot exist would leave a note that no start can finish.
     const bool historyDirectory =
@@ -143,9 +147,9 @@ core::SaveResult RecordFiles::saveAtExit(bool keepProgress, const std::string& p
         }
     }
     if (const auto bytes = plainText ? settings_.enciphered(*plainText) : std::nullopt) {
-        commit.write(kSettingsFile, *bytes);
+        commit.write(settings::files::settingsFile, *bytes);
     }
-    commit.write(kAuditFile, audit_.text());
+    commit.write(settings::files::auditLog, audit_.text());
     core::SaveResult result = publish(commit, before, "退出前的抽奖进度");
     if (result.saved) {
         platform::setHidden(settings_.path(), true);
@@ -179,7 +183,7 @@ std::string historyFileName(int year, int month, int day, int hour, int minute, 
     } else if (hour != 0) {
         name += std::to_string(hour) + "时";
     }
-    return name + std::string(kResultsFile);
+    return name + std::string(settings::files::results);
 }
 
 std::string unsavedMessage(std::string_view what, int error) {
@@ -190,10 +194,10 @@ std::string unsavedMessage(std::string_view what, int error) {
 
 std::string auditHistoryName(const std::string& historyFileName) {
     std::string name = historyFileName;
-    if (name.ends_with(kResultsFile)) {
-        name.resize(name.size() - kResultsFile.size());
+    if (name.ends_with(settings::files::results)) {
+        name.resize(name.size() - settings::files::results.size());
     }
-    return name + std::string(kAuditFile);
+    return name + std::string(settings::files::auditLog);
 }
 
 } // namespace settings

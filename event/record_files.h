@@ -13,8 +13,6 @@
 
 namespace settings {
 
-inline constexpr std::string_view kResultsFile = "抽奖结果.txt";
-inline constexpr std::string_view kProgressFile = "进度.a";
 inline constexpr std::string_view kHistoryDirectory = "历史抽奖记录";
 
 struct ResumeData {

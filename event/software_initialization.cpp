@@ -1,5 +1,7 @@
 #include "software_initialization.h"
 
+#include "settings/file_names.h"
+
 #include "audit_log.h"
 #include "event_mirror.h"
 #include "platform/clock.h"
@@ -13,9 +15,6 @@
 
 namespace settings {
 namespace {
-
-constexpr std::string_view kBackgroundPicture = "底图.jpg";
-constexpr std::string_view kBackgroundBackup = "底图_bak.jpg";
 
 std::string_view flag(bool on) {
     return on ? keys::yes : keys::no;
@@ -73,29 +72,30 @@ core::SaveResult initializeRunDirectory(const std::string& runDirectory,
     }
 
     platform::FileCommit commit(runDirectory);
-    commit.remove(kProgressFile);
-    commit.remove(kResultsFile);
+    commit.remove(settings::files::progress);
+    commit.remove(settings::files::results);
     // The background is set aside; an earlier backup goes, replaced or not.
-    if (platform::fileExists(platform::joinPath(runDirectory, kBackgroundPicture))) {
-        commit.move(kBackgroundPicture, kBackgroundBackup);
+    if (platform::fileExists(platform::joinPath(runDirectory, settings::files::background))) {
+        commit.move(settings::files::background, settings::files::backgroundBackup);
     } else {
-        commit.remove(kBackgroundBackup);
+        commit.remove(settings::files::backgroundBackup);
     }
-    commit.write(kSettingsFile, text);
+    commit.write(settings::files::settingsFile, text);
     // The log is kept only where its copy can go: a step into a directory that cannot exist
     // would leave a note that no start can finish.
-    const auto log = platform::readFile(platform::joinPath(runDirectory, kAuditFile));
+    const auto log =
+        platform::readFile(platform::joinPath(runDirectory, settings::files::auditLog));
     if (log && platform::makeDirectory(platform::joinPath(runDirectory, kHistoryDirectory))) {
         AuditLog closed(*log);
         closed.appendInitialize(platform::localTimestamp());
         commit.write(std::string(kHistoryDirectory) + "/" + auditHistoryName, closed.text());
-        commit.remove(kAuditFile);
+        commit.remove(settings::files::auditLog);
     }
     if (!commit.apply()) {
         return {false, unsavedMessage("软件初始化", commit.error())};
     }
     EventMirror::afterCommit(runDirectory);
-    platform::setHidden(platform::joinPath(runDirectory, kSettingsFile), false);
+    platform::setHidden(platform::joinPath(runDirectory, settings::files::settingsFile), false);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "exports.h"
 
+#include "settings/file_names.h"
+
 #include "core/candidate_pool.h"
 #include "event/record_files.h"
 #include "list_window.h"
@@ -10,11 +12,7 @@
 #include <QUrl>
 
 namespace results {
-namespace {
-
-constexpr std::string_view kNonWinnersFile = "未中奖名单.txt";
-
-} // namespace
+namespace {} // namespace
 
 void openWithDesktop(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -22,7 +20,7 @@ void openWithDesktop(const QString& path) {
 
 void exportResults(const std::string& runDirectory, const std::string& resultsText,
                    const OpenDocument& open) {
-    const std::string path = platform::joinPath(runDirectory, settings::kResultsFile);
+    const std::string path = platform::joinPath(runDirectory, settings::files::results);
     platform::removeFile(path);
     platform::writeFile(path, resultsText);
     open(QString::fromStdString(path));
@@ -42,7 +40,7 @@ ListWindow* showNonWinners(QWidget* owner, const std::string& runDirectory,
     if (splash.show) {
         splash.show(QStringLiteral("正在导出，请稍后..."));
     }
-    platform::removeFile(platform::joinPath(runDirectory, kNonWinnersFile));
+    platform::removeFile(platform::joinPath(runDirectory, settings::files::nonWinners));
     const QString list = toolkit::fromGbk(nonWinnerList(pool));
     if (splash.close) {
         splash.close();

@@ -11,7 +11,6 @@
 namespace settings {
 
 // The settings file's name in the run directory.
-inline constexpr std::string_view kSettingsFile = "peizhi.a";
 
 using SettingValues = std::span<const std::pair<std::string_view, std::string>>;
 

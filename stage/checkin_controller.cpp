@@ -4,12 +4,13 @@
 #include "checkin/list_replacement.h"
 #include "core/batch_layout.h"
 #include "core/candidate_list_load.h"
+#include "event/candidate_list.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/network_address.h"
+#include "settings/file_names.h"
 #include "stage/checkin_wall.h"
-#include "stage/run_files.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
@@ -69,7 +70,7 @@ void CheckInController::reopenAfterRestart() {
 bool CheckInController::start() {
     const QString run = stage_.environment().runDirectory;
     const std::string recordPath =
-        pathOf(QDir(run).filePath(QString::fromUtf8(checkin::kRecordFile)));
+        pathOf(QDir(run).filePath(QString::fromUtf8(settings::files::checkInRecord)));
     auto file = platform::AppendFile::open(recordPath);
     if (!file) {
         stage_.prompt().message(
@@ -110,10 +111,12 @@ QString CheckInController::startServer(checkin::CheckInDesk* desk) {
     server_ = std::make_unique<checkin::CheckInServer>(settings.token, desk);
     if (!server_->start(settings.port)) {
         server_.reset();
-        serverState_ = QStringLiteral("%1没有启动：端口 %2 已被占用（peizhi.a 的 qiandao 一节的"
+        serverState_ = QStringLiteral("%1没有启动：端口 %2 已被占用（%3 的 qiandao 一节的"
                                       "“端口”可以换一个）。")
                            .arg(pages)
-                           .arg(settings.port);
+                           .arg(settings.port)
+                           .arg(QString::fromUtf8(settings::files::settingsFile.data(),
+                                                  qsizetype(settings::files::settingsFile.size())));
         return {};
     }
     const auto address = checkin::pagesAddress(
@@ -252,21 +255,14 @@ void CheckInController::replaceList() {
         return;
     }
     const std::string listPath =
-        pathOf(QDir(run).filePath(QString::fromUtf8(files::candidateList)));
+        pathOf(QDir(run).filePath(QString::fromUtf8(settings::files::candidateList)));
     std::optional<platform::ExclusiveFile>& candidateFile = stage_.candidateFile();
     if (candidateFile) {
         candidateFile->close();
     }
-    candidateFile = platform::ExclusiveFile::open(listPath);
     core::DrawSession& session = stage_.session();
     session.pool.clear();
-    if (candidateFile) {
-        if (const auto bytes = candidateFile->readAll()) {
-            core::LoadedList loaded = core::loadCandidateList(*bytes);
-            session.pool = std::move(loaded.pool);
-            stage_.drawRecords().recordListLoaded(loaded.sha256, session.pool.count());
-        }
-    }
+    candidateFile = event::lockAndLoadList(listPath, session.pool, stage_.drawRecords());
     QString text = QStringLiteral("参与名单已换成已签到的 %1 人。").arg(session.pool.count());
     if (!done.keptAs.isEmpty()) {
         text += QStringLiteral("\n原来的名单保存为 %1。").arg(done.keptAs);

@@ -5,13 +5,13 @@
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "results/results_window.h"
+#include "settings/file_names.h"
 #include "settings/settings_keys.h"
 #include "stage/draw_keys.h"
 #include "stage/effects/fireworks_window.h"
 #include "stage/effects/qt_audio_player.h"
 #include "stage/press_code_mark.h"
 #include "stage/qt_stage.h"
-#include "stage/run_files.h"
 #include "stage/stage_window.h"
 #include "stage/watched_records.h"
 #include "toolkit/gbk_text.h"
@@ -123,8 +123,9 @@ void StageWindow::chooseLevel(const QString& text) {
     c.prizeName->setText(text);
     // A text that names no level keeps the picture of the level chosen before.
     if (!name.empty() && choice.pictureLevel) {
-        const std::string picture = runFile(std::string(files::prizePictureDirectory) + "/" +
-                                            std::to_string(*choice.pictureLevel + 1) + ".jpg");
+        const std::string picture =
+            runFile(std::string(settings::files::prizePictureDirectory) + "/" +
+                    std::to_string(*choice.pictureLevel + 1) + ".jpg");
         const auto bytes = platform::readFile(picture);
         c.picture->loadFromData(bytes ? QByteArray::fromStdString(*bytes) : QByteArray());
     }

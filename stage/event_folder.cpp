@@ -2,7 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/folder_snapshot.h"
-#include "stage/run_files.h"
+#include "settings/file_names.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
@@ -23,9 +23,12 @@ void openEventFolder(StageWindow& stage) {
         return;
     }
     // A folder without a list would only give the missing-list message and end.
-    if (!platform::fileExists(
-            QDir(folder).filePath(QString::fromUtf8(files::candidateList)).toStdString())) {
-        prompt.message(toolkit::gbkFromUtf8("所选文件夹里没有 抽奖号码库.txt，不是活动文件夹。"));
+    if (!platform::fileExists(QDir(folder)
+                                  .filePath(QString::fromUtf8(settings::files::candidateList))
+                                  .toStdString())) {
+        prompt.message(toolkit::gbkFromUtf8("所选文件夹里没有 " +
+                                            std::string(settings::files::candidateList) +
+                                            "，不是活动文件夹。"));
         return;
     }
     if (stage.requestExit()) {

@@ -2,11 +2,12 @@
 
 #include "core/candidate_list_load.h"
 #include "core/draw_session.h"
+#include "event/candidate_list.h"
 #include "event/event_mirror.h"
 #include "event/record_files.h"
 #include "import_window.h"
 #include "platform/files.h"
-#include "stage/run_files.h"
+#include "settings/file_names.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
 
@@ -26,7 +27,7 @@ std::string pathOf(const QString& path) {
 // being prepared. A record that cannot be read counts as one with entries.
 bool savedProgressHasEntries(const QString& runDirectory) {
     const std::string path =
-        pathOf(QDir(runDirectory).filePath(QString::fromUtf8(settings::kProgressFile)));
+        pathOf(QDir(runDirectory).filePath(QString::fromUtf8(settings::files::progress)));
     if (!platform::fileExists(path)) {
         return false;
     }
@@ -81,7 +82,7 @@ bool ListImporter::run() {
     }
 
     const QDir run(target_.runDirectory);
-    const QString listPath = run.filePath(QString::fromUtf8(files::candidateList));
+    const QString listPath = run.filePath(QString::fromUtf8(settings::files::candidateList));
     const office::ListReplacement replaced =
         office::replaceCandidateList(listPath, *entries, target_.now());
     if (!replaced.replaced) {
@@ -93,15 +94,9 @@ bool ListImporter::run() {
     if (target_.candidateFile) {
         target_.candidateFile->close();
     }
-    target_.candidateFile = platform::ExclusiveFile::open(pathOf(listPath));
     target_.session.pool.clear();
-    if (target_.candidateFile) {
-        if (const auto bytes = target_.candidateFile->readAll()) {
-            core::LoadedList loaded = core::loadCandidateList(*bytes);
-            target_.session.pool = std::move(loaded.pool);
-            target_.records.recordListLoaded(loaded.sha256, target_.session.pool.count());
-        }
-    }
+    target_.candidateFile =
+        event::lockAndLoadList(pathOf(listPath), target_.session.pool, target_.records);
     settings::EventMirror::afterCommit(target_.runDirectory.toStdString());
     tell(replaced.message);
     return true;

@@ -3,12 +3,12 @@
 // that act and store at once.
 #include "core/number_text.h"
 #include "platform/files.h"
+#include "settings/file_names.h"
 #include "settings/save_settings.h"
 #include "settings/settings_keys.h"
 #include "stage/password_window.h"
 #include "stage/press_filter.h"
 #include "stage/qt_stage.h"
-#include "stage/run_files.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
@@ -36,7 +36,8 @@ std::string flag(bool on) {
 
 // Level N's picture file, relative to the run directory.
 std::string prizePicture(int level) {
-    return std::string(files::prizePictureDirectory) + "/" + std::to_string(level) + ".jpg";
+    return std::string(settings::files::prizePictureDirectory) + "/" + std::to_string(level) +
+           ".jpg";
 }
 
 // Moves the panel while the left button is held after a press on its icon, its title or an
@@ -155,7 +156,7 @@ void StageWindow::showSettingsPanel() {
     panel_.frame->show();
     panel_.frame->raise();
     panel_.save->setEnabled(true);
-    platform::makeDirectory(runFile(files::prizePictureDirectory));
+    platform::makeDirectory(runFile(settings::files::prizePictureDirectory));
 }
 
 void StageWindow::hideSettingsPanel() {

@@ -2,9 +2,9 @@
 // switch, the winners alignment and the button faces. Every change is stored at once.
 #include "core/number_text.h"
 #include "platform/files.h"
+#include "settings/file_names.h"
 #include "settings/settings_keys.h"
 #include "stage/layout_rules.h"
-#include "stage/run_files.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_button.h"
@@ -111,13 +111,13 @@ void StageWindow::chooseBackgroundPicture() {
             toolkit::gbkFromUtf8("背景图要求提示！"), core::Buttons::Ok, core::Icon::None);
         return;
     }
-    const std::string target = runFile(files::background);
+    const std::string target = runFile(settings::files::background);
     platform::copyFile(path, target);
     setBackgroundPicture(fileBytes(target));
 }
 
 void StageWindow::removeBackgroundPicture() {
-    platform::removeFile(runFile(files::background));
+    platform::removeFile(runFile(settings::files::background));
     setBackgroundPicture({});
 }
 
@@ -131,12 +131,12 @@ void StageWindow::chooseBackgroundColour() {
 }
 
 void StageWindow::chooseMusic() {
-    platform::makeDirectory(runFile(files::soundDirectory));
+    platform::makeDirectory(runFile(settings::files::soundDirectory));
     const auto chosen = prompt_.openFile(QStringLiteral("音乐文件(*.mp3)|*.mp3"));
     if (!chosen) {
         return;
     }
-    platform::copyFile(chosen->toStdString(), runFile(files::music));
+    platform::copyFile(chosen->toStdString(), runFile(settings::files::music));
 }
 
 void StageWindow::setMusicEnabled(bool on) {
@@ -235,10 +235,10 @@ void StageWindow::minimizeStage() {
 }
 
 void StageWindow::applyButtonFaces(bool englishButtons) {
-    controls_.start->setPictureData(
-        fileBytes(runFile(englishButtons ? files::startEnglish : files::startChinese)));
-    controls_.stop->setPictureData(
-        fileBytes(runFile(englishButtons ? files::stopEnglish : files::stopChinese)));
+    controls_.start->setPictureData(fileBytes(
+        runFile(englishButtons ? settings::files::startEnglish : settings::files::startChinese)));
+    controls_.stop->setPictureData(fileBytes(
+        runFile(englishButtons ? settings::files::stopEnglish : settings::files::stopChinese)));
 }
 
 void StageWindow::applyButtonHeight(bool hideButtons) {

@@ -2,9 +2,9 @@
 // the dated copy of the results, the settings file enciphered again.
 #include "event/record_files.h"
 #include "platform/exclusive_file.h"
+#include "settings/file_names.h"
 #include "settings/settings_keys.h"
 #include "stage/qt_stage.h"
-#include "stage/run_files.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
@@ -58,7 +58,7 @@ bool StageWindow::requestExit() {
         session_.results.empty() ? std::string() : datedResultsName());
     if (!saved.saved) {
         // The program stays: the list is locked again and the operator can free room and retry.
-        candidateFile_ = platform::ExclusiveFile::open(runFile(files::candidateList));
+        candidateFile_ = platform::ExclusiveFile::open(runFile(settings::files::candidateList));
         prompt_.ask(saved.reason, toolkit::gbkFromUtf8("退出没有完成"), core::Buttons::Ok,
                     core::Icon::Error);
         return false;

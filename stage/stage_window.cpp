@@ -2,12 +2,12 @@
 
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
+#include "settings/file_names.h"
 #include "settings/settings_keys.h"
 #include "stage/button_face.h"
 #include "stage/full_screen_hold.h"
 #include "stage/layout_rules.h"
 #include "stage/qt_stage.h"
-#include "stage/run_files.h"
 #include "stage/splash_window.h"
 #include "stage/stage_screens.h"
 #include "stage/watched_records.h"
@@ -36,9 +36,10 @@ QAction* checkAction(QObject* owner, const char* text, bool checked) {
 
 StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)),
-      settings_(platform::joinPath(environment_.runDirectory.toStdString(), files::settings)),
+      settings_(platform::joinPath(environment_.runDirectory.toStdString(),
+                                   settings::files::settingsFile)),
       prompt_(this) {
-    listPreload_ = std::make_unique<ListPreload>(runFile(files::candidateList));
+    listPreload_ = std::make_unique<ListPreload>(runFile(settings::files::candidateList));
     setObjectName(QStringLiteral("窗口_抽奖"));
     setWindowTitle(QStringLiteral("QuorvaneVer5.5"));
     setGeometry(50, 50, 1000, 760);
@@ -142,8 +143,8 @@ void StageWindow::hotkeyPressed(platform::Hotkey hotkey) {
 
 void StageWindow::indicatorTick() {
     for (int n = 1; n <= 8; ++n) {
-        const std::string picture =
-            runFile(std::string(files::prizePictureDirectory) + "/" + std::to_string(n) + ".jpg");
+        const std::string picture = runFile(std::string(settings::files::prizePictureDirectory) +
+                                            "/" + std::to_string(n) + ".jpg");
         panel_.choose[n - 1]->setText(platform::fileExists(picture) ? QStringLiteral("《有")
                                                                     : QStringLiteral("《无"));
     }

@@ -1,15 +1,17 @@
 // The start-up sequence of the stage, from the instance lock to the title file.
 #include "core/candidate_list_load.h"
 #include "core/number_text.h"
+#include "event/candidate_list.h"
 #include "event/record_files.h"
+#include "event/resume.h"
 #include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "settings/draw_settings.h"
+#include "settings/file_names.h"
 #include "settings/settings_keys.h"
 #include "stage/checkin_controller.h"
 #include "stage/press_code_mark.h"
-#include "stage/run_files.h"
 #include "stage/splash_window.h"
 #include "stage/stage_mirror.h"
 #include "stage/stage_screens.h"
@@ -65,7 +67,7 @@ StartOutcome StageWindow::startUp() {
     controls_.start->setFocus(Qt::OtherFocusReason);
     session_.nextOrdinal = 1;
     setBackgroundPicture([this] {
-        const auto bytes = platform::readFile(runFile(files::background));
+        const auto bytes = platform::readFile(runFile(settings::files::background));
         return bytes ? QByteArray::fromStdString(*bytes) : QByteArray();
     }());
     controls_.progress->setTextColour(controls_.subtitle->textColour());
@@ -100,7 +102,7 @@ StartOutcome StageWindow::startUp() {
 // is missing: rewriting it would replace the file under a running instance's lock (files are
 // written by renaming a new file over the old one) and let a second instance in.
 bool StageWindow::takeInstanceLock() {
-    const std::string path = runFile(files::instanceLock);
+    const std::string path = runFile(settings::files::instanceLock);
     if (!platform::fileExists(path)) {
         platform::writeFile(path, "config");
     }
@@ -109,11 +111,11 @@ bool StageWindow::takeInstanceLock() {
 }
 
 bool StageWindow::openCandidateList() {
-    const std::string path = runFile(files::candidateList);
+    const std::string path = runFile(settings::files::candidateList);
     if (!platform::fileExists(path)) {
-        prompt_.ask(
-            toolkit::gbkFromUtf8("抽奖号码库文件不存在！请不要修改 抽奖号码库.txt 的文件名"),
-            toolkit::gbkFromUtf8("抽奖号码库文件不存在"), core::Buttons::Ok, core::Icon::None);
+        prompt_.ask(toolkit::gbkFromUtf8(event::missingListMessage()),
+                    toolkit::gbkFromUtf8(event::kMissingListTitle), core::Buttons::Ok,
+                    core::Icon::None);
         return false;
     }
     // Held by another process: the pool stays empty and the first Start says so.
@@ -182,18 +184,16 @@ void StageWindow::loadPool() {
         list = preload->take(*candidateFile_);
     }
     if (!list) {
-        const std::optional<std::string> bytes = candidateFile_->readAll();
-        if (!bytes) {
+        list = event::loadLockedList(*candidateFile_,
+                                     [this](std::size_t loaded, std::size_t expected) {
+                                         splash_->setProgress(loaded, expected);
+                                         QCoreApplication::processEvents();
+                                     });
+        if (!list) {
             return;
         }
-        const std::size_t expected = core::expectedEntries(*bytes);
-        list = core::loadCandidateList(*bytes, [this, expected](std::size_t loaded) {
-            splash_->setProgress(loaded, expected);
-            QCoreApplication::processEvents();
-        });
     }
-    session_.pool = std::move(list->pool);
-    records_->recordListLoaded(list->sha256, session_.pool.count());
+    event::takeList(std::move(*list), session_.pool, *records_);
 }
 
 void StageWindow::offerResume() {
@@ -210,13 +210,7 @@ void StageWindow::offerResume() {
         return;
     }
     splash_->setStatus(QStringLiteral("正在载入抽奖进度，请稍后..."));
-    settings::ResumeData data = records.readResume();
-    session_.results = std::move(data.results);
-    core::loadResume(session_, data.drawnCounts, std::move(data.progress));
-    const std::size_t before = session_.pool.count();
-    core::removeDrawn(session_.pool, session_.progressAtStart, session_.options.allowRepeats);
-    records.recordResume(session_.progressAtStart, before - session_.pool.count(),
-                         session_.pool.count(), session_.options.allowRepeats);
+    event::resumeSavedDraw(session_, records);
     // The event goes on: its last press's code stands in the corner again, as before the stop.
     pressMark_->refresh();
 }

@@ -491,7 +491,9 @@ TEST_F(AuditCheckTest, ARunDirectoryWithoutALogIsSaidPlainly) {
 
 TEST(AuditRecord, ReadsWhatTheLogWritesAndRefusesAnythingElse) {
     settings::AuditLog log;
-    core::DrawnBatch batch{G("一等奖"), "3", false, -5, 7, {{2, G("𠮷野 \"家\"\\\t")}}};
+    core::DrawnBatch batch{
+        G("一等奖"), "3", false, -5, 7, {{2, G("𠮷野 \"家\"\\\t")}}, core::SeedSource::Random,
+        std::nullopt};
     log.appendBatch(batch, "2026-12-15T19:05:07+08:00");
     const std::string line = log.text().substr(0, log.text().size() - 1);
     const auto record = settings::parseAuditRecord(line);

@@ -40,7 +40,9 @@ class EventMirrorTest : public ::testing::Test {
         }
         settings::AuditLog log;
         log.appendList(std::string(64, 'a'), 3, "t");
-        core::DrawnBatch batch{gbk("一等奖"), "1", false, 7, 3, {{0, gbk("张三")}}};
+        core::DrawnBatch batch{
+            gbk("一等奖"), "1", false, 7, 3, {{0, gbk("张三")}}, core::SeedSource::Random,
+            std::nullopt};
         log.appendBatch(batch, "t");
         log.appendBatch(batch, "t");
         put("抽奖审计.jsonl", log.text());

@@ -6,6 +6,7 @@
 # A test sets before sourcing it (CMake passes them to every end-to-end test):
 #   E2E_BINARY              the quorvane binary a run directory gets
 #   E2E_RUN_TEMPLATE        the laid-out run directory (wav/, the list, the background)
+#   E2E_CIPHER_PASS_PHRASE  the build's pass phrase of the settings file's cipher
 #   E2E_SHOTS               where screenshots go (default /tmp/quorvane-e2e-shots)
 #   E2E_DRAW                the quorvane-draw binary (only verify_draws needs it)
 # Sourcing it starts nothing: it defines the helpers, makes the screenshot folder and the list
@@ -18,6 +19,7 @@
 
 E2E_BINARY=${E2E_BINARY:?path of the quorvane binary}
 E2E_RUN_TEMPLATE=${E2E_RUN_TEMPLATE:?path of the laid-out run directory}
+E2E_CIPHER_PASS_PHRASE=${E2E_CIPHER_PASS_PHRASE?pass phrase of the settings file cipher}
 E2E_SHOTS=${E2E_SHOTS:-/tmp/quorvane-e2e-shots}
 
 e2e_lib=$(dirname "${BASH_SOURCE[0]}")/lib

@@ -101,13 +101,25 @@ write_small_list() {
     for i in $(seq -w 1 20); do printf 'A%s\r\n' "$i"; done >"$1/抽奖号码库.txt"
 }
 
-# The INI text of an enciphered settings file (DES-ECB under the default pass phrase "wqnbx",
-# a little-endian length first), deciphered with openssl as an independent check.
+# The DES key of the settings file's cipher, in hex, made from the build's pass phrase the way
+# the program makes it: the phrase's bytes XORed in turn into eight zero bytes ("wqnbx" gives
+# 77716e6278000000).
+settings_cipher_key() {
+    local bytes=(0 0 0 0 0 0 0 0) i=0 byte
+    for byte in $(printf %s "$E2E_CIPHER_PASS_PHRASE" | od -An -v -tu1); do
+        bytes[i % 8]=$((bytes[i % 8] ^ byte))
+        i=$((i + 1))
+    done
+    printf %02x "${bytes[@]}"
+}
+
+# The INI text of an enciphered settings file (DES-ECB under settings_cipher_key, a
+# little-endian length first), deciphered with openssl as an independent check.
 decipher_settings() {
     local plain length
     plain=$(mktemp)
-    openssl enc -d -des-ecb -provider legacy -provider default -K 77716e6278000000 -nopad \
-        -in "$1" -out "$plain"
+    openssl enc -d -des-ecb -provider legacy -provider default -K "$(settings_cipher_key)" \
+        -nopad -in "$1" -out "$plain"
     length=$(od -An -tu4 -N4 "$plain" | tr -d ' ')
     tail -c +5 "$plain" | head -c "$length"
     rm -f "$plain"

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 export E2E_BINARY=$build/run/quorvane E2E_RUN_TEMPLATE=$build/run
 export E2E_SHOTS=$PWD/docs/guide
+# The pass phrase the build enciphers settings files with.
+E2E_CIPHER_PASS_PHRASE=$(sed -n 's/^QUORVANE_CIPHER_PASS_PHRASE:[A-Z]*=//p' "$build/CMakeCache.txt")
+export E2E_CIPHER_PASS_PHRASE
 source tests/e2e/lib.sh
 start_x 1366x768
 

@@ -1,6 +1,6 @@
 #include "button_face.h"
 
-#include "stage/stage_font.h"
+#include "toolkit/stage_font.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -43,7 +43,7 @@ QImage buttonFace(const QString& word) {
     painter.drawRoundedRect(inner.adjusted(3, 2, -3, -inner.height() / 2), 7, 7);
 
     const bool latin = word.front().unicode() < 0x80;
-    QFont font = stageFont(latin ? 22 : 26, true);
+    QFont font = toolkit::stageFont(latin ? 22 : 26, true);
     font.setPixelSize(latin ? 30 : 36);
     const int spacing = latin ? 3 : 10;
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);

@@ -15,7 +15,9 @@ int centredLeft(int windowWidth, int width);
 // The title heights: the integer part of size × 1.8.
 int titleHeight(int pointSize);
 
-// The winners label after a font choice: (integer part of size × 2) × entries per draw.
+// The winners label after a font choice: (integer part of size × 2) × entries per draw. A
+// cycle that starts sizes the label by its own rule, size × 1.8 per entry (QtStage::
+// fitWinnersHeight): the two differ on purpose, each at its own moment.
 int winnersHeight(int pointSize, int perDrawNow);
 
 // 按屏幕排版: a stage laid out for its screen takes the design's 1024 × 768 places and sizes,

@@ -5,7 +5,7 @@
 #include "event/candidate_list.h"
 #include "event/event_mirror.h"
 #include "event/record_files.h"
-#include "import_window.h"
+#include "operator_ui/import_window.h"
 #include "platform/files.h"
 #include "settings/file_names.h"
 #include "toolkit/gbk_text.h"

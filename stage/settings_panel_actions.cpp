@@ -2,11 +2,11 @@
 // header, Save with its fixed order of writes, the prize pictures, and the four check boxes
 // that act and store at once.
 #include "core/number_text.h"
+#include "operator_ui/password_window.h"
 #include "platform/files.h"
 #include "settings/file_names.h"
 #include "settings/save_settings.h"
 #include "settings/settings_keys.h"
-#include "stage/password_window.h"
 #include "stage/press_filter.h"
 #include "stage/qt_stage.h"
 #include "stage/stage_window.h"

@@ -1,6 +1,6 @@
 #include "splash_window.h"
 
-#include "stage/stage_font.h"
+#include "toolkit/stage_font.h"
 #include "toolkit/transparent_label.h"
 
 #include <QProgressBar>
@@ -21,7 +21,7 @@ SplashWindow::SplashWindow(QSize screenSize, QWidget* parent)
     label_ = new toolkit::TransparentLabel(this);
     label_->setObjectName(QStringLiteral("透明标签1"));
     label_->setGeometry(0, 5, 500, 48);
-    label_->setFont(stageFont(12));
+    label_->setFont(toolkit::stageFont(12));
     label_->setAlignment(Qt::AlignHCenter);
 
     bar_ = new QProgressBar(this);

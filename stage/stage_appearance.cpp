@@ -86,6 +86,8 @@ void StageWindow::changeMainTitle() {
 void StageWindow::changeSubtitle() {
     const std::string current =
         readSetting(keys::zbt, keys::subtitle, toolkit::gbkFromUtf8("某某公司现场抽奖仪式"));
+    // The subtitle's prompt asks for the main title, as the program always has: operators know
+    // the box by that text.
     const auto text = prompt_.askText(toolkit::gbkFromUtf8("请输入主标题"),
                                       toolkit::gbkFromUtf8("请输入主标题"), current);
     if (!text) {

@@ -1,8 +1,8 @@
 #include "stage_controls.h"
 
-#include "stage/stage_font.h"
 #include "toolkit/picture_box.h"
 #include "toolkit/picture_button.h"
+#include "toolkit/stage_font.h"
 #include "toolkit/transparent_label.h"
 
 namespace screen {
@@ -14,7 +14,7 @@ toolkit::TransparentLabel* label(QWidget* window, const char* name, QRect place,
     auto* control = new toolkit::TransparentLabel(window);
     control->setObjectName(QString::fromUtf8(name));
     control->setGeometry(place);
-    control->setFont(stageFont(pointSize, bold));
+    control->setFont(toolkit::stageFont(pointSize, bold));
     control->setTextColour(colour);
     control->setAlignment(alignment);
     control->setShadowed(true);
@@ -60,7 +60,7 @@ StageControls buildStageControls(QWidget* window) {
     c.levelBox->setObjectName(QStringLiteral("组合框1"));
     c.levelBox->setEditable(true);
     c.levelBox->setInsertPolicy(QComboBox::NoInsert);
-    c.levelBox->setFont(stageFont(12));
+    c.levelBox->setFont(toolkit::stageFont(12));
     c.levelBox->setGeometry(180, 704, 108, 30);
     c.progress =
         label(window, "透明标签_抽取进度", {312, 704, 48, 30}, 12, false, white, Qt::AlignLeft);

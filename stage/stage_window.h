@@ -6,11 +6,11 @@
 #include "core/draw_session.h"
 #include "event/notary.h"
 #include "event/record_files.h"
+#include "operator_ui/settings_panel.h"
 #include "platform/exclusive_file.h"
 #include "settings/settings_file.h"
 #include "stage/list_preload.h"
 #include "stage/process_services.h"
-#include "stage/settings_panel.h"
 #include "stage/stage_controls.h"
 #include "toolkit/qt_prompt.h"
 

@@ -3,12 +3,12 @@
 #include "core/candidate_pool.h"
 #include "core/draw_session.h"
 #include "event/record_files.h"
+#include "operator_ui/import_window.h"
 #include "platform/crypto.h"
 #include "platform/exclusive_file.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "settings/settings_file.h"
-#include "stage/import_window.h"
 #include "stage/list_importer.h"
 #include "toolkit/qt_prompt.h"
 

@@ -1,8 +1,8 @@
 // The password window 窗口_密码: who is admitted to the settings panel, how the password is
 // changed and stored, and that no password is ever shown.
 #include "operator_fixture.h"
+#include "operator_ui/password_window.h"
 #include "settings/password.h"
-#include "stage/password_window.h"
 
 #include <QAction>
 #include <QApplication>

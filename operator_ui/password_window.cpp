@@ -1,4 +1,4 @@
-#include "password_window.h"
+#include "operator_ui/password_window.h"
 
 #include "settings/password.h"
 #include "settings/settings_file.h"

@@ -1,10 +1,10 @@
-#include "settings_panel.h"
+#include "operator_ui/settings_panel.h"
 
 #include "core/draw_session.h"
-#include "stage/stage_font.h"
 #include "toolkit/caption_fit.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
+#include "toolkit/stage_font.h"
 #include "toolkit/transparent_label.h"
 
 #include <QBuffer>
@@ -92,7 +92,7 @@ SettingsPanel buildSettingsPanel(QWidget* window) {
     p.frame->setGeometry(16, 144, 347, 480);
     p.frame->setFrameShape(QFrame::Box);
     p.frame->setAutoFillBackground(true);
-    p.frame->setFont(panelFont(9));
+    p.frame->setFont(toolkit::panelFont(9));
     QPalette palette = p.frame->palette();
     palette.setColor(QPalette::Window, QColor(250, 244, 230));
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -106,7 +106,7 @@ SettingsPanel buildSettingsPanel(QWidget* window) {
     p.caption->setObjectName(QStringLiteral("透明标签2"));
     p.caption->setGeometry(6, -1, 69, 24);
     p.caption->setText(QStringLiteral("● 奖项设置"));
-    QFont captionFont = panelFont(9);
+    QFont captionFont = toolkit::panelFont(9);
     captionFont.setBold(true);
     p.caption->setFont(captionFont);
     p.closeMark = label(p.frame, "标签8", {323, 3, 20, 17}, "メ");

@@ -1,8 +1,8 @@
-#include "stage_font.h"
+#include "toolkit/stage_font.h"
 
 #include <QStringList>
 
-namespace screen {
+namespace toolkit {
 
 QFont stageFont(int pointSize, bool bold) {
     QFont font;
@@ -20,4 +20,4 @@ QFont panelFont(int pointSize) {
     return font;
 }
 
-} // namespace screen
+} // namespace toolkit

@@ -2,7 +2,7 @@
 // The stage's built-in typeface: a CJK sans face that scripts/setup installs.
 #include <QFont>
 
-namespace screen {
+namespace toolkit {
 
 QFont stageFont(int pointSize, bool bold = false);
 
@@ -10,4 +10,4 @@ QFont stageFont(int pointSize, bool bold = false);
 // that captions padded with spaces line up with the boxes placed over and beside them.
 QFont panelFont(int pointSize);
 
-} // namespace screen
+} // namespace toolkit

@@ -1,4 +1,4 @@
-#include "import_window.h"
+#include "operator_ui/import_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

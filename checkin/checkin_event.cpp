@@ -6,7 +6,9 @@
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace checkin {
 namespace keys = settings::keys;
@@ -76,6 +78,42 @@ std::optional<std::string> pagesAddress(const std::string& chosen,
         return addresses.front().address;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> addressChoices(const std::vector<platform::InterfaceAddress>& addresses,
+                                        const std::optional<std::string>& defaultInterface) {
+    std::vector<std::string> out;
+    for (const auto& a : addresses) {
+        const bool viaDefault = defaultInterface && a.interfaceName == *defaultInterface;
+        out.push_back(a.address + "（" + a.interfaceName + (viaDefault ? "，默认" : "") + "）");
+    }
+    return out;
+}
+
+std::optional<std::string>
+chosenAddressOf(const std::string& text, const std::vector<platform::InterfaceAddress>& addresses) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t end = std::min(text.find_first_not_of("0123456789.", first), text.size());
+    const std::string address = text.substr(first, end - first);
+    // A choice from the list carries its interface after the address; typed text ends there.
+    const std::string_view rest = std::string_view(text).substr(end);
+    if (!rest.empty() && !rest.starts_with("（") &&
+        rest.find_first_not_of(" \t") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    for (const auto& a : addresses) {
+        if (a.address == address) {
+            return address;
+        }
+    }
+    return std::nullopt;
+}
+
+void setChosenAddress(settings::SettingsFile& file, const std::string& address) {
+    file.writeValue(keys::qiandao, keys::checkInAddress, address);
 }
 
 std::string pagesUrl(const std::string& address, std::uint16_t port, const std::string& token) {

@@ -39,6 +39,15 @@ std::optional<std::string> pagesAddress(const std::string& chosen,
                                         const std::vector<platform::InterfaceAddress>& addresses,
                                         const std::optional<std::string>& defaultInterface);
 
+// 签到地址…: the choices offered, one per address ("192.168.1.23（wlp2s0）", the default
+// route's marked "，默认"), and the address a typed or chosen text names: empty for the
+// automatic choice, nothing when the laptop has no such address.
+std::vector<std::string> addressChoices(const std::vector<platform::InterfaceAddress>& addresses,
+                                        const std::optional<std::string>& defaultInterface);
+std::optional<std::string>
+chosenAddressOf(const std::string& text, const std::vector<platform::InterfaceAddress>& addresses);
+void setChosenAddress(settings::SettingsFile& file, const std::string& address);
+
 // http://ADDRESS:PORT/t/TOKEN/
 std::string pagesUrl(const std::string& address, std::uint16_t port, const std::string& token);
 

@@ -150,6 +150,50 @@ void CheckInController::setWinnersPage(bool on) {
     emit changed();
 }
 
+void CheckInController::chooseAddress() {
+    const std::vector<platform::InterfaceAddress> addresses = platform::interfaceAddresses();
+    if (addresses.empty()) {
+        stage_.prompt().message(
+            toolkit::toGbk(
+                QStringLiteral("这台电脑没有连上任何网络：请连接会场的 Wi-Fi 或打开电脑的热点。")),
+            toolkit::toGbk(kTitle));
+        return;
+    }
+    std::vector<std::string> choices;
+    for (const std::string& choice :
+         checkin::addressChoices(addresses, platform::defaultRouteInterface())) {
+        choices.push_back(platform::gbk(choice));
+    }
+    const std::optional<std::string> typed = stage_.prompt().askTextOffering(
+        toolkit::toGbk(QStringLiteral("手机签到用哪个地址？（不填为自动：连着默认路由的网络）")),
+        toolkit::toGbk(kTitle), choices);
+    if (!typed) {
+        return;
+    }
+    const std::string text = platform::utf8(*typed);
+    const std::optional<std::string> address = checkin::chosenAddressOf(text, addresses);
+    if (!address) {
+        stage_.prompt().message(
+            toolkit::toGbk(QStringLiteral("这台电脑没有地址 %1，签到地址没有改变。")
+                               .arg(QString::fromStdString(text).trimmed())),
+            toolkit::toGbk(kTitle));
+        return;
+    }
+    checkin::setChosenAddress(stage_.settingsFile(), *address);
+    if (isOpen()) {
+        server_.reset();
+        const QString url = startServer(desk_.get());
+        if (wall_) {
+            wall_->setAddress(url, server_ ? QStringLiteral("电脑没有连上网络，手机暂时无法签到")
+                                           : QStringLiteral("手机签到暂不可用，请到签到台签到"));
+        }
+    } else if (winnersPage_) {
+        server_.reset();
+        startServer(nullptr);
+    }
+    emit changed();
+}
+
 void CheckInController::stop() {
     ticker_.stop();
     server_.reset();

@@ -37,6 +37,10 @@ class CheckInController : public QObject {
     void setWinnersPage(bool on);
     bool winnersPage() const { return winnersPage_; }
 
+    // 签到地址…: the operator picks the address phones reach the pages at, among the
+    // laptop's, or the automatic one; running pages move to it at once.
+    void chooseAddress();
+
     // The console's 签到 field (现场).
     checkin::Answer checkInAtDesk(const QString& typed);
     // What the console says about the pages: their address and whether they run; empty when

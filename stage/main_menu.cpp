@@ -127,6 +127,7 @@ void StageWindow::installMainMenu() {
     });
     addCommand(menu, "打开活动文件夹…", [this] { openEventFolder(*this); });
     addCommand(menu, "公证模式…", [this] { enterNotaryCommitment(*this); });
+    addCommand(menu, "签到地址…", [this] { checkIn_->chooseAddress(); });
     mainMenu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on

@@ -49,6 +49,38 @@ TEST(PagesAddress, ChosenThenDefaultRouteThenAnyThenNone) {
     EXPECT_EQ(checkin::pagesUrl("192.168.1.23", 8750, "ab"), "http://192.168.1.23:8750/t/ab/");
 }
 
+TEST(AddressChoice, OfferedChoicesAndWhatATextNames) {
+    const std::vector<platform::InterfaceAddress> all = {{"wlp2s0", "192.168.1.23"},
+                                                         {"eth0", "10.0.0.5"}};
+    EXPECT_EQ(checkin::addressChoices(all, "wlp2s0"),
+              (std::vector<std::string>{"192.168.1.23（wlp2s0，默认）", "10.0.0.5（eth0）"}));
+    EXPECT_EQ(checkin::addressChoices(all, std::nullopt)[0], "192.168.1.23（wlp2s0）");
+    const struct {
+        const char* text;
+        std::optional<std::string> address;
+    } cases[] = {
+        {"", ""},
+        {"  ", ""},
+        {"10.0.0.5（eth0）", "10.0.0.5"},
+        {"192.168.1.23（wlp2s0，默认）", "192.168.1.23"},
+        {" 10.0.0.5 ", "10.0.0.5"},
+        {"10.0.0.50", std::nullopt},
+        {"10.0.0.5x", std::nullopt},
+        {"10.0.0", std::nullopt},
+        {"自动", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(checkin::chosenAddressOf(c.text, all), c.address) << c.text;
+    }
+
+    testing_support::TempDir dir;
+    settings::SettingsFile file(dir.file("peizhi.a"));
+    checkin::setChosenAddress(file, "10.0.0.5");
+    EXPECT_EQ(checkin::checkInSettings(file).chosenAddress, "10.0.0.5");
+    checkin::setChosenAddress(file, "");
+    EXPECT_EQ(checkin::checkInSettings(file).chosenAddress, "");
+}
+
 TEST(ReplaceListWithCheckedIn, DatedCopyGb18030OneCommitAndTheWallClosed) {
     testing_support::TempDir dir;
     const std::string oldList = platform::gbk("1001 张三\r\n1002 李四\r\n");

@@ -4,6 +4,7 @@
 #include "operator_fixture.h"
 #include "platform/crypto.h"
 #include "platform/exclusive_file.h"
+#include "platform/network_address.h"
 #include "results/list_window.h"
 #include "stage/splash_window.h"
 #include "stage/stage_mirror.h"
@@ -135,10 +136,11 @@ class MainMenuTest : public QObject {
                               "界面大小", "当前某中奖人放弃", "软件初始化", "退出"}));
         QVERIFY(texts(menu).indexOf(QStringLiteral("操作台")) >= 13);
         QVERIFY(texts(menu).indexOf(QStringLiteral("导入参与名单…")) >= 13);
-        // Check-in's entries, then the mirror's, then notary mode, come last.
-        QCOMPARE(texts(menu).mid(texts(menu).size() - 6),
+        // Check-in's entries, then the mirror's, then notary mode and the check-in address, come
+        // last.
+        QCOMPARE(texts(menu).mid(texts(menu).size() - 7),
                  (QStringList{"开始签到", "结束签到", "中奖名单网页", "备份位置…",
-                              "打开活动文件夹…", "公证模式…"}));
+                              "打开活动文件夹…", "公证模式…", "签到地址…"}));
         const std::vector<std::pair<QString, QStringList>> submenus = {
             {"抽奖结果",
              {"查看中奖结果", "导出中奖结果", "查看未中奖名单", "显示名单指纹", "导出为 Excel…",
@@ -512,6 +514,40 @@ class MainMenuTest : public QObject {
         command(*stage, "公证模式…")->trigger();
         QCOMPARE(QtPrompt::shownMessages().last(),
                  QStringLiteral("公证模式|公证模式只能在第一次抽奖之前开启。"));
+    }
+
+    // 签到地址…: one of the laptop's addresses is kept in section qiandao; a text that names
+    // none of them changes nothing; cleared, the choice goes back to the automatic one.
+    void theCheckInAddressIsChosenAmongTheLaptops() {
+        RunDirectory run;
+        run.prepare();
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        const auto addresses = platform::interfaceAddresses();
+        if (addresses.empty()) {
+            QtPrompt::queueAnswer(core::Answer::Ok);
+            command(*stage, "签到地址…")->trigger();
+            QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("没有连上任何网络")));
+            QCOMPARE(run.setting("qiandao", "地址"), QString());
+            return;
+        }
+        const QString address = QString::fromStdString(addresses.back().address);
+        QtPrompt::queueText(address + QStringLiteral("（") +
+                            QString::fromStdString(addresses.back().interfaceName) +
+                            QStringLiteral("）"));
+        command(*stage, "签到地址…")->trigger();
+        QCOMPARE(run.setting("qiandao", "地址"), address);
+
+        QtPrompt::queueText(QStringLiteral("203.0.113.254"));
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        command(*stage, "签到地址…")->trigger();
+        QCOMPARE(QtPrompt::shownMessages().last(),
+                 QStringLiteral("签到|这台电脑没有地址 203.0.113.254，签到地址没有改变。"));
+        QCOMPARE(run.setting("qiandao", "地址"), address);
+
+        QtPrompt::queueText(QString());
+        command(*stage, "签到地址…")->trigger();
+        QCOMPARE(run.setting("qiandao", "地址"), QString());
     }
 
     void theChosenMirrorIsKeptAndBroughtUpToDate() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the screenshots of the operator's guide (docs/guide/) from the real program under
 # Xvfb, laid out as the package installs it: a first start with a fresh home, the import
-# preview, the settings panel, a draw, the results window, the resume question.
+# preview, check-in's wall and a phone, the settings panel, a draw, the results window, the
+# resume question.
 # Usage: docs/make_guide_shots.sh [BUILD_DIR]   (default build; needs scripts/setup)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +51,25 @@ shot import-preview
 press_in "$preview" Escape
 window_gone "导入参与名单（预览）"
 rm -rf "$staff"
+
+# 开始签到 on the sample list: the wall and its code, a phone (Chromium at a phone's size)
+# checking in the list's first entry, then 结束签到 with 否, so that everyone takes part.
+menu_choose 1000 500 "${MENU_CHECKIN_OPEN[@]}"
+code_on_wall() {
+    shot checkin-wall
+    url=$(zbarimg -q --raw "$SHOT" 2>/dev/null | head -n 1 || true)
+    [ -n "$url" ]
+}
+wait_for 20 code_on_wall || fail "no QR code on the wall"
+first=$(iconv -f GB18030 -t UTF-8 "$event/抽奖号码库.txt" | tr -d '\r' | head -n 1)
+/usr/bin/python3 tests/e2e/checkin_phone.py "$url" "$root/phone" "$first" "签到成功" "$first"
+cp "$root/phone-1.png" "$E2E_SHOTS/checkin-phone.png"
+settle
+shot checkin-wall
+menu_choose 1000 500 "${MENU_CHECKIN_CLOSE[@]}"
+question=$(wait_window "签到")
+press_in "$question" n
+window_gone "签到"
 
 windows=$(visible_windows | wc -l)
 pointer_to 1000 500

@@ -6,6 +6,7 @@
 #include "settings/file_names.h"
 #include "settings/save_settings.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "stage/password_window.h"
 #include "stage/press_filter.h"
 #include "stage/qt_stage.h"
@@ -29,10 +30,6 @@ namespace screen {
 namespace keys = settings::keys;
 
 namespace {
-
-std::string flag(bool on) {
-    return toolkit::gbkFromUtf8(on ? keys::yes : keys::no);
-}
 
 // Level N's picture file, relative to the run directory.
 std::string prizePicture(int level) {
@@ -112,22 +109,20 @@ void StageWindow::installPanelActions() {
         if (stage_->fireworksOpen()) {
             stage_->closeFireworks();
         }
-        writeSetting(keys::zbt, keys::effectsDisabled, flag(checked));
+        writeSetting(keys::zbt, keys::effectsDisabled, settings::encodeFlag(checked));
     });
     connect(p.maskEnabled, &QCheckBox::clicked, this, [this](bool checked) {
-        const core::DrawOptions& o = session_.options;
-        writeSetting(keys::zbt, keys::maskEnabled, flag(checked));
-        writeSetting(keys::zbt, keys::maskFrom, o.maskFrom);
-        writeSetting(keys::zbt, keys::maskTo, o.maskTo);
-        writeSetting(keys::zbt, keys::maskText, o.maskText);
+        settings::StoredMask mask = settings::maskOf(session_.options);
+        mask.enabled = checked;
+        settings::writeMask(settings_, mask);
     });
     connect(p.englishButtons, &QCheckBox::clicked, this, [this](bool checked) {
         applyButtonFaces(checked);
-        writeSetting(keys::zbt, keys::englishButtons, flag(checked));
+        writeSetting(keys::zbt, keys::englishButtons, settings::encodeFlag(checked));
     });
     connect(p.hideButtons, &QCheckBox::clicked, this, [this](bool checked) {
         applyButtonHeight(checked);
-        writeSetting(keys::zbt, keys::hideButtons, flag(checked));
+        writeSetting(keys::zbt, keys::hideButtons, settings::encodeFlag(checked));
     });
 
     auto* close = new PressFilter(

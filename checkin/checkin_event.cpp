@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 
 #include <algorithm>
 #include <charconv>
@@ -48,17 +49,17 @@ CheckInSettings checkInSettings(settings::SettingsFile& file) {
         file.writeValue(keys::qiandao, keys::checkInToken, out.token);
     }
     out.openRegistration =
-        file.readValue(keys::qiandao, keys::openRegistration) == platform::gbk(keys::yes);
+        settings::decodeFlag(file.readValue(keys::qiandao, keys::openRegistration)).value_or(false);
     out.chosenAddress = file.readValue(keys::qiandao, keys::checkInAddress);
     return out;
 }
 
 bool wallOpen(const settings::SettingsFile& file) {
-    return file.readValue(keys::qiandao, keys::checkInOpen) == platform::gbk(keys::yes);
+    return settings::decodeFlag(file.readValue(keys::qiandao, keys::checkInOpen)).value_or(false);
 }
 
 void setWallOpen(settings::SettingsFile& file, bool open) {
-    file.writeValue(keys::qiandao, keys::checkInOpen, platform::gbk(open ? keys::yes : keys::no));
+    file.writeValue(keys::qiandao, keys::checkInOpen, settings::encodeFlag(open));
 }
 
 std::optional<std::string> pagesAddress(const std::string& chosen,

@@ -4,9 +4,9 @@
 
 #include "event/event_mirror.h"
 #include "office/list_import.h"
-#include "platform/gbk.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,7 @@ ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
         list << QString::fromStdString(entry);
     }
     const std::array<std::pair<std::string_view, std::string>, 1> closed = {
-        std::pair{settings::keys::checkInOpen, platform::gbk(settings::keys::no)}};
+        std::pair{settings::keys::checkInOpen, settings::encodeFlag(false)}};
     const auto settingsText = settings.textWith(settings::keys::qiandao, closed);
     if (!settingsText) {
         out.problem = QStringLiteral("无法读取设置文件，名单没有更换。");

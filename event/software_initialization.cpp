@@ -12,15 +12,9 @@
 #include "settings/ini_text.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 
 namespace settings {
-namespace {
-
-std::string_view flag(bool on) {
-    return on ? keys::yes : keys::no;
-}
-
-} // namespace
 
 std::string initializationTemplate(const core::DrawSession& session, const std::string& mainTitle,
                                    const std::string& subtitle) {
@@ -59,14 +53,13 @@ core::SaveResult initializeRunDirectory(const std::string& runDirectory,
     const auto& o = session.options;
     set(keys::interfaceMode, platform::gbk(keys::fullScreenMode));
     set(keys::scrollSpeed, o.scrollSpeed);
-    set(keys::allowRepeats, platform::gbk(flag(o.allowRepeats)));
+    set(keys::allowRepeats, encodeFlag(o.allowRepeats));
     set(keys::pictureWidth, o.pictureWidth);
     set(keys::pictureHeight, o.pictureHeight);
-    set(keys::hideButtons, platform::gbk(flag(o.hideButtons)));
-    set(keys::maskEnabled, platform::gbk(flag(o.maskEnabled)));
-    set(keys::maskFrom, o.maskFrom);
-    set(keys::maskTo, o.maskTo);
-    set(keys::maskText, o.maskText);
+    set(keys::hideButtons, encodeFlag(o.hideButtons));
+    for (const auto& [key, value] : maskValues(maskOf(o))) {
+        set(key, value);
+    }
     for (int n = 0; n < core::kLevelCount; ++n) {
         set(keys::levelColumns[n], session.levels[n].columns);
     }

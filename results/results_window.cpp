@@ -1,10 +1,10 @@
 #include "results_window.h"
 
-#include "core/number_text.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "toolkit/gbk_text.h"
-#include "toolkit/point_size.h"
+#include "toolkit/stored_look.h"
 #include "toolkit/transparent_label.h"
 
 #include <QActionGroup>
@@ -41,41 +41,22 @@ QString printedHash(const QString& hash) {
 constexpr int kTitleTop = 5;
 constexpr int kTitleHeight = 128;
 constexpr int kScrollPeriodMs = 500;
-constexpr std::array<Qt::Alignment, 3> kAlignments = {Qt::AlignLeft, Qt::AlignHCenter,
-                                                      Qt::AlignRight};
-
-// Colours are stored as red + 256 × green + 65536 × blue.
-QColor colourFromValue(std::int32_t value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-std::string valueOfColour(const QColor& colour) {
-    return std::to_string(colour.red() + 256 * colour.green() + 65536 * colour.blue());
-}
+// The menu's order of the alignments.
+constexpr std::array<settings::Alignment, 3> kAlignments = {
+    settings::Alignment::Left, settings::Alignment::Centre, settings::Alignment::Right};
 
 // Applies the face, size and colour of a font whose keys are present and not empty. A size
 // that reads as no positive number leaves the size as it is; a huge one draws at the largest.
 void readFontKeys(const settings::SettingsFile& settings, const keys::FontKeys& fontKeys,
                   QFont& font, QColor& colour) {
-    const std::string face = settings.readValue(keys::yanse, fontKeys.face);
-    if (!face.empty()) {
-        font.setFamily(toolkit::fromGbk(face));
+    const settings::StoredFont stored = settings::readFont(settings, fontKeys);
+    if (!stored.face.empty()) {
+        font.setFamily(toolkit::fromGbk(stored.face));
     }
-    const int size = core::readInteger(settings.readValue(keys::yanse, fontKeys.size));
-    if (size >= toolkit::kSmallestPointSize) {
-        font.setPointSize(std::min(size, toolkit::kLargestPointSize));
+    toolkit::applyStoredSize(font, stored.pointSize);
+    if (stored.colour) {
+        colour = toolkit::qtColour(*stored.colour);
     }
-    const std::string colourValue = settings.readValue(keys::yanse, fontKeys.colour);
-    if (!colourValue.empty()) {
-        colour = colourFromValue(core::readInteger(colourValue));
-    }
-}
-
-void writeFontKeys(settings::SettingsFile& settings, const keys::FontKeys& fontKeys,
-                   const QFont& font, const QColor& colour) {
-    settings.writeValue(keys::yanse, fontKeys.face, toolkit::toGbk(font.family()));
-    settings.writeValue(keys::yanse, fontKeys.size, std::to_string(font.pointSize()));
-    settings.writeValue(keys::yanse, fontKeys.colour, valueOfColour(colour));
 }
 
 void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
@@ -173,14 +154,16 @@ void ResultsWindow::buildMenu() {
     auto* group = new QActionGroup(this);
     const std::array<QString, 3> alignNames = {QStringLiteral("左对齐"), QStringLiteral("居中"),
                                                QStringLiteral("右对齐")};
-    for (int index = 0; index < 3; ++index) {
+    for (std::size_t index = 0; index < kAlignments.size(); ++index) {
         QAction* action = entry(alignMenu, alignNames[index]);
         action->setCheckable(true);
         group->addAction(action);
         alignActions_[index] = action;
-        connect(action, &QAction::triggered, this, [this, index] {
-            setTextAlignment(index);
-            settings_.writeValue(keys::zbt, keys::resultsAlignment, std::to_string(index));
+        const settings::Alignment alignment = kAlignments[index];
+        connect(action, &QAction::triggered, this, [this, alignment] {
+            setTextAlignment(alignment);
+            settings_.writeValue(keys::zbt, keys::resultsAlignment,
+                                 settings::encodeAlignment(alignment));
         });
     }
     alignActions_[1]->setChecked(true);
@@ -189,9 +172,10 @@ void ResultsWindow::buildMenu() {
 }
 
 void ResultsWindow::applySettings() {
-    const std::string alignment = settings_.readValue(keys::zbt, keys::resultsAlignment);
-    if (alignment == "0" || alignment == "1" || alignment == "2") {
-        setTextAlignment(alignment[0] - '0');
+    const auto alignment =
+        settings::decodeAlignment(settings_.readValue(keys::zbt, keys::resultsAlignment));
+    if (alignment) {
+        setTextAlignment(*alignment);
     } else {
         QTextOption option = text_->document()->defaultTextOption();
         option.setAlignment(Qt::AlignHCenter);
@@ -215,17 +199,17 @@ void ResultsWindow::applySettings() {
     title_->setFont(titleFont);
     title_->setTextColour(titleColour);
 
-    const std::string background = settings_.readValue(keys::yanse, keys::resultsBackground);
-    if (!background.empty()) {
-        setBackground(colourFromValue(core::readInteger(background)));
+    if (const auto background = settings::readColour(settings_, keys::resultsBackground)) {
+        setBackground(toolkit::qtColour(*background));
     }
 }
 
-void ResultsWindow::setTextAlignment(int index) {
+void ResultsWindow::setTextAlignment(settings::Alignment alignment) {
     QTextOption option = text_->document()->defaultTextOption();
-    option.setAlignment(kAlignments[index]);
+    option.setAlignment(toolkit::qtAlignment(alignment));
     text_->document()->setDefaultTextOption(option);
-    alignActions_[index]->setChecked(true);
+    const auto listed = std::find(kAlignments.begin(), kAlignments.end(), alignment);
+    alignActions_[static_cast<std::size_t>(listed - kAlignments.begin())]->setChecked(true);
 }
 
 void ResultsWindow::setResultsColour(const QColor& colour) {
@@ -277,7 +261,8 @@ void ResultsWindow::chooseResultsFont() {
         text_->setFont(choice->font);
         setResultsColour(choice->colour);
     }
-    writeFontKeys(settings_, keys::resultsFont, text_->font(), resultsColour_);
+    settings::writeFont(settings_, keys::resultsFont,
+                        toolkit::storedFont(text_->font(), resultsColour_));
 }
 
 void ResultsWindow::chooseTitleFont() {
@@ -285,13 +270,14 @@ void ResultsWindow::chooseTitleFont() {
         title_->setFont(choice->font);
         title_->setTextColour(choice->colour);
     }
-    writeFontKeys(settings_, keys::resultsTitleFont, title_->font(), title_->textColour());
+    settings::writeFont(settings_, keys::resultsTitleFont,
+                        toolkit::storedFont(title_->font(), title_->textColour()));
 }
 
 void ResultsWindow::chooseBackground() {
     if (const auto colour = prompt_.chooseColour(palette().color(QPalette::Window))) {
         setBackground(*colour);
-        settings_.writeValue(keys::yanse, keys::resultsBackground, valueOfColour(*colour));
+        settings::writeColour(settings_, keys::resultsBackground, toolkit::storedColour(*colour));
     }
 }
 

@@ -19,7 +19,8 @@ class QTimer;
 
 namespace settings {
 class SettingsFile;
-}
+enum class Alignment;
+} // namespace settings
 namespace toolkit {
 class TransparentLabel;
 }
@@ -60,7 +61,7 @@ class ResultsWindow : public QDialog {
     void buildControls();
     void buildMenu();
     void applySettings();
-    void setTextAlignment(int index);
+    void setTextAlignment(settings::Alignment alignment);
     void chooseResultsFont();
     void chooseTitleFont();
     void chooseBackground();

@@ -1,8 +1,8 @@
 #include "draw_settings.h"
 
 #include "core/number_text.h"
-#include "platform/gbk.h"
 #include "settings_keys.h"
+#include "stored_values.h"
 
 #include <algorithm>
 
@@ -44,8 +44,7 @@ std::string readHint(const SettingsFile& file, std::string_view key, const std::
 } // namespace
 
 bool readFlag(const SettingsFile& file, std::string_view key) {
-    static const std::string yes = platform::gbk(keys::yes);
-    return readZbt(file, key) == yes;
+    return decodeFlag(readZbt(file, key)).value_or(false);
 }
 
 void loadDrawSettings(const SettingsFile& file, core::DrawSession& session) {
@@ -58,16 +57,11 @@ void loadDrawSettings(const SettingsFile& file, core::DrawSession& session) {
     const std::string autoStop = readZbt(file, keys::autoStopSeconds);
     options.autoStopSeconds = autoStop.empty() ? initial.autoStopSeconds : autoStop;
 
-    options.maskEnabled = readFlag(file, keys::maskEnabled);
-    if (!readZbt(file, keys::maskFrom).empty()) {
-        options.maskFrom = readZbt(file, keys::maskFrom);
-        options.maskTo = readZbt(file, keys::maskTo, initial.maskTo);
-        options.maskText = readZbt(file, keys::maskText, initial.maskText);
-    } else {
-        options.maskFrom = initial.maskFrom;
-        options.maskTo = initial.maskTo;
-        options.maskText = initial.maskText;
-    }
+    const StoredMask mask = readMask(file);
+    options.maskEnabled = mask.enabled;
+    options.maskFrom = mask.from;
+    options.maskTo = mask.to;
+    options.maskText = mask.text;
 
     const std::string fireworks = readZbt(file, keys::fireworksSeconds);
     options.fireworksSeconds = fireworks.empty() ? initial.fireworksSeconds : fireworks;

@@ -1,17 +1,12 @@
 #include "save_settings.h"
 
 #include "settings_keys.h"
-
-#include "platform/gbk.h"
+#include "stored_values.h"
 
 #include <algorithm>
 
 namespace settings {
 namespace {
-
-std::string flag(bool on) {
-    return platform::gbk(on ? keys::yes : keys::no);
-}
 
 std::string plusForSpace(std::string text) {
     std::replace(text.begin(), text.end(), ' ', '+');
@@ -53,7 +48,7 @@ void saveDrawOptions(SettingsFile& file, const core::DrawSession& session) {
     for (int n = 0; n < core::kLevelCount; ++n) {
         file.writeValue(keys::zbt, keys::levelPerDraw[n], levels[n].perDraw);
     }
-    file.writeValue(keys::zbt, keys::allowRepeats, flag(o.allowRepeats));
+    file.writeValue(keys::zbt, keys::allowRepeats, encodeFlag(o.allowRepeats));
     file.writeValue(keys::zbt, keys::pictureWidth, o.pictureWidth);
     file.writeValue(keys::zbt, keys::pictureHeight, o.pictureHeight);
     for (int n = 0; n < core::kLevelCount; ++n) {

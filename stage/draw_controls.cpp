@@ -7,6 +7,7 @@
 #include "results/results_window.h"
 #include "settings/file_names.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "stage/draw_keys.h"
 #include "stage/effects/fireworks_window.h"
 #include "stage/effects/qt_audio_player.h"
@@ -66,8 +67,8 @@ void StageWindow::installDrawControls() {
     cycle_ = std::make_unique<core::DrawCycle>(session_, *stage_, prompt_, *watchedRecords_,
                                                *audio_, runDirectory, *seeds_);
     pressMark_ = new PressCodeMark(*records_, this);
-    pressMark_->setVisible(readSetting(keys::zbt, keys::showPressCode) !=
-                           toolkit::gbkFromUtf8(keys::no));
+    pressMark_->setVisible(
+        settings::decodeFlag(readSetting(keys::zbt, keys::showPressCode)).value_or(true));
     connect(watchedRecords_.get(), &WatchedRecords::recordsWritten, pressMark_,
             &PressCodeMark::refresh);
 
@@ -96,7 +97,7 @@ void StageWindow::installDrawControls() {
 
 void StageWindow::startCommand() {
     const bool logFrames =
-        readSetting(keys::zbt, keys::frameLog) == toolkit::gbkFromUtf8(keys::yes);
+        settings::decodeFlag(readSetting(keys::zbt, keys::frameLog)).value_or(false);
     stage_->setFrameLog(logFrames ? runFile(kFrameLogFile) : std::string());
     cycle_->start();
 }

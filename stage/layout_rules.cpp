@@ -1,5 +1,7 @@
 #include "layout_rules.h"
 
+#include "settings/stored_values.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -70,7 +72,7 @@ double scaleFromThousandths(std::int64_t thousandths) {
 }
 
 std::int64_t colourValue(int red, int green, int blue) {
-    return red + 256 * static_cast<std::int64_t>(green) + 65536 * static_cast<std::int64_t>(blue);
+    return settings::colourNumber({red, green, blue});
 }
 
 } // namespace screen

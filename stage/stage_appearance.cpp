@@ -1,14 +1,15 @@
 // Appearance: titles, fonts and colours of the four text roles, the background, the music
 // switch, the winners alignment and the button faces. Every change is stored at once.
-#include "core/number_text.h"
 #include "platform/files.h"
 #include "settings/file_names.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "stage/layout_rules.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_button.h"
 #include "toolkit/point_size.h"
+#include "toolkit/stored_look.h"
 #include "toolkit/transparent_label.h"
 
 #include <algorithm>
@@ -34,15 +35,6 @@ const keys::FontKeys& fontKeysOf(TextRole role) {
         break;
     }
     return keys::congratsFont;
-}
-
-std::string colourText(const QColor& colour) {
-    return std::to_string(colourValue(colour.red(), colour.green(), colour.blue()));
-}
-
-// A stored colour value: red in the low byte, then green, then blue.
-QColor colourFrom(std::int64_t value) {
-    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
 }
 
 QByteArray fileBytes(const std::string& path) {
@@ -129,7 +121,7 @@ void StageWindow::chooseBackgroundColour() {
         return;
     }
     setBackgroundColour(*colour);
-    writeSetting(keys::yanse, keys::backgroundColour, colourText(*colour));
+    settings::writeColour(settings_, keys::backgroundColour, toolkit::storedColour(*colour));
 }
 
 void StageWindow::chooseMusic() {
@@ -144,7 +136,7 @@ void StageWindow::chooseMusic() {
 void StageWindow::setMusicEnabled(bool on) {
     musicOn_->setChecked(on);
     musicOff_->setChecked(!on);
-    writeSetting(keys::zbt, keys::backgroundMusic, toolkit::gbkFromUtf8(on ? keys::yes : keys::no));
+    writeSetting(keys::zbt, keys::backgroundMusic, settings::encodeFlag(on));
 }
 
 void StageWindow::chooseFont(TextRole role) {
@@ -163,10 +155,8 @@ void StageWindow::chooseFont(TextRole role) {
 
 void StageWindow::writeFontKeys(TextRole role) {
     const toolkit::TransparentLabel* label = labelOf(role);
-    const keys::FontKeys& k = fontKeysOf(role);
-    writeSetting(keys::yanse, k.face, toolkit::toGbk(label->font().family()));
-    writeSetting(keys::yanse, k.size, std::to_string(label->font().pointSize()));
-    writeSetting(keys::yanse, k.colour, colourText(label->textColour()));
+    settings::writeFont(settings_, fontKeysOf(role),
+                        toolkit::storedFont(label->font(), label->textColour()));
 }
 
 void StageWindow::applyHeightRule(TextRole role) {
@@ -190,46 +180,37 @@ void StageWindow::applyHeightRule(TextRole role) {
 }
 
 void StageWindow::applyStoredFont(TextRole role) {
-    const keys::FontKeys& k = fontKeysOf(role);
-    const std::string colour = readSetting(keys::yanse, k.colour);
-    if (colour.empty()) {
+    // A font whose colour was never stored keeps the label's look, its face and size too.
+    const settings::StoredFont stored = settings::readFont(settings_, fontKeysOf(role));
+    if (!stored.colour) {
         return;
     }
     toolkit::TransparentLabel* label = labelOf(role);
     QFont font = label->font();
-    font.setFamilies({toolkit::fromGbk(readSetting(keys::yanse, k.face))});
-    const int size = core::readInteger(readSetting(keys::yanse, k.size));
-    // A size the font system cannot draw keeps the label's present size.
-    if (size >= toolkit::kSmallestPointSize) {
-        font.setPointSize(std::min(size, toolkit::kLargestPointSize));
-    }
+    font.setFamilies({toolkit::fromGbk(stored.face)});
+    toolkit::applyStoredSize(font, stored.pointSize);
     label->setFont(font);
-    label->setTextColour(colourFrom(core::readInteger(colour)));
+    label->setTextColour(toolkit::qtColour(*stored.colour));
 }
 
-void StageWindow::setAlignmentChecks(QAction* checked) {
-    for (QAction* action : {alignCentre_, alignLeft_, alignRight_}) {
-        action->setChecked(action == checked);
+void StageWindow::showWinnerAlignment(settings::Alignment alignment) {
+    controls_.winners->setAlignment(toolkit::qtAlignment(alignment));
+    const std::pair<QAction*, settings::Alignment> marks[] = {
+        {alignCentre_, settings::Alignment::Centre},
+        {alignLeft_, settings::Alignment::Left},
+        {alignRight_, settings::Alignment::Right}};
+    for (const auto& [action, marked] : marks) {
+        action->setChecked(marked == alignment);
     }
 }
 
+// The menu's numbers: 0 left, 2 right, anything else centred.
 void StageWindow::setWinnerAlignment(int alignment) {
-    switch (alignment) {
-    case 0:
-        controls_.winners->setAlignment(Qt::AlignLeft);
-        setAlignmentChecks(alignLeft_);
-        break;
-    case 2:
-        controls_.winners->setAlignment(Qt::AlignRight);
-        setAlignmentChecks(alignRight_);
-        break;
-    default:
-        controls_.winners->setAlignment(Qt::AlignHCenter);
-        setAlignmentChecks(alignCentre_);
-        alignment = 1;
-        break;
-    }
-    writeSetting(keys::zbt, keys::winnerAlignment, std::to_string(alignment));
+    const settings::Alignment chosen = alignment == 0   ? settings::Alignment::Left
+                                       : alignment == 2 ? settings::Alignment::Right
+                                                        : settings::Alignment::Centre;
+    showWinnerAlignment(chosen);
+    writeSetting(keys::zbt, keys::winnerAlignment, settings::encodeAlignment(chosen));
 }
 
 void StageWindow::minimizeStage() {

@@ -3,7 +3,7 @@
 #include "event/record_files.h"
 #include "platform/exclusive_file.h"
 #include "settings/file_names.h"
-#include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "stage/qt_stage.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
@@ -12,8 +12,6 @@
 #include <QTimer>
 
 namespace screen {
-
-namespace keys = settings::keys;
 
 namespace {
 
@@ -38,12 +36,7 @@ bool StageWindow::requestExit() {
         candidateFile_->close();
     }
     saveAllPositions();
-    const core::DrawOptions& o = session_.options;
-    writeSetting(keys::zbt, keys::maskEnabled,
-                 toolkit::gbkFromUtf8(o.maskEnabled ? keys::yes : keys::no));
-    writeSetting(keys::zbt, keys::maskFrom, o.maskFrom);
-    writeSetting(keys::zbt, keys::maskTo, o.maskTo);
-    writeSetting(keys::zbt, keys::maskText, o.maskText);
+    settings::writeMask(settings_, settings::maskOf(session_.options));
 
     const core::Answer answer = prompt_.ask(toolkit::gbkFromUtf8(kSaveQuestion),
                                             toolkit::gbkFromUtf8("退出软件需要保存进度吗？"),

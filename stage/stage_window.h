@@ -9,6 +9,7 @@
 #include "operator_ui/settings_panel.h"
 #include "platform/exclusive_file.h"
 #include "settings/settings_file.h"
+#include "settings/stored_values.h"
 #include "stage/list_preload.h"
 #include "stage/process_services.h"
 #include "stage/stage_controls.h"
@@ -226,7 +227,8 @@ class StageWindow : public QWidget {
     toolkit::TransparentLabel* labelOf(TextRole role) const;
     void applyHeightRule(TextRole role);
     void writeFontKeys(TextRole role);
-    void setAlignmentChecks(QAction* checked);
+    // The winners' alignment on the label and as the menu's mark.
+    void showWinnerAlignment(settings::Alignment alignment);
     // The draw's parts and the controls that issue its commands (draw_controls.cpp).
     void installDrawControls();
     // Operator commands (settings_panel_actions.cpp, main_menu.cpp, stage_exit.cpp).

@@ -1,6 +1,5 @@
 // The start-up sequence of the stage, from the instance lock to the title file.
 #include "core/candidate_list_load.h"
-#include "core/number_text.h"
 #include "event/candidate_list.h"
 #include "event/record_files.h"
 #include "event/resume.h"
@@ -10,6 +9,7 @@
 #include "settings/draw_settings.h"
 #include "settings/file_names.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "stage/checkin_controller.h"
 #include "stage/press_code_mark.h"
 #include "stage/splash_window.h"
@@ -19,6 +19,7 @@
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
 #include "toolkit/picture_button.h"
+#include "toolkit/stored_look.h"
 #include "toolkit/transparent_label.h"
 
 #include <QCoreApplication>
@@ -130,11 +131,8 @@ void StageWindow::loadSettingsIntoControls() {
                            : InterfaceMode::FullScreen);
     settings::loadDrawSettings(settings_, session_);
 
-    const std::string colour = readSetting(keys::yanse, keys::backgroundColour);
-    if (!colour.empty()) {
-        const std::int64_t value = core::readInteger(colour);
-        setBackgroundColour(
-            QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff)));
+    if (const auto colour = settings::readColour(settings_, keys::backgroundColour)) {
+        setBackgroundColour(toolkit::qtColour(*colour));
     }
     readLayoutScale();
     applyButtonHeight(session_.options.hideButtons);
@@ -143,7 +141,7 @@ void StageWindow::loadSettingsIntoControls() {
     }
 
     const bool musicOff =
-        readSetting(keys::zbt, keys::backgroundMusic) == toolkit::gbkFromUtf8(keys::no);
+        !settings::decodeFlag(readSetting(keys::zbt, keys::backgroundMusic)).value_or(true);
     musicOn_->setChecked(!musicOff);
     musicOff_->setChecked(musicOff);
 
@@ -216,16 +214,9 @@ void StageWindow::offerResume() {
 }
 
 void StageWindow::applyStoredAlignment() {
-    const std::string stored = readSetting(keys::zbt, keys::winnerAlignment);
-    if (stored == "0") {
-        controls_.winners->setAlignment(Qt::AlignLeft);
-        setAlignmentChecks(alignLeft_);
-    } else if (stored == "2") {
-        controls_.winners->setAlignment(Qt::AlignRight);
-        setAlignmentChecks(alignRight_);
-    } else if (stored == "1") {
-        controls_.winners->setAlignment(Qt::AlignHCenter);
-        setAlignmentChecks(alignCentre_);
+    if (const auto stored =
+            settings::decodeAlignment(readSetting(keys::zbt, keys::winnerAlignment))) {
+        showWinnerAlignment(*stored);
     } else {
         // Anything else centres the entries and leaves the menu's marks as they are.
         controls_.winners->setAlignment(Qt::AlignHCenter);

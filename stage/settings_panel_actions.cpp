@@ -2,8 +2,7 @@
 // header, Save with its fixed order of writes, the prize pictures, and the four check boxes
 // that act and store at once.
 #include "core/number_text.h"
-#include "platform/files.h"
-#include "settings/file_names.h"
+#include "event/stage_files.h"
 #include "settings/save_settings.h"
 #include "settings/settings_keys.h"
 #include "stage/password_window.h"
@@ -32,12 +31,6 @@ namespace {
 
 std::string flag(bool on) {
     return toolkit::gbkFromUtf8(on ? keys::yes : keys::no);
-}
-
-// Level N's picture file, relative to the run directory.
-std::string prizePicture(int level) {
-    return std::string(settings::files::prizePictureDirectory) + "/" + std::to_string(level) +
-           ".jpg";
 }
 
 // Moves the panel while the left button is held after a press on its icon, its title or an
@@ -156,7 +149,7 @@ void StageWindow::showSettingsPanel() {
     panel_.frame->show();
     panel_.frame->raise();
     panel_.save->setEnabled(true);
-    platform::makeDirectory(runFile(settings::files::prizePictureDirectory));
+    event::makePrizePictureDirectory(environment_.runDirectory.toStdString());
 }
 
 void StageWindow::hideSettingsPanel() {
@@ -196,7 +189,7 @@ void StageWindow::saveSettings() {
     session_.scrollPeriodMs = core::readInteger(session_.options.scrollSpeed);
     controls_.picture->hide();
     panel_.save->setEnabled(false);
-    platform::setHidden(settings_.path(), true);
+    settings_.hide();
     prompt_.message(toolkit::gbkFromUtf8("设置完毕！抽奖过程中，请不要再修改奖项设置！"));
 }
 
@@ -205,11 +198,11 @@ void StageWindow::choosePrizePicture(int level) {
     if (!chosen) {
         return;
     }
-    platform::copyFile(chosen->toStdString(), runFile(prizePicture(level)));
+    event::copyPrizePicture(environment_.runDirectory.toStdString(), level, chosen->toStdString());
 }
 
 void StageWindow::clearPrizePicture(int level) {
-    platform::removeFile(runFile(prizePicture(level)));
+    event::removePrizePicture(environment_.runDirectory.toStdString(), level);
 }
 
 } // namespace screen

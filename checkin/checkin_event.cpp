@@ -2,7 +2,9 @@
 
 #include "core/candidate_pool.h"
 #include "platform/crypto.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
+#include "settings/file_names.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
@@ -128,6 +130,17 @@ std::vector<std::string> listEntries(const core::CandidatePool& pool) {
         out.push_back(platform::utf8(pool.at(i)));
     }
     return out;
+}
+
+std::optional<platform::AppendFile> openCheckInRecord(const std::string& runDirectory) {
+    return platform::AppendFile::open(
+        platform::joinPath(runDirectory, settings::files::checkInRecord));
+}
+
+std::vector<RecordedCheckIn> readCheckInRecord(const std::string& runDirectory) {
+    return parseRecord(
+        platform::readFile(platform::joinPath(runDirectory, settings::files::checkInRecord))
+            .value_or(""));
 }
 
 } // namespace checkin

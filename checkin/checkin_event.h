@@ -51,6 +51,12 @@ void setChosenAddress(settings::SettingsFile& file, const std::string& address);
 // http://ADDRESS:PORT/t/TOKEN/
 std::string pagesUrl(const std::string& address, std::uint16_t port, const std::string& token);
 
+// 签到记录.txt of the run directory opened for appending, created when missing; nothing when it
+// cannot be opened.
+std::optional<platform::AppendFile> openCheckInRecord(const std::string& runDirectory);
+// The check-ins the record holds; none when it cannot be read.
+std::vector<RecordedCheckIn> readCheckInRecord(const std::string& runDirectory);
+
 // The pool's entries in UTF-8, in the list's order.
 std::vector<std::string> listEntries(const core::CandidatePool& pool);
 

@@ -37,9 +37,8 @@ DrawnPress drawFinalBatch(DrawSession& session, int columns, const FinalSeed& se
         const std::string winner(session.pool.at(index));
         batch.winners.push_back({index, winner});
 
-        press.winnersText.append(session.options.maskEnabled
-                                     ? maskForDisplay(winner, session.options)
-                                     : winner);
+        press.winnersText.append(
+            session.options.maskEnabled ? maskForDisplay(winner, session.options) : winner);
         press.winnersText.append(batchSeparator(j, batchSize, columns));
         session.results.append(winnerLine(winner, session.levelBoxText));
 
@@ -65,8 +64,7 @@ DrawnPress drawFinalBatch(DrawSession& session, int columns, const FinalSeed& se
 }
 
 void takeBack(DrawSession& session, const DrawnPress& press) {
-    for (auto place = press.removedPlaces.rbegin(); place != press.removedPlaces.rend();
-         ++place) {
+    for (auto place = press.removedPlaces.rbegin(); place != press.removedPlaces.rend(); ++place) {
         session.pool.restore(*place);
     }
     session.levels = press.levelsBefore;

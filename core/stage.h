@@ -75,7 +75,6 @@ class DrawRecords {
                                   const DrawnBatch& batch) = 0;
 };
 
-
 // MP3 playback. A missing file or no sound device plays nothing and reports nothing.
 class AudioPlayer {
   public:

@@ -1,7 +1,9 @@
 #include "csv.h"
 #include "core/candidate_pool.h"
+#include "platform/files.h"
 #include "platform/gbk.h"
 
+#include <QFile>
 #include <QStringDecoder>
 
 namespace office {
@@ -37,6 +39,12 @@ QByteArray csvBytes(const Sheet& sheet) {
         text += csvLine(row);
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+bool writeCsv(const QString& path, const Sheet& sheet) {
+    const QByteArray bytes = csvBytes(sheet);
+    return platform::writeFile(QFile::encodeName(path).toStdString(),
+                               std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 std::optional<QString> fileText(const QByteArray& bytes) {

@@ -14,6 +14,10 @@ namespace office {
 // so that a spreadsheet never runs a participant's name as a formula.
 QByteArray csvBytes(const Sheet& sheet);
 
+// Writes the sheet as csvBytes gives it, replacing the file whole; false when it cannot be
+// written.
+bool writeCsv(const QString& path, const Sheet& sheet);
+
 // The text of a CSV or text file: UTF-16 with its byte-order mark (Excel's "Unicode 文本"),
 // otherwise UTF-8 or GBK told apart by the candidate list's rule. Nothing when the bytes are
 // no text in that encoding: a control character other than tab and line ends, or a byte

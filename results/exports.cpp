@@ -1,11 +1,8 @@
 #include "exports.h"
 
-#include "settings/file_names.h"
-
 #include "core/candidate_pool.h"
-#include "event/record_files.h"
+#include "event/exports.h"
 #include "list_window.h"
-#include "platform/files.h"
 #include "toolkit/gbk_text.h"
 
 #include <QDesktopServices>
@@ -20,10 +17,7 @@ void openWithDesktop(const QString& path) {
 
 void exportResults(const std::string& runDirectory, const std::string& resultsText,
                    const OpenDocument& open) {
-    const std::string path = platform::joinPath(runDirectory, settings::files::results);
-    platform::removeFile(path);
-    platform::writeFile(path, resultsText);
-    open(QString::fromStdString(path));
+    open(QString::fromStdString(event::exportResultsText(runDirectory, resultsText)));
 }
 
 std::string nonWinnerList(const core::CandidatePool& pool) {
@@ -40,7 +34,7 @@ ListWindow* showNonWinners(QWidget* owner, const std::string& runDirectory,
     if (splash.show) {
         splash.show(QStringLiteral("正在导出，请稍后..."));
     }
-    platform::removeFile(platform::joinPath(runDirectory, settings::files::nonWinners));
+    event::removeNonWinnerList(runDirectory);
     const QString list = toolkit::fromGbk(nonWinnerList(pool));
     if (splash.close) {
         splash.close();

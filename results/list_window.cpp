@@ -1,6 +1,6 @@
 #include "list_window.h"
 
-#include "platform/files.h"
+#include "event/exports.h"
 #include "table_export.h"
 #include "toolkit/dialog_fit.h"
 #include "toolkit/gbk_text.h"
@@ -91,7 +91,7 @@ bool ListWindow::saveAs() {
     } else {
         QString content = text();
         content.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-        written = platform::writeFile(path->toStdString(), toolkit::toGbk(content));
+        written = event::saveText(path->toStdString(), toolkit::toGbk(content));
     }
     if (!written) {
         toolkit::QtPrompt(this).message(toolkit::toGbk(QStringLiteral("无法保存文件：") + *path));

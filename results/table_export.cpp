@@ -3,13 +3,10 @@
 #include "core/result_reading.h"
 #include "office/csv.h"
 #include "office/xlsx_writer.h"
-#include "platform/files.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
 
 #include <QDir>
-#include <QFile>
-#include <string_view>
 
 namespace results {
 namespace {
@@ -87,9 +84,7 @@ bool writeTable(const QString& path, const office::Sheet& sheet, TableFormat for
     if (format == TableFormat::Xlsx) {
         return office::writeXlsx(path, sheet);
     }
-    const QByteArray bytes = office::csvBytes(sheet);
-    return platform::writeFile(QFile::encodeName(path).toStdString(),
-                               std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return office::writeCsv(path, sheet);
 }
 
 bool exportResultsTable(toolkit::QtPrompt& prompt, const QString& runDirectory,

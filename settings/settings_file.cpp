@@ -108,6 +108,10 @@ void SettingsFile::encipherInPlace() {
     platform::setHidden(path_, true);
 }
 
+void SettingsFile::hide() {
+    platform::setHidden(path_, true);
+}
+
 std::string SettingsFile::unreadableCopyPath() const {
     const std::string base = path_ + ".unreadable";
     if (!platform::fileExists(base)) {

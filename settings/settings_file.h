@@ -38,6 +38,8 @@ class SettingsFile {
     bool probeAndDecipher();
     // Exit: enciphered in place and hidden.
     void encipherInPlace();
+    // Hidden again, as the settings panel's Save leaves it.
+    void hide();
 
     std::string unreadableCopyPath() const;
 

@@ -6,7 +6,6 @@
 #include "core/candidate_list_load.h"
 #include "event/candidate_list.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/network_address.h"
 #include "settings/file_names.h"
@@ -68,10 +67,8 @@ void CheckInController::reopenAfterRestart() {
 }
 
 bool CheckInController::start() {
-    const QString run = stage_.environment().runDirectory;
-    const std::string recordPath =
-        pathOf(QDir(run).filePath(QString::fromUtf8(settings::files::checkInRecord)));
-    auto file = platform::AppendFile::open(recordPath);
+    const std::string run = stage_.environment().runDirectory.toStdString();
+    auto file = checkin::openCheckInRecord(run);
     if (!file) {
         stage_.prompt().message(
             toolkit::toGbk(QStringLiteral("无法写入 签到记录.txt，签到没有开始。")),
@@ -83,7 +80,7 @@ bool CheckInController::start() {
     desk_ = std::make_unique<checkin::CheckInDesk>(
         checkin::Roster(checkin::listEntries(stage_.session().pool)), *log_,
         settings.openRegistration, [] { return platform::localTimestamp(); });
-    desk_->restore(checkin::parseRecord(platform::readFile(recordPath).value_or("")));
+    desk_->restore(checkin::readCheckInRecord(run));
 
     wall_ = new CheckInWall(&stage_);
     // The wall covers the stage: the stage's menu opens on it as well, for 结束签到.

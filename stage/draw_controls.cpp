@@ -2,10 +2,10 @@
 // (Space, a clicker's PageDown and PageUp) and the results window of F1, with the parts of the
 // draw they drive.
 #include "event/notary.h"
+#include "event/stage_files.h"
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "results/results_window.h"
-#include "settings/file_names.h"
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
 #include "stage/draw_keys.h"
@@ -124,9 +124,7 @@ void StageWindow::chooseLevel(const QString& text) {
     c.prizeName->setText(text);
     // A text that names no level keeps the picture of the level chosen before.
     if (!name.empty() && choice.pictureLevel) {
-        const std::string picture =
-            runFile(std::string(settings::files::prizePictureDirectory) + "/" +
-                    std::to_string(*choice.pictureLevel + 1) + ".jpg");
+        const std::string picture = runFile(event::prizePicture(*choice.pictureLevel + 1));
         const auto bytes = platform::readFile(picture);
         c.picture->loadFromData(bytes ? QByteArray::fromStdString(*bytes) : QByteArray());
     }

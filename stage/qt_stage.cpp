@@ -1,6 +1,6 @@
 #include "qt_stage.h"
 
-#include "platform/files.h"
+#include "event/stage_files.h"
 #include "stage/effects/fireworks_window.h"
 #include "stage/layout_rules.h"
 #include "toolkit/gbk_text.h"
@@ -225,13 +225,7 @@ void QtStage::writeFrameLog() {
     if (frameLogPath_.empty() || frameTimesUs_.empty()) {
         return;
     }
-    std::string text;
-    text.reserve(frameTimesUs_.size() * 16);
-    for (const qint64 time : frameTimesUs_) {
-        text.append(std::to_string(time));
-        text.append("\r\n");
-    }
-    platform::writeFile(frameLogPath_, text);
+    event::writeFrameLog(frameLogPath_, frameTimesUs_);
     frameTimesUs_.clear();
 }
 

@@ -1,5 +1,6 @@
 // Appearance: titles, fonts and colours of the four text roles, the background, the music
 // switch, the winners alignment and the button faces. Every change is stored at once.
+#include "event/stage_files.h"
 #include "platform/files.h"
 #include "settings/file_names.h"
 #include "settings/settings_keys.h"
@@ -68,10 +69,7 @@ void StageWindow::changeMainTitle() {
     }
     writeSetting(keys::zbt, keys::mainTitle, *text);
     // The title file is rewritten only when it is there; it is never created.
-    const std::string titleFile = environment_.titleFile.toStdString();
-    if (platform::fileExists(titleFile)) {
-        platform::writeFile(titleFile, *text);
-    }
+    event::rewriteTitleFile(environment_.titleFile.toStdString(), *text);
     controls_.mainTitle->setText(toolkit::fromGbk(*text));
 }
 
@@ -105,13 +103,12 @@ void StageWindow::chooseBackgroundPicture() {
             toolkit::gbkFromUtf8("背景图要求提示！"), core::Buttons::Ok, core::Icon::None);
         return;
     }
-    const std::string target = runFile(settings::files::background);
-    platform::copyFile(path, target);
-    setBackgroundPicture(fileBytes(target));
+    event::copyBackgroundPicture(environment_.runDirectory.toStdString(), path);
+    setBackgroundPicture(fileBytes(runFile(settings::files::background)));
 }
 
 void StageWindow::removeBackgroundPicture() {
-    platform::removeFile(runFile(settings::files::background));
+    event::removeBackgroundPicture(environment_.runDirectory.toStdString());
     setBackgroundPicture({});
 }
 
@@ -125,12 +122,12 @@ void StageWindow::chooseBackgroundColour() {
 }
 
 void StageWindow::chooseMusic() {
-    platform::makeDirectory(runFile(settings::files::soundDirectory));
+    event::makeSoundDirectory(environment_.runDirectory.toStdString());
     const auto chosen = prompt_.openFile(QStringLiteral("音乐文件(*.mp3)|*.mp3"));
     if (!chosen) {
         return;
     }
-    platform::copyFile(chosen->toStdString(), runFile(settings::files::music));
+    event::copyMusic(environment_.runDirectory.toStdString(), chosen->toStdString());
 }
 
 void StageWindow::setMusicEnabled(bool on) {

@@ -1,5 +1,6 @@
 #include "stage_window.h"
 
+#include "event/stage_files.h"
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "settings/file_names.h"
@@ -143,8 +144,7 @@ void StageWindow::hotkeyPressed(platform::Hotkey hotkey) {
 
 void StageWindow::indicatorTick() {
     for (int n = 1; n <= 8; ++n) {
-        const std::string picture = runFile(std::string(settings::files::prizePictureDirectory) +
-                                            "/" + std::to_string(n) + ".jpg");
+        const std::string picture = runFile(event::prizePicture(n));
         panel_.choose[n - 1]->setText(platform::fileExists(picture) ? QStringLiteral("《有")
                                                                     : QStringLiteral("《无"));
     }

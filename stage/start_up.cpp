@@ -3,7 +3,7 @@
 #include "event/candidate_list.h"
 #include "event/record_files.h"
 #include "event/resume.h"
-#include "platform/file_commit.h"
+#include "event/run_directory.h"
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "settings/draw_settings.h"
@@ -35,7 +35,7 @@ StartOutcome StageWindow::startUp() {
     }
     // A draw, exit or initialization that a power cut interrupted lands whole before anything
     // is read.
-    platform::finishInterruptedCommit(environment_.runDirectory.toStdString());
+    event::finishInterruptedCommit(environment_.runDirectory.toStdString());
     settings_.probeAndDecipher();
     screens_->applyStoredChoice();
     applyDefaultLayoutBeforeSettings();
@@ -99,15 +99,8 @@ StartOutcome StageWindow::startUp() {
     return StartOutcome::Ready;
 }
 
-// The file "config" is held locked for the life of the process. It is written only when it
-// is missing: rewriting it would replace the file under a running instance's lock (files are
-// written by renaming a new file over the old one) and let a second instance in.
 bool StageWindow::takeInstanceLock() {
-    const std::string path = runFile(settings::files::instanceLock);
-    if (!platform::fileExists(path)) {
-        platform::writeFile(path, "config");
-    }
-    instanceLock_ = platform::ExclusiveFile::open(path);
+    instanceLock_ = event::takeInstanceLock(environment_.runDirectory.toStdString());
     return instanceLock_.has_value();
 }
 

@@ -248,13 +248,9 @@ TEST_F(DrawCycleTest, EmptyPoolStallsUntilStop) {
 TEST_F(DrawCycleTest, TheCycleEndRunsInOrder) {
     drawOnce();
     EXPECT_LT(journalIndex("writeCycle"), journalIndex("playOnce:/run/wav/结束.mp3"));
-    const std::vector<std::string> expected = {"congrats:恭喜：一等奖",
-                                               "raise",
-                                               "focusStart",
-                                               "openFireworks",
-                                               "focusStart",
-                                               "scheduleFireworksEnd:4000",
-                                               "closeFireworks"};
+    const std::vector<std::string> expected = {
+        "congrats:恭喜：一等奖",     "raise",         "focusStart", "openFireworks", "focusStart",
+        "scheduleFireworksEnd:4000", "closeFireworks"};
     const std::size_t from = journalIndex("congrats:恭喜：一等奖");
     ASSERT_LT(from + expected.size(), journal.size() + 1);
     EXPECT_EQ(std::vector<std::string>(journal.begin() + static_cast<long>(from),

@@ -45,7 +45,7 @@ void StageScrollFrame(benchmark::State& state) {
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::microseconds(1100));
         state.ResumeTiming();
-        stage->drawCycle().frameDue();
+        stage->cycle().frameDue();
         winners->repaint();
     }
     state.counters["pool"] = static_cast<double>(stage->session().pool.count());

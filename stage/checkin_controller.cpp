@@ -42,7 +42,7 @@ CheckInController::~CheckInController() {
 bool CheckInController::eventHasDrawn() const {
     const core::DrawSession& session = stage_.session();
     return session.rolling || !session.results.empty() || !session.progressNew.empty() ||
-           !session.progressAtStart.empty() || stage_.drawRecords().progressExists();
+           !session.progressAtStart.empty() || stage_.records().progressExists();
 }
 
 void CheckInController::open() {
@@ -303,7 +303,7 @@ void CheckInController::replaceList() {
     }
     core::DrawSession& session = stage_.session();
     session.pool.clear();
-    candidateFile = event::lockAndLoadList(listPath, session.pool, stage_.drawRecords());
+    candidateFile = event::lockAndLoadList(listPath, session.pool, stage_.records());
     QString text = QStringLiteral("参与名单已换成已签到的 %1 人。").arg(session.pool.count());
     if (!done.keptAs.isEmpty()) {
         text += QStringLiteral("\n原来的名单保存为 %1。").arg(done.keptAs);

@@ -199,11 +199,11 @@ void OperatorConsole::refresh() {
     refreshLevels();
     refreshLastBatch();
     poolLeft_->setText(QString::number(session.pool.count()));
-    const std::string& listHash = stage_.drawRecords().auditLog().listHash();
+    const std::string& listHash = stage_.records().auditLog().listHash();
     fingerprint_->setText(listHash.empty()
                               ? QStringLiteral("—")
                               : QString::fromStdString(settings::fingerprintOf(listHash)));
-    const std::string pressLine = settings::latestPressLine(stage_.drawRecords().auditLog());
+    const std::string pressLine = settings::latestPressLine(stage_.records().auditLog());
     pressCode_->setText(pressLine.empty() ? QStringLiteral("—")
                                           : QString::fromStdString(pressLine));
     const StageMirror* mirror = StageMirror::of(stage_);

@@ -163,9 +163,9 @@ class StageWindow : public QWidget {
     void showResultsWindow();
     // F1: opens the results window, or closes it when it is open.
     void toggleResultsWindow();
-    core::DrawCycle& drawCycle() { return *cycle_; }
-    QtStage& drawStage() { return *stage_; }
-    settings::RecordFiles& drawRecords() { return *records_; }
+    core::DrawCycle& cycle() { return *cycle_; }
+    QtStage& stageView() { return *stage_; }
+    settings::RecordFiles& records() { return *records_; }
     // The records as the draw writes them, with the last cycle's batch.
     const WatchedRecords& watchedRecords() const { return *watchedRecords_; }
     // The global hotkeys; null before the start-up registers them.

@@ -191,7 +191,7 @@ class DrawControlsTest : public QObject {
         QApplication::sendEvent(receiver, &press);
         QApplication::sendEvent(receiver, &release);
 
-        QCOMPARE(stage->drawCycle().state(),
+        QCOMPARE(stage->cycle().state(),
                  starts ? core::CycleState::Rolling : core::CycleState::Idle);
         QCOMPARE(stage->session().rolling, starts);
         QCOMPARE(c.stop->isVisible(), starts);
@@ -251,7 +251,7 @@ class DrawControlsTest : public QObject {
         };
         press(receiver);
         QCOMPARE(stage->session().rolling, !panelShown);
-        QCOMPARE(stage->drawCycle().state(),
+        QCOMPARE(stage->cycle().state(),
                  panelShown ? core::CycleState::Idle : core::CycleState::Rolling);
         QVERIFY(QtPrompt::shownMessages().isEmpty());
         if (!panelShown) {

@@ -495,7 +495,7 @@ class MainMenuTest : public QObject {
         QtPrompt::queueAnswer(core::Answer::Ok);
         command(*stage, "公证模式…")->trigger();
         QCOMPARE(run.setting("gongzheng", "公证承诺"), commitment);
-        const settings::AuditLog& log = stage->drawRecords().auditLog();
+        const settings::AuditLog& log = stage->records().auditLog();
         QCOMPARE(QString::fromStdString(log.commitment()), commitment);
 
         stage->chooseLevel(QStringLiteral("一等奖"));

@@ -357,7 +357,7 @@ class SettingsPanelTest : public QObject {
         QCOMPARE(run.setting("zbt", "屏蔽字符"), QStringLiteral("××"));
         QVERIFY(o.maskEnabled);
 
-        stage->drawStage().openFireworks();
+        stage->stageView().openFireworks();
         QVERIFY(stage->fireworks().isOpen());
         auto* effects = find<QCheckBox>(*stage, "选择框_禁用特效");
         effects->click();

@@ -57,8 +57,8 @@ class StageBoundsTest : public QObject {
         const screen::StageControls& c = stage->controls();
 
         stage->startCommand();
-        QCOMPARE(stage->drawCycle().state(), core::CycleState::Rolling);
-        QVERIFY(QTest::qWaitFor([&] { return stage->drawCycle().framesShown() >= 2; }, 30000));
+        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
+        QVERIFY(QTest::qWaitFor([&] { return stage->cycle().framesShown() >= 2; }, 30000));
         QCOMPARE(lineCount(c.winners->text()), entries);
         QCOMPARE(c.winners->height(), winnersLine(*c.winners) * entries);
 

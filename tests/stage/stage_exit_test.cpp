@@ -34,7 +34,7 @@ void drawOneWinner(screen::StageWindow& stage) {
     session.results += gbk("李四  ------  一等奖\r\n");
     session.progressNew += gbk("李四\r\n");
     session.levels[1].drawnCount += 1;
-    stage.drawRecords().writeResults(session.results);
+    stage.records().writeResults(session.results);
 }
 
 // The settings file's text when it is enciphered; empty when it is not.

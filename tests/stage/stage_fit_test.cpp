@@ -127,8 +127,8 @@ class StageFitTest : public QObject {
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
         const QFont own = winners.font();
 
-        stage->drawStage().fitWinnersHeight(entries);
-        stage->drawStage().setWinnersText(batchText(staff(entries), columns));
+        stage->stageView().fitWinnersHeight(entries);
+        stage->stageView().setWinnersText(batchText(staff(entries), columns));
         const QFont shown = winners.shownFont();
         QCOMPARE(winners.font(), own);
         QVERIFY(shown.pointSizeF() <= own.pointSizeF());
@@ -151,8 +151,8 @@ class StageFitTest : public QObject {
         auto stage = startOn(run, QSize(1024, 768));
         QVERIFY(stage);
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
-        stage->drawStage().fitWinnersHeight(1);
-        stage->drawStage().setWinnersText(toolkit::toGbk(QString(60, QChar(0x5f20))));
+        stage->stageView().fitWinnersHeight(1);
+        stage->stageView().setWinnersText(toolkit::toGbk(QString(60, QChar(0x5f20))));
         QVERIFY(winners.shownFont().pointSizeF() < 28);
         QVERIFY(fitsRoom(winners, winners.textRect().size()));
     }
@@ -165,7 +165,7 @@ class StageFitTest : public QObject {
         auto stage = startOn(run, QSize(1024, 768));
         QVERIFY(stage);
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
-        screen::QtStage& draw = stage->drawStage();
+        screen::QtStage& draw = stage->stageView();
         draw.fitWinnersHeight(10);
         draw.setWinnersText(batchText(staff(10), 5));
         const double reduced = winners.shownFont().pointSizeF();
@@ -194,7 +194,7 @@ class StageFitTest : public QObject {
         stage->session().scrollPeriodMs = 5;
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
         stage->startCommand();
-        QTRY_VERIFY(stage->drawCycle().framesShown() >= 3);
+        QTRY_VERIFY(stage->cycle().framesShown() >= 3);
         stage->stopCommand();
         QVERIFY(draw_test::waitUntilSettled(*stage));
         const toolkit::TransparentLabel& winners = *stage->controls().winners;

@@ -248,7 +248,7 @@ class StageScreensTest : public QObject {
         QScreen* projector = screenNamed("PROJECTOR");
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
         stage->startCommand();
-        QCOMPARE(stage->drawCycle().state(), core::CycleState::Rolling);
+        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
 
         emit qApp->screenRemoved(projector);
         expectStageOn(*stage, kLaptop);
@@ -256,17 +256,17 @@ class StageScreensTest : public QObject {
                  (QStringList{"屏幕 LAPTOP（1366×768）", "按屏幕排版"}));
         QVERIFY(!entry(*stage, "操作台")->isVisible());
         QCOMPARE(run.setting("weizhi", "舞台屏幕"), QStringLiteral("PROJECTOR"));
-        long frames = stage->drawCycle().framesShown();
-        QTRY_VERIFY(stage->drawCycle().framesShown() > frames + 3);
+        long frames = stage->cycle().framesShown();
+        QTRY_VERIFY(stage->cycle().framesShown() > frames + 3);
         QVERIFY(stage->session().rolling);
         QVERIFY(stage->controls().stop->isVisible());
 
         emit qApp->screenAdded(projector);
         expectStageOn(*stage, kProjector);
         QVERIFY(entry(*stage, "屏幕_PROJECTOR")->isChecked());
-        frames = stage->drawCycle().framesShown();
-        QTRY_VERIFY(stage->drawCycle().framesShown() > frames + 3);
-        QCOMPARE(stage->drawCycle().state(), core::CycleState::Rolling);
+        frames = stage->cycle().framesShown();
+        QTRY_VERIFY(stage->cycle().framesShown() > frames + 3);
+        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
 
         stage->stopCommand();
         QVERIFY(draw_test::waitUntilSettled(*stage));
@@ -407,14 +407,14 @@ class StageScreensTest : public QObject {
         QCOMPARE(stage->controls().levelBox->currentText(), QStringLiteral("一等奖"));
         QCOMPARE(toolkit::fromGbk(stage->session().levelBoxText), QStringLiteral("一等奖"));
         QTest::mouseClick(start, Qt::LeftButton);
-        QCOMPARE(stage->drawCycle().state(), core::CycleState::Rolling);
+        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
         QVERIFY(!start->isEnabled());
         QVERIFY(stop->isEnabled());
         QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY(draw_test::waitUntilSettled(*stage));
         // A clicker's PageDown in the console's box: the next press, the level unchanged.
         QTest::keyClick(box, Qt::Key_PageDown);
-        QCOMPARE(stage->drawCycle().state(), core::CycleState::Rolling);
+        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
         QTest::keyClick(box, Qt::Key_PageDown);
         QVERIFY(draw_test::waitUntilSettled(*stage));
         QCOMPARE(box->currentText(), QStringLiteral("一等奖"));
@@ -435,7 +435,7 @@ class StageScreensTest : public QObject {
         QCOMPARE(batch->item(0)->text(),
                  progress[1].left(3) + QStringLiteral("****") + progress[1].mid(7));
         // The latest press's code, as the stage's corner shows it.
-        const settings::AuditLog& log = stage->drawRecords().auditLog();
+        const settings::AuditLog& log = stage->records().auditLog();
         QCOMPARE(pressCode->text(), QString::fromStdString(settings::latestPressLine(log)));
         QVERIFY(pressCode->text().startsWith(QStringLiteral("第 2 批 · 校验码 ")));
         const auto* mark = stage->findChild<QWidget*>(QStringLiteral("标签_校验码"));

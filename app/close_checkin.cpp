@@ -9,11 +9,10 @@
 #include "checkin/checkin_desk.h"
 #include "checkin/checkin_event.h"
 #include "checkin/list_replacement.h"
-#include "core/candidate_list_load.h"
 #include "event/candidate_list.h"
 #include "event/record_files.h"
+#include "event/run_directory.h"
 #include "platform/exclusive_file.h"
-#include "platform/file_commit.h"
 #include "platform/files.h"
 #include "settings/settings_cipher.h"
 #include "settings/settings_file.h"
@@ -44,14 +43,12 @@ int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
     if (records.progressExists() || (results && !results->empty())) {
         return refuse("本次活动已经开始抽奖，不能再更换名单。");
     }
-    const auto bytes = list->readAll();
-    if (!bytes) {
+    const std::optional<core::LoadedList> loaded = event::loadLockedList(*list);
+    if (!loaded) {
         return refuse("无法读取 " + std::string(listName) + "，名单没有更换。");
     }
-    checkin::Roster roster(checkin::listEntries(core::loadCandidateList(*bytes).pool));
-    const auto record =
-        platform::readFile(platform::joinPath(run, std::string(settings::files::checkInRecord)));
-    checkin::restoreCheckIns(roster, checkin::parseRecord(record.value_or("")),
+    checkin::Roster roster(checkin::listEntries(loaded->pool));
+    checkin::restoreCheckIns(roster, checkin::readCheckInRecord(run),
                              checkin::checkInSettings(file).openRegistration);
 
     const checkin::ListReplacement done = checkin::replaceListWithCheckedIn(
@@ -73,7 +70,7 @@ int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
 } // namespace
 
 int closeCheckIn(const std::string& run) {
-    platform::finishInterruptedCommit(run);
+    event::finishInterruptedCommit(run);
     settings::SettingsFile file(platform::joinPath(run, settings::files::settingsFile));
     const bool plain = !file.readValue(settings::keys::zbt, settings::keys::interfaceMode).empty();
     if (!plain) {

@@ -12,7 +12,6 @@
 // say the seed was given by hand); a notarised event needs the notary's code of the press.
 #include "app/import_command.h"
 #include "close_checkin.h"
-#include "core/candidate_list_load.h"
 #include "core/draw_cycle.h"
 #include "core/headless_stage.h"
 #include "event/audit_check.h"
@@ -21,9 +20,9 @@
 #include "event/notary.h"
 #include "event/record_files.h"
 #include "event/resume.h"
+#include "event/run_directory.h"
 #include "platform/crypto.h"
 #include "platform/exclusive_file.h"
-#include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "settings/draw_settings.h"
@@ -144,7 +143,7 @@ bool decipherable(const std::string& path) {
 
 int draw(const Arguments& args) {
     namespace keys = settings::keys;
-    platform::finishInterruptedCommit(args.runDirectory);
+    event::finishInterruptedCommit(args.runDirectory);
     const std::string settingsPath =
         platform::joinPath(args.runDirectory, settings::files::settingsFile);
     settings::SettingsFile file(settingsPath);

@@ -23,8 +23,9 @@
 
 namespace {
 
-bool savePicture(const QImage& image, const QString& path) {
-    return image.save(path, "JPEG", 90);
+// Saves a picture under its name in the run directory.
+bool savePicture(const QImage& image, const std::string& runPath, std::string_view name) {
+    return image.save(QString::fromStdString(platform::joinPath(runPath, name)), "JPEG", 90);
 }
 
 // A dark red stage: a warm spotlight in the upper middle, a deep red edge, and a faint gold
@@ -135,13 +136,16 @@ int main(int argc, char** argv) {
     }
     const QString run = QString::fromLocal8Bit(argv[argc - 1]);
     const std::string runPath = run.toStdString();
+    namespace files = settings::files;
     bool ok = platform::makeDirectory(runPath) &&
-              platform::makeDirectory(platform::joinPath(runPath, "wav"));
-    ok = ok && savePicture(screen::buttonFace(QStringLiteral("开始")), run + "/wav/kaishi.jpg");
-    ok = ok && savePicture(screen::buttonFace(QStringLiteral("停止")), run + "/wav/tingzhi.jpg");
-    ok = ok && savePicture(screen::buttonFace(QStringLiteral("START")), run + "/wav/start.jpg");
-    ok = ok && savePicture(screen::buttonFace(QStringLiteral("STOP")), run + "/wav/stop.jpg");
-    ok = ok && savePicture(stageBackground(), run + QStringLiteral("/底图.jpg"));
+              platform::makeDirectory(platform::joinPath(runPath, files::soundDirectory));
+    ok =
+        ok && savePicture(screen::buttonFace(QStringLiteral("开始")), runPath, files::startChinese);
+    ok = ok && savePicture(screen::buttonFace(QStringLiteral("停止")), runPath, files::stopChinese);
+    ok = ok &&
+         savePicture(screen::buttonFace(QStringLiteral("START")), runPath, files::startEnglish);
+    ok = ok && savePicture(screen::buttonFace(QStringLiteral("STOP")), runPath, files::stopEnglish);
+    ok = ok && savePicture(stageBackground(), runPath, files::background);
     ok = ok && platform::writeFile(platform::joinPath(runPath, settings::files::candidateList),
                                    demoCandidateList());
     ok = ok &&

@@ -61,11 +61,16 @@ code_on_wall() {
     [ -n "$url" ]
 }
 wait_for 20 code_on_wall || fail "no QR code on the wall"
+cp "$SHOT" "$root/wall-empty.png"
 first=$(iconv -f GB18030 -t UTF-8 "$event/抽奖号码库.txt" | tr -d '\r' | head -n 1)
 /usr/bin/python3 tests/e2e/checkin_phone.py "$url" "$root/phone" "$first" "签到成功" "$first"
 cp "$root/phone-1.png" "$E2E_SHOTS/checkin-phone.png"
-settle
-shot checkin-wall
+# The wall counts the check-in at its next refresh.
+wall_counted() {
+    shot checkin-wall
+    [ "$(pixels_differing 20 "" "$SHOT" "$root/wall-empty.png")" -gt 0 ]
+}
+wait_for 10 wall_counted || fail "the wall does not count the check-in"
 menu_choose 1000 500 "${MENU_CHECKIN_CLOSE[@]}"
 question=$(wait_window "签到")
 press_in "$question" n
@@ -74,7 +79,8 @@ window_gone "签到"
 windows=$(visible_windows | wc -l)
 pointer_to 1000 500
 xdotool click 3
-while [ "$(visible_windows | wc -l)" -le "$windows" ]; do sleep 0.1; done
+menu_open() { [ "$(visible_windows | wc -l)" -gt "$windows" ]; }
+wait_for 10 menu_open || fail "no popup menu"
 settle
 shot menu
 xdotool key Escape

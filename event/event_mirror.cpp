@@ -1,13 +1,13 @@
 #include "event_mirror.h"
 
-#include "settings/file_names.h"
-
 #include "audit_log.h"
+#include "event/stage_files.h"
 #include "platform/crypto.h"
 #include "platform/file_commit.h"
 #include "platform/files.h"
 #include "platform/folder_snapshot.h"
 #include "record_files.h"
+#include "settings/file_names.h"
 #include "settings/settings_file.h"
 
 #include <algorithm>
@@ -21,10 +21,10 @@ namespace settings {
 namespace {
 
 constexpr std::string_view kManifestHeader = "quorvane-mirror 1";
-constexpr std::string_view kPrizePictures = "奖品图片";
 // The button pictures, the music and the fireworks pictures: the spare computer's stage looks
 // and sounds as this one's.
-constexpr std::string_view kStageFiles = "wav";
+constexpr std::string_view kStageFiles = settings::files::soundDirectory;
+constexpr std::string_view kPrizePictures = settings::files::prizePictureDirectory;
 // A folder that hangs (a network share gone) does not keep the program from ending.
 constexpr auto kLastUpdateWait = std::chrono::seconds(15);
 
@@ -47,7 +47,7 @@ constexpr std::array<std::string_view, 6> kEventFiles = {
 Snapshot takeSnapshot(const std::string& runDirectory, std::string mirror) {
     std::vector<std::string> names(kEventFiles.begin(), kEventFiles.end());
     for (int level = 1; level <= 8; ++level) {
-        names.push_back(std::string(kPrizePictures) + "/" + std::to_string(level) + ".jpg");
+        names.push_back(event::prizePicture(level));
     }
     for (const std::string_view directory : {kHistoryDirectory, kStageFiles}) {
         for (const std::string& name :

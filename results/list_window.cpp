@@ -1,6 +1,7 @@
 #include "list_window.h"
 
 #include "event/exports.h"
+#include "settings/file_names.h"
 #include "table_export.h"
 #include "toolkit/dialog_fit.h"
 #include "toolkit/gbk_text.h"
@@ -22,7 +23,9 @@ const QString kCaptionTail = QStringLiteral(" - 未中奖名单");
 std::optional<QString> ListWindow::chooseSavePathByDialog(QWidget* parent) {
     // Suggested outside the run directory: 未中奖名单.txt there is deleted at every showing.
     const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                              QStringLiteral("/未中奖名单.txt");
+                              QLatin1Char('/') +
+                              QString::fromUtf8(settings::files::nonWinners.data(),
+                                                qsizetype(settings::files::nonWinners.size()));
     const QString text = QStringLiteral("文本文档 (*.txt)");
     const QString excel = QStringLiteral("Excel 工作簿 (*.xlsx)");
     const QString csv = QStringLiteral("CSV 逗号分隔 (*.csv)");

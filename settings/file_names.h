@@ -21,5 +21,8 @@ inline constexpr std::string_view stopEnglish = "wav/stop.jpg";
 inline constexpr std::string_view startChinese = "wav/kaishi.jpg";
 inline constexpr std::string_view stopChinese = "wav/tingzhi.jpg";
 inline constexpr std::string_view prizePictureDirectory = "奖品图片";
+inline constexpr std::string_view frameLog = "帧日志.txt";
+// The title file is looked for in the working directory, not the run directory.
+inline constexpr std::string_view titleFile = "cjini.txt";
 
 } // namespace settings::files

@@ -70,9 +70,10 @@ bool CheckInController::start() {
     const std::string run = stage_.environment().runDirectory.toStdString();
     auto file = checkin::openCheckInRecord(run);
     if (!file) {
-        stage_.prompt().message(
-            toolkit::toGbk(QStringLiteral("无法写入 签到记录.txt，签到没有开始。")),
-            toolkit::toGbk(kTitle));
+        stage_.prompt().message(toolkit::gbkFromUtf8("无法写入 " +
+                                                     std::string(settings::files::checkInRecord) +
+                                                     "，签到没有开始。"),
+                                toolkit::toGbk(kTitle));
         return false;
     }
     const checkin::CheckInSettings settings = checkin::checkInSettings(stage_.settingsFile());
@@ -87,9 +88,7 @@ bool CheckInController::start() {
     wall_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wall_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { stage_.popupMainMenu(wall_->mapToGlobal(at)); });
-    const QString url = startServer(desk_.get());
-    wall_->setAddress(url, server_ ? QStringLiteral("电脑没有连上网络，手机暂时无法签到")
-                                   : QStringLiteral("手机签到暂不可用，请到签到台签到"));
+    startPages();
     wall_->show();
     wall_->raise();
     shownVersion_ = ~std::uint64_t{0};
@@ -98,6 +97,14 @@ bool CheckInController::start() {
     ticker_.start();
     emit changed();
     return true;
+}
+
+void CheckInController::startPages() {
+    const QString url = startServer(desk_.get());
+    if (wall_) {
+        wall_->setAddress(url, server_ ? QStringLiteral("电脑没有连上网络，手机暂时无法签到")
+                                       : QStringLiteral("手机签到暂不可用，请到签到台签到"));
+    }
 }
 
 QString CheckInController::startServer(checkin::CheckInDesk* desk) {
@@ -177,16 +184,9 @@ void CheckInController::chooseAddress() {
         return;
     }
     checkin::setChosenAddress(stage_.settingsFile(), *address);
-    if (isOpen()) {
+    if (isOpen() || winnersPage_) {
         server_.reset();
-        const QString url = startServer(desk_.get());
-        if (wall_) {
-            wall_->setAddress(url, server_ ? QStringLiteral("电脑没有连上网络，手机暂时无法签到")
-                                           : QStringLiteral("手机签到暂不可用，请到签到台签到"));
-        }
-    } else if (winnersPage_) {
-        server_.reset();
-        startServer(nullptr);
+        startPages();
     }
     emit changed();
 }

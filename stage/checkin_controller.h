@@ -55,6 +55,8 @@ class CheckInController : public QObject {
     // The pages' server for the desk (none: the winners page alone), and the console's line
     // about it. Returns the pages' address, empty when no phone can reach them.
     QString startServer(checkin::CheckInDesk* desk);
+    // The pages for the wall, or the winners page alone, and the wall's code of their address.
+    void startPages();
     void stop();
     void refresh();
     void publishWinners();

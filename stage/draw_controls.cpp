@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "results/results_window.h"
+#include "settings/file_names.h"
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
 #include "stage/draw_keys.h"
@@ -30,7 +31,6 @@ namespace keys = settings::keys;
 namespace {
 
 // The times of the scroll frames, when the settings ask for them.
-constexpr std::string_view kFrameLogFile = "帧日志.txt";
 
 // The notary's code for a press, asked once the operator's part is fixed; nothing on Cancel.
 std::optional<std::string> askNotaryCode(toolkit::QtPrompt& prompt, std::uint64_t press,
@@ -98,7 +98,7 @@ void StageWindow::installDrawControls() {
 void StageWindow::startCommand() {
     const bool logFrames =
         settings::decodeFlag(readSetting(keys::zbt, keys::frameLog)).value_or(false);
-    stage_->setFrameLog(logFrames ? runFile(kFrameLogFile) : std::string());
+    stage_->setFrameLog(logFrames ? runFile(settings::files::frameLog) : std::string());
     cycle_->start();
 }
 

@@ -1,7 +1,5 @@
 #include "layout_rules.h"
 
-#include "settings/stored_values.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -69,10 +67,6 @@ int scaleInThousandths(double factor) {
 
 double scaleFromThousandths(std::int64_t thousandths) {
     return thousandths > 0 ? double(thousandths) / 1000 : 0;
-}
-
-std::int64_t colourValue(int red, int green, int blue) {
-    return settings::colourNumber({red, green, blue});
 }
 
 } // namespace screen

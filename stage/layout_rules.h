@@ -40,7 +40,4 @@ int scaledPointSize(int design, double factor);
 int scaleInThousandths(double factor);
 double scaleFromThousandths(std::int64_t thousandths);
 
-// Colours as the settings store them: red + 256 × green + 65536 × blue.
-std::int64_t colourValue(int red, int green, int blue);
-
 } // namespace screen

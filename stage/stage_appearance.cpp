@@ -177,17 +177,20 @@ void StageWindow::applyHeightRule(TextRole role) {
 }
 
 void StageWindow::applyStoredFont(TextRole role) {
-    // A font whose colour was never stored keeps the label's look, its face and size too.
-    const settings::StoredFont stored = settings::readFont(settings_, fontKeysOf(role));
-    if (!stored.colour) {
+    // A font whose colour was never stored keeps the label's look, its face and size too; the
+    // colour is asked first, so that a fresh start reads no more of the settings file.
+    const settings::keys::FontKeys& keys = fontKeysOf(role);
+    const std::optional<settings::Rgb> colour = settings::readColour(settings_, keys.colour);
+    if (!colour) {
         return;
     }
+    const settings::StoredFont stored = settings::readFont(settings_, keys);
     toolkit::TransparentLabel* label = labelOf(role);
     QFont font = label->font();
     font.setFamilies({toolkit::fromGbk(stored.face)});
     toolkit::applyStoredSize(font, stored.pointSize);
     label->setFont(font);
-    label->setTextColour(toolkit::qtColour(*stored.colour));
+    label->setTextColour(toolkit::qtColour(*colour));
 }
 
 void StageWindow::showWinnerAlignment(settings::Alignment alignment) {

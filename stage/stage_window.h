@@ -8,6 +8,7 @@
 #include "event/record_files.h"
 #include "operator_ui/settings_panel.h"
 #include "platform/exclusive_file.h"
+#include "settings/file_names.h"
 #include "settings/settings_file.h"
 #include "settings/stored_values.h"
 #include "stage/list_preload.h"
@@ -56,10 +57,11 @@ class WatchedRecords;
 // Where the stage finds its files and how big the screen is; the program passes the real
 // ones, tests their own.
 struct StageEnvironment {
-    QString runDirectory;                             // where the event's files live
-    QSize screenSize;                                 // the primary screen's full size
-    QPoint screenOrigin;                              // that screen's top-left on the desktop
-    QString titleFile = QStringLiteral("cjini.txt");  // named without a directory: the cwd
+    QString runDirectory; // where the event's files live
+    QSize screenSize;     // the primary screen's full size
+    QPoint screenOrigin;  // that screen's top-left on the desktop
+    QString titleFile = QString::fromUtf8(settings::files::titleFile.data(),
+                                          qsizetype(settings::files::titleFile.size()));
     LocalClock localTime = systemLocalTime;           // names the dated results copy at exit
     StartProgram startProgram = startDetachedProgram; // the restart after initialization
     EndProgram endProgram = endEventLoop;             // the orderly end of the program

@@ -1,5 +1,6 @@
 // Screen layout: the default layout, the interface modes, saved positions and their scaling,
 // and the Ctrl-drags of the movable elements.
+#include "settings/stored_values.h"
 #include "stage/layout_rules.h"
 #include "stage_fixture.h"
 #include "toolkit/picture_box.h"
@@ -74,7 +75,7 @@ class LayoutTest : public QObject {
         QCOMPARE(screen::titleHeight(25), 45);
         QCOMPARE(screen::titleHeight(33), 59);
         QCOMPARE(screen::winnersHeight(20, 3), 120);
-        QCOMPARE(screen::colourValue(1, 2, 3), qint64(1 + 2 * 256 + 3 * 65536));
+        QCOMPARE(settings::colourNumber({1, 2, 3}), qint64(1 + 2 * 256 + 3 * 65536));
     }
 
     void firstStartGivesTheDefaultLayout() {

@@ -86,13 +86,9 @@ level_number() {
 # Waits until a file has exactly N lines (CR LF ends).
 wait_lines() {
     local file=$1 count=$2 timeout=${3:-20}
-    for _ in $(seq $((timeout * 10))); do
-        if [ -f "$file" ] && [ "$(tr -cd '\n' <"$file" | wc -c)" = "$count" ]; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "$file does not reach $count lines (has $(tr -cd '\n' <"$file" 2>/dev/null | wc -c))"
+    has_lines() { [ -f "$file" ] && [ "$(tr -cd '\n' <"$file" | wc -c)" = "$count" ]; }
+    wait_for "$timeout" has_lines ||
+        fail "$file does not reach $count lines (has $(tr -cd '\n' <"$file" 2>/dev/null | wc -c))"
 }
 
 # Twenty participants A01 … A20, one per line, GBK with CR LF.

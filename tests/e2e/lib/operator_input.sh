@@ -57,7 +57,7 @@ paste_text() {
 # waits until the stage shows the picture of that level (at least half of the picture box in
 # the level's own colour, wherever it stands): the level is chosen.
 choose_level() {
-    local name=$1 level colour plain total deadline
+    local name=$1 level colour plain
     level=$(level_number "$name")
     colour=${PRIZE_COLOURS[level - 1]}
     pointer_to 220 693
@@ -66,19 +66,16 @@ choose_level() {
     printf %s "$name" | xclip -selection clipboard -i
     xdotool key ctrl+v
     plain=$(mktemp --suffix=.png)
-    deadline=$((SECONDS + 20))
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    level_picture_shown() {
         shot level-chosen
         [ -s "$plain" ] || convert "$SHOT" -fill "$colour" -colorize 100 "$plain"
-        total=$(pixel_count "$SHOT")
-        if [ $((total - $(pixels_differing 8 "" "$SHOT" "$plain"))) -ge 30000 ]; then
-            rm "$plain"
-            return 0
-        fi
-        sleep 0.2
-    done
+        [ $(($(pixel_count "$SHOT") - $(pixels_differing 8 "" "$SHOT" "$plain"))) -ge 30000 ]
+    }
+    if ! wait_for 20 level_picture_shown; then
+        rm "$plain"
+        fail "choosing '$name' does not show the picture of its level"
+    fi
     rm "$plain"
-    fail "choosing '$name' does not show the picture of its level"
 }
 
 # Clicks the Start (or, while rolling, the Stop) button at its default place.
@@ -107,14 +104,9 @@ menu_choose() {
     before=$(visible_windows | wc -l)
     pointer_to "$x" "$y"
     xdotool click 3
-    for _ in $(seq 100); do
-        if [ "$(visible_windows | wc -l)" -gt "$before" ]; then
-            xdotool key --delay 50 "$@"
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "no popup menu after a right press at $x,$y"
+    menu_shown() { [ "$(visible_windows | wc -l)" -gt "$before" ]; }
+    wait_for 10 menu_shown || fail "no popup menu after a right press at $x,$y"
+    xdotool key --delay 50 "$@"
 }
 
 # Answers the file dialog titled TITLE with PATH (ASCII, as xdotool types it reliably).

@@ -43,16 +43,14 @@ start_app() {
 
 # Waits for a visible window with exactly this title; prints its id.
 wait_window() {
-    local title=$1 timeout=${2:-20} id
-    for _ in $(seq $((timeout * 10))); do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "no window titled '$title' within ${timeout}s"
+    local title=$1 timeout=${2:-20}
+    WINDOW_ID=
+    window_shown() {
+        WINDOW_ID=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$WINDOW_ID" ]
+    }
+    wait_for "$timeout" window_shown || fail "no window titled '$title' within ${timeout}s"
+    echo "$WINDOW_ID"
 }
 
 # Runs the command until it succeeds, for at most TIMEOUT seconds; false when it never did. For
@@ -71,25 +69,17 @@ wait_for() {
 # True when no visible window with this title exists (after a short grace period).
 window_gone() {
     local title=$1
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
+    no_such_window() { ! xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1; }
+    wait_for 5 no_such_window
 }
 
 # Waits for the process (a child of this shell) to end; its exit code goes to EXIT_CODE.
 wait_exit() {
     local pid=$1 timeout=${2:-20}
-    for _ in $(seq $((timeout * 10))); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            EXIT_CODE=0
-            wait "$pid" || EXIT_CODE=$?
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "process $pid still running after ${timeout}s"
+    process_ended() { ! kill -0 "$pid" 2>/dev/null; }
+    wait_for "$timeout" process_ended || fail "process $pid still running after ${timeout}s"
+    EXIT_CODE=0
+    wait "$pid" || EXIT_CODE=$?
 }
 
 # The ids of every visible window, one a line.

@@ -22,33 +22,28 @@ SKY_BANDS=(1366x185+0+0 1366x150+0+490)
 # tingzhi.jpg, the Stop button: a cycle rolls). A face differs from itself on screen in about
 # 300 pixels (the rounded corners), from the other face in about 1600.
 wait_button() {
-    local face=$APP_DIR/wav/$1 timeout=${2:-20} deadline place count
-    deadline=$((SECONDS + timeout))
+    local face=$APP_DIR/wav/$1 timeout=${2:-20} place count
     place=$(mktemp --suffix=.png)
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    face_shown() {
         shot button
         convert "$SHOT" -crop 199x70+583+190 +repage "$place"
         count=$(pixels_differing 10 "" "$place" "$face")
-        if [ "$count" -lt 800 ]; then
-            rm "$place"
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the button face $1 does not show within ${timeout}s ($count pixels differ)"
+        [ "$count" -lt 800 ]
+    }
+    wait_for "$timeout" face_shown ||
+        fail "the button face $1 does not show within ${timeout}s ($count pixels differ)"
+    rm "$place"
 }
 
 # Waits until a region of the screen differs from a reference screenshot in at least one pixel
 # (e.g. the progress label after a cycle: its count goes up).
 wait_change() {
-    local region=$1 reference=$2 timeout=${3:-20} deadline
-    deadline=$((SECONDS + timeout))
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    local region=$1 reference=$2 timeout=${3:-20}
+    region_changed() {
         shot change
-        [ "$(pixels_differing 20 "$region" "$SHOT" "$reference")" -gt 0 ] && return 0
-        sleep 0.1
-    done
-    fail "$region does not change within ${timeout}s"
+        [ "$(pixels_differing 20 "$region" "$SHOT" "$reference")" -gt 0 ]
+    }
+    wait_for "$timeout" region_changed || fail "$region does not change within ${timeout}s"
 }
 
 # The progress label beside the level box on the 1366 × 768 stage.
@@ -111,13 +106,12 @@ expect_stage() {
 
 # Takes screenshots until one shows the stage (a window is mapped before it is painted).
 shot_stage() {
-    local name=$1 deadline=$((SECONDS + ${2:-20}))
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    local name=$1
+    stage_shown() {
         shot "$name"
-        [ "$(grey_spread "$SHOT")" -ge 50 ] && [ "$(stage_share "$SHOT")" -ge 80 ] && return 0
-        sleep 0.2
-    done
-    expect_stage "$SHOT"
+        [ "$(grey_spread "$SHOT")" -ge 50 ] && [ "$(stage_share "$SHOT")" -ge 80 ]
+    }
+    wait_for "${2:-20}" stage_shown || expect_stage "$SHOT"
 }
 
 # Fails unless a region of a screenshot holds text that a reference screenshot of the same
@@ -132,13 +126,12 @@ expect_text() {
 # Takes screenshots until a region holds text that the reference does not (e.g. entries
 # scrolling in the winners band).
 shot_text() {
-    local name=$1 reference=$2 region=$3 min=$4 deadline=$((SECONDS + ${5:-20}))
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    local name=$1 reference=$2 region=$3 min=$4
+    text_shown() {
         shot "$name"
-        [ "$(pixels_differing 20 "$region" "$SHOT" "$reference")" -ge "$min" ] && return 0
-        sleep 0.2
-    done
-    expect_text "$SHOT" "$reference" "$region" "$min"
+        [ "$(pixels_differing 20 "$region" "$SHOT" "$reference")" -ge "$min" ]
+    }
+    wait_for "${5:-20}" text_shown || expect_text "$SHOT" "$reference" "$region" "$min"
 }
 
 # The pixels of the sky bands in which a screenshot differs from a reference taken before
@@ -153,35 +146,32 @@ sky_change() {
 
 # Takes screenshots until fireworks show in the sky bands (at least 20 pixels changed).
 shot_fireworks() {
-    local name=$1 reference=$2 timeout=${3:-10} deadline
-    deadline=$((SECONDS + timeout))
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    local name=$1 reference=$2 timeout=${3:-10}
+    fireworks_shown() {
         shot "$name"
-        [ "$(sky_change "$SHOT" "$reference")" -ge 20 ] && return 0
-        sleep 0.1
-    done
-    fail "no fireworks over the stage within ${timeout}s"
+        [ "$(sky_change "$SHOT" "$reference")" -ge 20 ]
+    }
+    wait_for "$timeout" fireworks_shown || fail "no fireworks over the stage within ${timeout}s"
 }
 
 # Takes screenshots until the fireworks are over: the sky bands as in the reference, and the
 # whole screen unchanged in the next screenshot.
 shot_after_fireworks() {
-    local name=$1 reference=$2 timeout=${3:-20} deadline previous
-    deadline=$((SECONDS + timeout))
+    local name=$1 reference=$2 timeout=${3:-20} previous
     previous=$(mktemp --suffix=.png)
     rm "$previous"
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    # Still: no fireworks in the sky, and nothing moved since the last screenshot.
+    stage_still() {
         shot "$name"
-        # Still: no fireworks in the sky, and nothing moved since the last screenshot.
         if [ "$(sky_change "$SHOT" "$reference")" = 0 ] && [ -f "$previous" ] &&
             [ "$(pixels_differing 0 "" "$SHOT" "$previous")" = 0 ]; then
-            rm "$previous"
             return 0
         fi
         cp "$SHOT" "$previous"
-        sleep 0.2
-    done
-    fail "the fireworks do not end within ${timeout}s"
+        return 1
+    }
+    wait_for "$timeout" stage_still || fail "the fireworks do not end within ${timeout}s"
+    rm "$previous"
 }
 
 # Fails unless the text of a region stays readable under fireworks: of the pixels where the

@@ -16,6 +16,7 @@
 #include "core/headless_stage.h"
 #include "event/audit_check.h"
 #include "event/candidate_list.h"
+#include "event/event_folder.h"
 #include "event/event_mirror.h"
 #include "event/notary.h"
 #include "event/record_files.h"
@@ -144,9 +145,9 @@ bool decipherable(const std::string& path) {
 int draw(const Arguments& args) {
     namespace keys = settings::keys;
     event::finishInterruptedCommit(args.runDirectory);
-    const std::string settingsPath =
-        platform::joinPath(args.runDirectory, settings::files::settingsFile);
-    settings::SettingsFile file(settingsPath);
+    event::EventFolder folder(args.runDirectory);
+    settings::SettingsFile& file = folder.settings;
+    const std::string& settingsPath = file.path();
     const bool plain = !file.readValue(keys::zbt, keys::interfaceMode).empty();
     if (!plain && !decipherable(settingsPath)) {
         std::cerr << settingsPath
@@ -161,19 +162,17 @@ int draw(const Arguments& args) {
         reportMirrorFailure);
 
     ConsolePrompt prompt;
-    core::DrawSession session;
+    core::DrawSession& session = folder.session;
     settings::loadDrawSettings(file, session);
 
-    const std::string listPath =
-        platform::joinPath(args.runDirectory, settings::files::candidateList);
+    const std::string listPath = folder.file(settings::files::candidateList);
     if (!platform::fileExists(listPath)) {
         prompt.message(platform::gbk(event::missingListMessage()),
                        platform::gbk(event::kMissingListTitle));
         return kRefused;
     }
-    settings::RecordFiles records(args.runDirectory, file);
-    const std::optional<platform::ExclusiveFile> list =
-        event::lockAndLoadList(listPath, session.pool, records);
+    settings::RecordFiles& records = folder.records;
+    folder.candidateList = event::lockAndLoadList(listPath, session.pool, records);
 
     if (args.resume && records.progressExists()) {
         event::resumeSavedDraw(session, records);

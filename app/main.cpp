@@ -4,6 +4,8 @@
 #include "app/platform_choice.h"
 #include "app/run_location.h"
 #include "platform/displays.h"
+#include "stage/stage_layout.h"
+#include "stage/stage_start_up.h"
 #include "stage/stage_summons.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
                                       core::Buttons::Ok, core::Icon::Information);
         // A new event folder goes on with the stage laid out for the screen it is on; until the
         // message is read the folder holds the package's files unchanged.
-        stage.layOutForScreen();
+        stage.layout().layOutForScreen();
     }
     return QApplication::exec();
 }

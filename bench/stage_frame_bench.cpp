@@ -1,6 +1,8 @@
 // One scroll frame on the real stage window: 100 picks from a 3,276,000-entry pool, laid out
 // in 10 columns, and the winners label set and painted. The window runs offscreen.
 #include "core/draw_cycle.h"
+#include "stage/draw_controller.h"
+#include "stage/stage_start_up.h"
 #include "tests/stage/stage_fixture.h"
 
 #include <QApplication>
@@ -36,8 +38,8 @@ std::unique_ptr<screen::StageWindow> fullStage(const stage_test::RunDirectory& r
 void StageScrollFrame(benchmark::State& state) {
     stage_test::RunDirectory run;
     auto stage = fullStage(run);
-    stage->chooseLevel(QStringLiteral("一等奖"));
-    stage->startCommand();
+    stage->draw().chooseLevel(QStringLiteral("一等奖"));
+    stage->draw().startCommand();
     QWidget* winners = stage->findChild<QWidget*>(QStringLiteral("透明标签_中奖人"));
     for (auto _ : state) {
         // Frames are seeded from the millisecond counter: let it move on, as between real
@@ -45,12 +47,12 @@ void StageScrollFrame(benchmark::State& state) {
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::microseconds(1100));
         state.ResumeTiming();
-        stage->cycle().frameDue();
+        stage->draw().cycle().frameDue();
         winners->repaint();
     }
     state.counters["pool"] = static_cast<double>(stage->session().pool.count());
     state.counters["entries"] = stage->session().perDrawNow;
-    stage->stopCommand();
+    stage->draw().stopCommand();
 }
 BENCHMARK(StageScrollFrame)->Unit(benchmark::kMicrosecond);
 

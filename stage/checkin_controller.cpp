@@ -10,6 +10,7 @@
 #include "platform/network_address.h"
 #include "settings/file_names.h"
 #include "stage/checkin_wall.h"
+#include "stage/stage_menu.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
@@ -42,7 +43,7 @@ CheckInController::~CheckInController() {
 bool CheckInController::eventHasDrawn() const {
     const core::DrawSession& session = stage_.session();
     return session.rolling || !session.results.empty() || !session.progressNew.empty() ||
-           !session.progressAtStart.empty() || stage_.records().progressExists();
+           !session.progressAtStart.empty() || stage_.folder().records.progressExists();
 }
 
 void CheckInController::open() {
@@ -87,7 +88,7 @@ bool CheckInController::start() {
     // The wall covers the stage: the stage's menu opens on it as well, for 结束签到.
     wall_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wall_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { stage_.popupMainMenu(wall_->mapToGlobal(at)); });
+            [this](const QPoint& at) { stage_.menu().popup(wall_->mapToGlobal(at)); });
     startPages();
     wall_->show();
     wall_->raise();
@@ -297,13 +298,13 @@ void CheckInController::replaceList() {
     }
     const std::string listPath =
         pathOf(QDir(run).filePath(QString::fromUtf8(settings::files::candidateList)));
-    std::optional<platform::ExclusiveFile>& candidateFile = stage_.candidateFile();
+    std::optional<platform::ExclusiveFile>& candidateFile = stage_.folder().candidateList;
     if (candidateFile) {
         candidateFile->close();
     }
     core::DrawSession& session = stage_.session();
     session.pool.clear();
-    candidateFile = event::lockAndLoadList(listPath, session.pool, stage_.records());
+    candidateFile = event::lockAndLoadList(listPath, session.pool, stage_.folder().records);
     QString text = QStringLiteral("参与名单已换成已签到的 %1 人。").arg(session.pool.count());
     if (!done.keptAs.isEmpty()) {
         text += QStringLiteral("\n原来的名单保存为 %1。").arg(done.keptAs);

@@ -1,8 +1,9 @@
 #include "draw_keys.h"
 
-#include "stage/stage_window.h"
+#include "stage/draw_controller.h"
 
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace screen {
 
@@ -12,8 +13,8 @@ constexpr char kButtonProperty[] = "quorvaneDrawButton";
 
 } // namespace
 
-DrawKeys::DrawKeys(StageWindow& stage, const QWidget& panel, QObject* parent)
-    : QObject(parent), stage_(stage), panel_(panel) {}
+DrawKeys::DrawKeys(DrawController& draw, const QWidget& panel, QObject* parent)
+    : QObject(parent), draw_(draw), panel_(panel) {}
 
 void DrawKeys::watch(QObject* control) {
     control->installEventFilter(this);
@@ -42,7 +43,7 @@ bool DrawKeys::eventFilter(QObject* watched, QEvent* event) {
         return clicker || watched->property(kButtonProperty).toBool();
     }
     if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
-        stage_.startCommand();
+        draw_.startCommand();
     }
     return true;
 }

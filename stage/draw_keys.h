@@ -8,11 +8,11 @@ class QWidget;
 
 namespace screen {
 
-class StageWindow;
+class DrawController;
 
 class DrawKeys : public QObject {
   public:
-    DrawKeys(StageWindow& stage, const QWidget& panel, QObject* parent);
+    DrawKeys(DrawController& draw, const QWidget& panel, QObject* parent);
 
     // A control whose keys may issue Start; Space stays its own while the panel is shown.
     void watch(QObject* control);
@@ -24,7 +24,7 @@ class DrawKeys : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    StageWindow& stage_;
+    DrawController& draw_;
     const QWidget& panel_;
 };
 

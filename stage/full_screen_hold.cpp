@@ -1,5 +1,6 @@
 #include "full_screen_hold.h"
 
+#include "stage/stage_layout.h"
 #include "stage/stage_window.h"
 
 #include <QEvent>
@@ -20,7 +21,7 @@ bool FullScreenHold::eventFilter(QObject* watched, QEvent* event) {
 
 void FullScreenHold::hold() {
     const Qt::WindowStates state = stage_.windowState();
-    const bool wanted = stage_.interfaceMode() == InterfaceMode::FullScreen;
+    const bool wanted = stage_.layout().interfaceMode() == InterfaceMode::FullScreen;
     if (stage_.isVisible() && !state.testFlag(Qt::WindowMinimized) &&
         state.testFlag(Qt::WindowFullScreen) != wanted) {
         stage_.setWindowState(state ^ Qt::WindowFullScreen);

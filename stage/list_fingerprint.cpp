@@ -1,6 +1,8 @@
-// 显示名单指纹: before the draw the audience sees which list it is drawn from. The fingerprint
-// is the start of the list's SHA-256 as the audit log records it, grouped for reading aloud;
-// anyone can later check the log and the list against it.
+#include "list_fingerprint.h"
+
+// Before the draw the audience sees which list it is drawn from. The fingerprint is the start
+// of the list's SHA-256 as the audit log records it, grouped for reading aloud; anyone can
+// later check the log and the list against it.
 #include "event/audit_log.h"
 #include "stage/stage_window.h"
 
@@ -35,10 +37,11 @@ class FingerprintBanner : public QLabel {
 
 } // namespace
 
-void StageWindow::showListFingerprint() {
-    const std::string& sha = records_->auditLog().listHash();
-    const std::string& commitment = records_->auditLog().commitment();
-    const int height = std::max(environment_.screenSize.height(), 240);
+void showListFingerprint(StageWindow& stage) {
+    const settings::AuditLog& log = stage.folder().records.auditLog();
+    const std::string& sha = log.listHash();
+    const std::string& commitment = log.commitment();
+    const int height = std::max(stage.environment().screenSize.height(), 240);
     QString text =
         sha.empty()
             ? QStringLiteral("<p style='font-size:%1px'>抽奖名单尚未载入</p>").arg(height / 12)
@@ -56,7 +59,7 @@ void StageWindow::showListFingerprint() {
                     .arg(height / 40)
                     .arg(QString::fromStdString(commitment).toHtmlEscaped());
     }
-    auto* banner = new FingerprintBanner(text, this);
+    auto* banner = new FingerprintBanner(text, &stage);
     banner->show();
     banner->raise();
     banner->setFocus(Qt::OtherFocusReason);

@@ -8,7 +8,7 @@ namespace screen {
 
 void enterNotaryCommitment(StageWindow& stage) {
     toolkit::QtPrompt& prompt = stage.prompt();
-    settings::RecordFiles& records = stage.records();
+    settings::RecordFiles& records = stage.folder().records;
     const QString title = QStringLiteral("公证模式");
     if (records.auditLog().batchCount() > 0) {
         prompt.message(toolkit::gbkFromUtf8("公证模式只能在第一次抽奖之前开启。"),

@@ -5,6 +5,7 @@
 #include "event/audit_log.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "stage/checkin_controller.h"
+#include "stage/draw_controller.h"
 #include "stage/draw_keys.h"
 #include "stage/stage_mirror.h"
 #include "stage/stage_screens.h"
@@ -82,13 +83,13 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     start_ = new QPushButton(QStringLiteral("开始"), this);
     start_->setObjectName(QStringLiteral("按钮_操作台开始"));
     connect(start_, &QPushButton::clicked, this, [this] {
-        stage_.startCommand();
+        stage_.draw().startCommand();
         refresh();
     });
     stop_ = new QPushButton(QStringLiteral("停止"), this);
     stop_->setObjectName(QStringLiteral("按钮_操作台停止"));
     connect(stop_, &QPushButton::clicked, this, [this] {
-        stage_.stopCommand();
+        stage_.draw().stopCommand();
         refresh();
     });
     auto* controls = new QHBoxLayout;
@@ -147,13 +148,13 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     layout->addLayout(facts_);
 
     // The console's keys issue Start as the stage's do, with the same rules.
-    auto* keys = new DrawKeys(stage_, *stage_.panel().frame, this);
+    auto* keys = new DrawKeys(stage_.draw(), *stage_.panel().frame, this);
     keys->watch(this);
     keys->watch(levelBox_);
     keys->watchButton(start_);
     keys->watchButton(stop_);
 
-    connect(&stage_.watchedRecords(), &WatchedRecords::recordsWritten, this,
+    connect(&stage_.draw().watchedRecords(), &WatchedRecords::recordsWritten, this,
             &OperatorConsole::refresh);
     ticker_.setInterval(kRefreshMs);
     connect(&ticker_, &QTimer::timeout, this, &OperatorConsole::refresh);
@@ -199,11 +200,11 @@ void OperatorConsole::refresh() {
     refreshLevels();
     refreshLastBatch();
     poolLeft_->setText(QString::number(session.pool.count()));
-    const std::string& listHash = stage_.records().auditLog().listHash();
+    const std::string& listHash = stage_.folder().records.auditLog().listHash();
     fingerprint_->setText(listHash.empty()
                               ? QStringLiteral("—")
                               : QString::fromStdString(settings::fingerprintOf(listHash)));
-    const std::string pressLine = settings::latestPressLine(stage_.records().auditLog());
+    const std::string pressLine = settings::latestPressLine(stage_.folder().records.auditLog());
     pressCode_->setText(pressLine.empty() ? QStringLiteral("—")
                                           : QString::fromStdString(pressLine));
     const StageMirror* mirror = StageMirror::of(stage_);
@@ -256,7 +257,7 @@ void OperatorConsole::refreshLevels() {
 
 // The winners as the stage shows them: masked when masking is on.
 void OperatorConsole::refreshLastBatch() {
-    const core::DrawnBatch& batch = stage_.watchedRecords().lastBatch();
+    const core::DrawnBatch& batch = stage_.draw().watchedRecords().lastBatch();
     const core::DrawOptions& options = stage_.session().options;
     const QString caption =
         batch.level.empty()
@@ -286,7 +287,7 @@ void OperatorConsole::chooseLevel(int index) {
     const QString name = levelBox_->itemText(index);
     QComboBox* stageBox = stage_.controls().levelBox;
     stageBox->setCurrentIndex(stageBox->findText(name));
-    stage_.chooseLevel(name);
+    stage_.draw().chooseLevel(name);
     refresh();
 }
 

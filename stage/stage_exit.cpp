@@ -1,14 +1,15 @@
-// Leaving the program: the layout and the masking settings stored, the progress question,
-// the dated copy of the results, the settings file enciphered again.
+#include "stage_exit.h"
+
 #include "event/record_files.h"
 #include "platform/exclusive_file.h"
 #include "settings/file_names.h"
 #include "settings/stored_values.h"
-#include "stage/qt_stage.h"
+#include "stage/draw_controller.h"
+#include "stage/stage_layout.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
-#include <QCloseEvent>
+#include <QDateTime>
 #include <QTimer>
 
 namespace screen {
@@ -23,37 +24,34 @@ const char* const kSaveQuestion =
 
 } // namespace
 
-void StageWindow::closeEvent(QCloseEvent* event) {
-    if (exitDecided_ || requestExit()) {
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
+StageExit::StageExit(StageWindow& stage) : stage_(stage) {}
 
-bool StageWindow::requestExit() {
-    if (candidateFile_) {
-        candidateFile_->close();
+bool StageExit::requestExit() {
+    event::EventFolder& folder = stage_.folder();
+    if (folder.candidateList) {
+        folder.candidateList->close();
     }
-    saveAllPositions();
-    settings::writeMask(settings_, settings::maskOf(session_.options));
+    stage_.layout().saveAllPositions();
+    settings::writeMask(folder.settings, settings::maskOf(folder.session.options));
 
-    const core::Answer answer = prompt_.ask(toolkit::gbkFromUtf8(kSaveQuestion),
-                                            toolkit::gbkFromUtf8("退出软件需要保存进度吗？"),
-                                            core::Buttons::YesNoCancel, core::Icon::None);
+    const core::Answer answer = stage_.prompt().ask(
+        toolkit::gbkFromUtf8(kSaveQuestion), toolkit::gbkFromUtf8("退出软件需要保存进度吗？"),
+        core::Buttons::YesNoCancel, core::Icon::None);
     if (answer != core::Answer::Yes && answer != core::Answer::No) {
         return false;
     }
     // The dated copy of the results is made only when there are results. No event runs between
     // the commit and the halt, so nothing can write into the files it saved.
-    const core::SaveResult saved = records_->saveAtExit(
-        answer == core::Answer::Yes, core::progressLog(session_), core::drawnCounts(session_),
-        session_.results.empty() ? std::string() : datedResultsName());
+    const core::DrawSession& session = folder.session;
+    const core::SaveResult saved = folder.records.saveAtExit(
+        answer == core::Answer::Yes, core::progressLog(session), core::drawnCounts(session),
+        session.results.empty() ? std::string() : datedResultsName());
     if (!saved.saved) {
         // The program stays: the list is locked again and the operator can free room and retry.
-        candidateFile_ = platform::ExclusiveFile::open(runFile(settings::files::candidateList));
-        prompt_.ask(saved.reason, toolkit::gbkFromUtf8("退出没有完成"), core::Buttons::Ok,
-                    core::Icon::Error);
+        folder.candidateList =
+            platform::ExclusiveFile::open(folder.file(settings::files::candidateList));
+        stage_.prompt().ask(saved.reason, toolkit::gbkFromUtf8("退出没有完成"), core::Buttons::Ok,
+                            core::Icon::Error);
         return false;
     }
     haltActivity();
@@ -61,9 +59,8 @@ bool StageWindow::requestExit() {
     return true;
 }
 
-// The name of a dated copy of the results made now, in 历史抽奖记录.
-std::string StageWindow::datedResultsName() const {
-    const QDateTime now = environment_.localTime();
+std::string StageExit::datedResultsName() const {
+    const QDateTime now = stage_.environment().localTime();
     const QDate date = now.date();
     const QTime time = now.time();
     return settings::historyFileName(date.year(), date.month(), date.day(), time.hour(),
@@ -73,17 +70,17 @@ std::string StageWindow::datedResultsName() const {
 // The program is ending: nothing of it may run any more. A tick or a scroll frame still
 // pending in the event queue would otherwise write into files that were just saved (the
 // settings file enciphered, the progress record deleted).
-void StageWindow::haltActivity() {
-    exitDecided_ = true;
-    for (QTimer* timer : findChildren<QTimer*>()) {
+void StageExit::haltActivity() {
+    decided_ = true;
+    for (QTimer* timer : stage_.findChildren<QTimer*>()) {
         timer->stop();
     }
-    stage_->blockSignals(true);
+    stage_.draw().halt();
 }
 
-void StageWindow::endProgram() {
+void StageExit::endProgram() {
     haltActivity();
-    environment_.endProgram(0);
+    stage_.environment().endProgram(0);
 }
 
 } // namespace screen

@@ -4,8 +4,11 @@
 // through the keys of the drags, the font choices and the settings panel's picture size.
 #include "core/number_text.h"
 #include "settings/settings_keys.h"
+#include "stage/draw_controller.h"
 #include "stage/layout_rules.h"
 #include "stage/qt_stage.h"
+#include "stage/stage_appearance.h"
+#include "stage/stage_layout.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
@@ -49,16 +52,27 @@ void setPointSize(QWidget* widget, int design, double scale) {
 
 } // namespace
 
-void StageWindow::readLayoutScale() {
-    const double stored =
-        scaleFromThousandths(core::readInteger(readSetting(keys::zbt, keys::screenFitScale)));
+void StageLayout::applyStoredScale() {
+    const double stored = scaleFromThousandths(
+        core::readInteger(stage_.settingsFile().readValue(keys::zbt, keys::screenFitScale)));
     laidOutForScreen_ = stored > 0;
     layoutScale_ = laidOutForScreen_ ? stored : 1;
-    stage_->setLayoutScale(layoutScale_);
+    stage_.draw().stageView().setLayoutScale(layoutScale_);
+    applyButtonHeight(stage_.session().options.hideButtons);
+    if (laidOutForScreen_) {
+        applyLayoutScale();
+    }
 }
 
-void StageWindow::applyLayoutScale() {
-    const StageControls& c = controls_;
+void StageLayout::applyButtonHeight(bool hideButtons) {
+    const StageControls& c = stage_.controls();
+    const int height = hideButtons ? 0 : scaledLength(kButtonHeight, layoutScale_);
+    c.start->resize(c.start->width(), height);
+    c.stop->resize(c.stop->width(), height);
+}
+
+void StageLayout::applyLayoutScale() {
+    const StageControls& c = stage_.controls();
     const double s = layoutScale_;
     const auto length = [s](int design) { return scaledLength(design, s); };
     // The rounded corners follow the buttons' full size, also while they are hidden.
@@ -66,7 +80,7 @@ void StageWindow::applyLayoutScale() {
         button->resize(length(kButtonWidth), length(kButtonHeight));
         button->roundCorners();
     }
-    applyButtonHeight(session_.options.hideButtons);
+    applyButtonHeight(stage_.session().options.hideButtons);
     c.handle->resize(length(kHandleWidth), length(kHandleHeight));
     for (QWidget* row : std::initializer_list<QWidget*>{c.levelBox, c.levelLabel, c.progress}) {
         setPointSize(row, kRowFont, s);
@@ -78,26 +92,26 @@ void StageWindow::applyLayoutScale() {
     setPointSize(c.prizeName, kPrizeNameFont, s);
     c.prizeName->resize(length(kPrizeNameWidth), length(kRowHeight));
     c.congrats->resize(c.congrats->width(), length(kCongratsHeight));
-    stage_->setLayoutScale(s);
+    stage_.draw().stageView().setLayoutScale(s);
 }
 
-void StageWindow::fitWinnersBand() {
+void StageLayout::fitWinnersBand() {
     if (!laidOutForScreen_) {
         return;
     }
-    const StageControls& c = controls_;
+    const StageControls& c = stage_.controls();
     const int right = !c.picture->isHidden() && c.picture->x() > c.winners->x()
                           ? c.picture->x() - scaledLength(kBandGap, layoutScale_)
-                          : width();
+                          : stage_.width();
     c.winners->resize(std::max(0, right - c.winners->x()), c.winners->height());
     c.prizeName->move(c.picture->x(), c.picture->y() - c.prizeName->height());
     // The main title keeps its margin on both sides, so that it stands centred.
-    c.mainTitle->resize(std::max(0, width() - 2 * c.mainTitle->x()), c.mainTitle->height());
+    c.mainTitle->resize(std::max(0, stage_.width() - 2 * c.mainTitle->x()), c.mainTitle->height());
 }
 
-void StageWindow::layOutForScreen() {
-    const int w = width();
-    const int h = height();
+void StageLayout::layOutForScreen() {
+    const int w = stage_.width();
+    const int h = stage_.height();
     const DesignScale scale = designScale(w, h);
     const auto across = [&](int design) { return scaledLength(design, scale.across); };
     const auto down = [&](int design) { return scaledLength(design, scale.down); };
@@ -105,7 +119,8 @@ void StageWindow::layOutForScreen() {
 
     layoutScale_ = scale.sizes;
     laidOutForScreen_ = true;
-    writeSetting(keys::zbt, keys::screenFitScale, std::to_string(scaleInThousandths(scale.sizes)));
+    stage_.settingsFile().writeValue(keys::zbt, keys::screenFitScale,
+                                     std::to_string(scaleInThousandths(scale.sizes)));
 
     // The four styled texts keep the operator's faces and colours at the design's sizes.
     const std::pair<TextRole, int> fonts[] = {{TextRole::MainTitle, 40},
@@ -113,23 +128,24 @@ void StageWindow::layOutForScreen() {
                                               {TextRole::WinnersText, 28},
                                               {TextRole::CongratsText, 32}};
     for (const auto& [role, design] : fonts) {
-        setPointSize(labelOf(role), design, scale.sizes);
-        writeFontKeys(role);
-        applyHeightRule(role);
+        StageAppearance& appearance = stage_.appearance();
+        setPointSize(appearance.labelOf(role), design, scale.sizes);
+        appearance.writeFontKeys(role);
+        appearance.applyHeightRule(role);
     }
     applyLayoutScale();
 
     // The prize picture's size as the settings panel stores it.
-    core::DrawOptions& o = session_.options;
+    core::DrawOptions& o = stage_.session().options;
     o.pictureWidth = std::to_string(length(kPictureWidth));
     o.pictureHeight = std::to_string(length(kPictureHeight));
-    writeSetting(keys::zbt, keys::pictureWidth, o.pictureWidth);
-    writeSetting(keys::zbt, keys::pictureHeight, o.pictureHeight);
-    panel_.pictureWidth->setText(toolkit::fromGbk(o.pictureWidth));
-    panel_.pictureHeight->setText(toolkit::fromGbk(o.pictureHeight));
+    stage_.settingsFile().writeValue(keys::zbt, keys::pictureWidth, o.pictureWidth);
+    stage_.settingsFile().writeValue(keys::zbt, keys::pictureHeight, o.pictureHeight);
+    stage_.panel().pictureWidth->setText(toolkit::fromGbk(o.pictureWidth));
+    stage_.panel().pictureHeight->setText(toolkit::fromGbk(o.pictureHeight));
     applyPictureSize();
 
-    const StageControls& c = controls_;
+    const StageControls& c = stage_.controls();
     c.mainTitle->move(across(24), down(20));
     c.subtitle->move(0, down(120));
     c.start->move(centredLeft(w, c.start->width()), down(190));
@@ -146,7 +162,7 @@ void StageWindow::layOutForScreen() {
     fitWinnersBand();
     saveAllPositions();
     // The batch on the stage, shown again in the new font and band: it must fit them too.
-    stage_->setWinnersText(toolkit::toGbk(c.winners->text()));
+    stage_.draw().stageView().setWinnersText(toolkit::toGbk(c.winners->text()));
 }
 
 } // namespace screen

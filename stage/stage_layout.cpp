@@ -1,8 +1,11 @@
 // Screen layout and repositioning: the interface modes, the default layout, the saved
 // positions and the Ctrl-drags of the movable elements.
+#include "stage_layout.h"
+
 #include "core/number_text.h"
 #include "settings/settings_keys.h"
 #include "stage/layout_rules.h"
+#include "stage/stage_menu.h"
 #include "stage/stage_window.h"
 #include "toolkit/ctrl_drag.h"
 #include "toolkit/gbk_text.h"
@@ -10,6 +13,7 @@
 #include "toolkit/picture_button.h"
 #include "toolkit/transparent_label.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -80,68 +84,70 @@ QSize withinScreen(int width, int height, QSize minimum, QSize screen) {
 
 } // namespace
 
-void StageWindow::applyInterfaceMode(InterfaceMode mode) {
-    const bool wasVisible = isVisible();
+StageLayout::StageLayout(StageWindow& stage) : stage_(stage) {}
+
+void StageLayout::applyInterfaceMode(InterfaceMode mode) {
+    QWidget& window = stage_;
+    const bool wasVisible = window.isVisible();
     mode_ = mode;
-    const QSize screen = environment_.screenSize;
+    const QSize screen = stage_.environment().screenSize;
     if (mode == InterfaceMode::FullScreen) {
-        setWindowFlag(Qt::FramelessWindowHint, true);
+        window.setWindowFlag(Qt::FramelessWindowHint, true);
         // The window manager's full-screen state keeps panels and docks off the stage; the
         // geometry is set on both sides of it, so that the manager finds the chosen screen
         // and a desktop without a manager still shows the stage at the screen's size.
-        const QRect whole(environment_.screenOrigin, screen);
+        const QRect whole(stage_.environment().screenOrigin, screen);
         if (QScreen* chosen = QGuiApplication::screenAt(whole.center())) {
-            setScreen(chosen);
+            window.setScreen(chosen);
         }
-        setGeometry(whole);
-        setWindowState(windowState() | Qt::WindowFullScreen);
-        setGeometry(whole);
+        window.setGeometry(whole);
+        window.setWindowState(window.windowState() | Qt::WindowFullScreen);
+        window.setGeometry(whole);
     } else {
         // The full-screen state is left before the frame comes back: the window manager
         // would otherwise frame the new window around the stage's place, its title bar off the
         // screen.
-        const QPoint place = pos();
-        setWindowState(windowState() & ~Qt::WindowFullScreen);
-        setWindowFlag(Qt::FramelessWindowHint, false);
+        const QPoint place = window.pos();
+        window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
+        window.setWindowFlag(Qt::FramelessWindowHint, false);
+        const settings::SettingsFile& file = stage_.settingsFile();
         int width = screen.width() - 20;
         int height = screen.height() - 20;
-        if (!readSetting(keys::weizhi, keys::windowWidth).empty()) {
-            width = core::readInteger(readSetting(keys::weizhi, keys::windowWidth));
-            height = core::readInteger(readSetting(keys::weizhi, keys::windowHeight));
+        if (!file.readValue(keys::weizhi, keys::windowWidth).empty()) {
+            width = core::readInteger(file.readValue(keys::weizhi, keys::windowWidth));
+            height = core::readInteger(file.readValue(keys::weizhi, keys::windowHeight));
         }
-        move(place);
-        resize(withinScreen(width, height, {kMinimumWindowWidth, kMinimumWindowHeight}, screen));
+        window.move(place);
+        window.resize(
+            withinScreen(width, height, {kMinimumWindowWidth, kMinimumWindowHeight}, screen));
     }
-    fullScreen_->setChecked(mode == InterfaceMode::FullScreen);
-    windowed_->setChecked(mode == InterfaceMode::Windowed);
-    writeSetting(keys::zbt, keys::interfaceMode,
-                 toolkit::gbkFromUtf8(mode == InterfaceMode::FullScreen ? keys::fullScreenMode
-                                                                        : keys::windowedMode));
+    const MenuMarks& marks = stage_.menu().marks();
+    marks.fullScreen->setChecked(mode == InterfaceMode::FullScreen);
+    marks.windowed->setChecked(mode == InterfaceMode::Windowed);
+    stage_.settingsFile().writeValue(keys::zbt, keys::interfaceMode,
+                                     toolkit::gbkFromUtf8(mode == InterfaceMode::FullScreen
+                                                              ? keys::fullScreenMode
+                                                              : keys::windowedMode));
     // Changing the frame hides a shown window; it comes back in its new form.
     if (wasVisible) {
-        show();
+        window.show();
     }
 }
 
-void StageWindow::applyDefaultLayoutBeforeSettings() {
-    setGeometry(QRect(environment_.screenOrigin, environment_.screenSize));
-    const int w = width();
-    for (QWidget* wide :
-         {static_cast<QWidget*>(controls_.mainTitle), static_cast<QWidget*>(controls_.subtitle),
-          static_cast<QWidget*>(controls_.congrats)}) {
+void StageLayout::applyDefaultLayoutBeforeSettings() {
+    stage_.setGeometry(QRect(stage_.environment().screenOrigin, stage_.environment().screenSize));
+    const StageControls& c = stage_.controls();
+    const int w = stage_.width();
+    for (QWidget* wide : {static_cast<QWidget*>(c.mainTitle), static_cast<QWidget*>(c.subtitle),
+                          static_cast<QWidget*>(c.congrats)}) {
         wide->resize(w, wide->height());
     }
 }
 
-void StageWindow::useScreen(const QRect& geometry) {
-    environment_.screenOrigin = geometry.topLeft();
-    environment_.screenSize = geometry.size();
-}
-
-void StageWindow::applyDefaultLayoutAfterSettings() {
-    const StageControls& c = controls_;
-    const int w = width();
-    const int h = height();
+void StageLayout::applyDefaultLayoutAfterSettings() {
+    const StageControls& c = stage_.controls();
+    const int w = stage_.width();
+    const int h = stage_.height();
     c.start->move(centredLeft(w, c.start->width()), c.start->y());
     c.stop->move(centredLeft(w, c.stop->width()), c.stop->y());
     c.handle->move(c.start->x() + c.start->width(), c.start->y());
@@ -154,23 +160,27 @@ void StageWindow::applyDefaultLayoutAfterSettings() {
     c.subtitle->resize(c.subtitle->width(), titleHeight(c.subtitle->font().pointSize()));
 }
 
-void StageWindow::restoreSavedPositions() {
-    const int savedWidth = core::readInteger(readSetting(keys::weizhi, keys::screenWidth));
-    const int savedHeight = core::readInteger(readSetting(keys::weizhi, keys::screenHeight));
-    const int currentWidth = environment_.screenSize.width();
-    const int currentHeight = environment_.screenSize.height();
+void StageLayout::restoreSavedPositions() {
+    const int savedWidth =
+        core::readInteger(stage_.settingsFile().readValue(keys::weizhi, keys::screenWidth));
+    const int savedHeight =
+        core::readInteger(stage_.settingsFile().readValue(keys::weizhi, keys::screenHeight));
+    const int currentWidth = stage_.environment().screenSize.width();
+    const int currentHeight = stage_.environment().screenSize.height();
     const auto left = [&](std::string_view key) {
-        return std::clamp(scaledCoordinate(core::readInteger(readSetting(keys::zweizhi, key)),
-                                           currentWidth, savedWidth),
-                          -kFarthestPosition, kFarthestPosition);
+        return std::clamp(
+            scaledCoordinate(core::readInteger(stage_.settingsFile().readValue(keys::zweizhi, key)),
+                             currentWidth, savedWidth),
+            -kFarthestPosition, kFarthestPosition);
     };
     const auto top = [&](std::string_view key) {
-        return std::clamp(scaledCoordinate(core::readInteger(readSetting(keys::zweizhi, key)),
-                                           currentHeight, savedHeight),
-                          -kFarthestPosition, kFarthestPosition);
+        return std::clamp(
+            scaledCoordinate(core::readInteger(stage_.settingsFile().readValue(keys::zweizhi, key)),
+                             currentHeight, savedHeight),
+            -kFarthestPosition, kFarthestPosition);
     };
     const auto stored = [&](std::string_view key) {
-        return !readSetting(keys::zweizhi, key).empty();
+        return !stage_.settingsFile().readValue(keys::zweizhi, key).empty();
     };
     // Each coordinate separately: an empty key leaves the default layout's value.
     const auto restore = [&](QWidget* element, const keys::PositionKeys& k) {
@@ -181,7 +191,7 @@ void StageWindow::restoreSavedPositions() {
             element->move(element->x(), top(k.top));
         }
     };
-    const StageControls& c = controls_;
+    const StageControls& c = stage_.controls();
     restore(c.mainTitle, keys::mainTitlePosition);
     restore(c.subtitle, keys::subtitlePosition);
     restore(c.congrats, keys::congratsPosition);
@@ -204,24 +214,25 @@ void StageWindow::restoreSavedPositions() {
     fitWinnersBand();
 }
 
-void StageWindow::applyPictureSize() {
-    const core::DrawOptions& o = session_.options;
-    controls_.picture->resize(withinScreen(core::readInteger(o.pictureWidth),
-                                           core::readInteger(o.pictureHeight), {0, 0},
-                                           environment_.screenSize));
+void StageLayout::applyPictureSize() {
+    const core::DrawOptions& o = stage_.session().options;
+    stage_.controls().picture->resize(withinScreen(core::readInteger(o.pictureWidth),
+                                                   core::readInteger(o.pictureHeight), {0, 0},
+                                                   stage_.environment().screenSize));
 }
 
-void StageWindow::writePosition(const QWidget* element, std::string_view leftKey,
+void StageLayout::writePosition(const QWidget* element, std::string_view leftKey,
                                 std::string_view topKey) {
-    writeSetting(keys::zweizhi, leftKey, std::to_string(element->x()));
-    writeSetting(keys::zweizhi, topKey, std::to_string(element->y()));
+    stage_.settingsFile().writeValue(keys::zweizhi, leftKey, std::to_string(element->x()));
+    stage_.settingsFile().writeValue(keys::zweizhi, topKey, std::to_string(element->y()));
 }
 
-void StageWindow::saveAllPositions() {
-    writeSetting(keys::weizhi, keys::screenWidth, std::to_string(environment_.screenSize.width()));
-    writeSetting(keys::weizhi, keys::screenHeight,
-                 std::to_string(environment_.screenSize.height()));
-    const StageControls& c = controls_;
+void StageLayout::saveAllPositions() {
+    stage_.settingsFile().writeValue(keys::weizhi, keys::screenWidth,
+                                     std::to_string(stage_.environment().screenSize.width()));
+    stage_.settingsFile().writeValue(keys::weizhi, keys::screenHeight,
+                                     std::to_string(stage_.environment().screenSize.height()));
+    const StageControls& c = stage_.controls();
     const std::pair<const QWidget*, keys::PositionKeys> order[] = {
         {c.mainTitle, keys::mainTitlePosition},   {c.subtitle, keys::subtitlePosition},
         {c.start, keys::startButtonPosition},     {c.stop, keys::stopButtonPosition},
@@ -235,8 +246,8 @@ void StageWindow::saveAllPositions() {
     }
 }
 
-void StageWindow::afterStartButtonDrag() {
-    const StageControls& c = controls_;
+void StageLayout::afterStartButtonDrag() {
+    const StageControls& c = stage_.controls();
     c.handle->move(c.start->x() + c.start->width(), c.start->y());
     c.stop->move(c.handle->x() - c.stop->width(), c.handle->y());
     writePosition(c.start, keys::startButtonPosition.left, keys::startButtonPosition.top);
@@ -244,17 +255,17 @@ void StageWindow::afterStartButtonDrag() {
     writePosition(c.handle, keys::handlePosition.left, keys::handlePosition.top);
 }
 
-void StageWindow::installPressThrough() {
-    for (QWidget* label :
-         {static_cast<QWidget*>(controls_.congrats), static_cast<QWidget*>(controls_.winners)}) {
-        new PressThrough(label, controls_.picture);
+void StageLayout::installPressThrough() {
+    for (QWidget* label : {static_cast<QWidget*>(stage_.controls().congrats),
+                           static_cast<QWidget*>(stage_.controls().winners)}) {
+        new PressThrough(label, stage_.controls().picture);
     }
 }
 
-void StageWindow::installDrags() {
-    const StageControls& c = controls_;
-    QWidget* group = panel_.group;
-    const auto focusStart = [this] { controls_.start->setFocus(Qt::MouseFocusReason); };
+void StageLayout::installDrags() {
+    const StageControls& c = stage_.controls();
+    QWidget* group = stage_.panel().group;
+    const auto focusStart = [this] { stage_.controls().start->setFocus(Qt::MouseFocusReason); };
     // An element that takes the focus step before the Ctrl test, then raises `raised` after
     // its drag.
     const auto label = [&](QWidget* handle, QWidget* element, keys::PositionKeys k,
@@ -281,7 +292,7 @@ void StageWindow::installDrags() {
     const toolkit::CtrlDrag::Hooks levelBoxHooks{{}, [this, focusStart](bool dragged) {
                                                      if (dragged) {
                                                          focusStart();
-                                                         writePosition(controls_.levelBox,
+                                                         writePosition(stage_.controls().levelBox,
                                                                        keys::levelBoxPosition.left,
                                                                        keys::levelBoxPosition.top);
                                                      }
@@ -292,7 +303,7 @@ void StageWindow::installDrags() {
     toolkit::CtrlDrag::attach(c.progress, c.progress,
                               {{}, [this](bool dragged) {
                                    if (dragged) {
-                                       writePosition(controls_.progress,
+                                       writePosition(stage_.controls().progress,
                                                      keys::progressPosition.left,
                                                      keys::progressPosition.top);
                                    }
@@ -307,7 +318,7 @@ void StageWindow::installDrags() {
     toolkit::CtrlDrag::attach(
         c.picture, c.picture,
         {{}, [this, focusStart](bool dragged) {
-             const StageControls& s = controls_;
+             const StageControls& s = stage_.controls();
              if (dragged) {
                  s.prizeName->move(s.picture->x(), s.picture->y() - s.prizeName->height());
                  writePosition(s.picture, keys::picturePosition.left, keys::picturePosition.top);

@@ -1,6 +1,7 @@
 #include "stage_screens.h"
 
 #include "settings/settings_keys.h"
+#include "stage/stage_layout.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
@@ -115,14 +116,15 @@ void StageScreens::screenRemoved(QScreen* screen) {
 // drops the projector and brings it back.
 void StageScreens::moveStage(QScreen* screen) {
     if (placesNow() != laidOut_) {
-        stage_.saveAllPositions();
+        stage_.layout().saveAllPositions();
     }
     current_ = screen;
     stage_.useScreen(screen->geometry());
-    stage_.applyDefaultLayoutBeforeSettings();
-    stage_.applyInterfaceMode(InterfaceMode::FullScreen);
-    stage_.applyDefaultLayoutAfterSettings();
-    stage_.restoreSavedPositions();
+    StageLayout& layout = stage_.layout();
+    layout.applyDefaultLayoutBeforeSettings();
+    layout.applyInterfaceMode(InterfaceMode::FullScreen);
+    layout.applyDefaultLayoutAfterSettings();
+    layout.restoreSavedPositions();
     laidOut_ = placesNow();
     rebuildEntries();
     emit screensChanged();

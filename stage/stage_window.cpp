@@ -3,129 +3,97 @@
 #include "event/stage_files.h"
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
-#include "settings/file_names.h"
 #include "settings/settings_keys.h"
 #include "stage/button_face.h"
+#include "stage/checkin_controller.h"
+#include "stage/draw_controller.h"
 #include "stage/full_screen_hold.h"
-#include "stage/layout_rules.h"
-#include "stage/qt_stage.h"
-#include "stage/splash_window.h"
-#include "stage/stage_screens.h"
-#include "stage/watched_records.h"
+#include "stage/settings_panel_controller.h"
+#include "stage/stage_appearance.h"
+#include "stage/stage_exit.h"
+#include "stage/stage_layout.h"
+#include "stage/stage_menu.h"
+#include "stage/stage_start_up.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_button.h"
-#include "toolkit/transparent_label.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 namespace screen {
 
 namespace keys = settings::keys;
 
-namespace {
-
-QAction* checkAction(QObject* owner, const char* text, bool checked) {
-    auto* action = new QAction(QString::fromUtf8(text), owner);
-    action->setObjectName(QString::fromUtf8(text));
-    action->setCheckable(true);
-    action->setChecked(checked);
-    return action;
-}
-
-} // namespace
-
 StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)),
-      settings_(platform::joinPath(environment_.runDirectory.toStdString(),
-                                   settings::files::settingsFile)),
-      prompt_(this) {
-    listPreload_ = std::make_unique<ListPreload>(runFile(settings::files::candidateList));
+      folder_(environment_.runDirectory.toStdString()), prompt_(this) {
+    // First, so that the list loads beside everything that follows.
+    startUp_ = std::make_unique<StageStartUp>(*this);
     setObjectName(QStringLiteral("窗口_抽奖"));
     setWindowTitle(QStringLiteral("QuorvaneVer5.5"));
     setGeometry(50, 50, 1000, 760);
     new FullScreenHold(*this);
-    backgroundColour_ = palette().color(QPalette::Window);
 
     controls_ = buildStageControls(this);
     // The built-in faces; the run directory's pictures replace them when chosen.
     controls_.start->setPicture(QPixmap::fromImage(buttonFace(QStringLiteral("开始"))));
     controls_.stop->setPicture(QPixmap::fromImage(buttonFace(QStringLiteral("停止"))));
-    panel_ = buildSettingsPanel(this);
-    bindPanelToSession(panel_, session_);
+    panel_ = std::make_unique<SettingsPanelController>(*this);
     connect(controls_.levelBox, &QComboBox::currentTextChanged, this,
-            [this](const QString& text) { session_.levelBoxText = toolkit::toGbk(text); });
-
-    alignCentre_ = checkAction(this, "居中", true);
-    alignLeft_ = checkAction(this, "左对齐", false);
-    alignRight_ = checkAction(this, "右对齐", false);
-    musicOn_ = checkAction(this, "启用背景音乐", true);
-    musicOff_ = checkAction(this, "禁用背景音乐", false);
-    windowed_ = checkAction(this, "窗口", false);
-    fullScreen_ = checkAction(this, "全屏", true);
+            [this](const QString& text) { session().levelBoxText = toolkit::toGbk(text); });
+    menu_ = std::make_unique<StageMenu>(*this);
 
     indicatorTimer_ = new QTimer(this);
     indicatorTimer_->setObjectName(QStringLiteral("时钟_判断有否图片"));
     indicatorTimer_->setInterval(300);
     connect(indicatorTimer_, &QTimer::timeout, this, &StageWindow::indicatorTick);
-    autoStopTimer_ = new QTimer(this);
-    autoStopTimer_->setObjectName(QStringLiteral("时钟_定时停止"));
-    autoStopTimer_->setSingleShot(true);
-    autoStopTimer_->setTimerType(Qt::PreciseTimer);
 
-    installDrags();
-    installDrawControls();
-    installPanelActions();
-    installMainMenu();
+    appearance_ = std::make_unique<StageAppearance>(*this);
+    layout_ = std::make_unique<StageLayout>(*this);
+    exit_ = std::make_unique<StageExit>(*this);
+    layout_->installDrags();
+    draw_ = std::make_unique<DrawController>(*this);
+    checkIn_ = new CheckInController(*this);
+    menu_->install();
     // Last, so that its filter sees the labels' presses before their drags and the menu do.
-    installPressThrough();
+    layout_->installPressThrough();
 }
 
 StageWindow::~StageWindow() = default;
 
-std::string StageWindow::runFile(std::string_view name) const {
-    return platform::joinPath(environment_.runDirectory.toStdString(), name);
+StartOutcome StageWindow::startUp() {
+    return startUp_->run();
 }
 
-std::string StageWindow::readSetting(std::string_view section, std::string_view key,
-                                     std::string_view fallback) const {
-    return settings_.readValue(section, key, fallback);
+const SettingsPanel& StageWindow::panel() const {
+    return panel_->widgets();
 }
 
-void StageWindow::writeSetting(std::string_view section, std::string_view key,
-                               std::string_view value) {
-    settings_.writeValue(section, key, value);
-}
-
-void StageWindow::setBackgroundColour(const QColor& colour) {
-    backgroundColour_ = colour;
-    update();
-}
-
-bool StageWindow::setBackgroundPicture(const QByteArray& bytes) {
-    QPixmap picture;
-    // Background pictures are JPEG; anything else leaves the stage without a picture.
-    if (bytes.isEmpty() || !picture.loadFromData(bytes, "JPEG")) {
-        picture = QPixmap();
-    }
-    background_ = picture;
-    scaledBackground_ = QPixmap();
-    update();
-    return !background_.isNull();
+void StageWindow::useScreen(const QRect& geometry) {
+    environment_.screenOrigin = geometry.topLeft();
+    environment_.screenSize = geometry.size();
 }
 
 void StageWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), backgroundColour_);
-    if (background_.isNull()) {
-        return;
+    appearance_->paintBackground(painter, size());
+}
+
+void StageWindow::closeEvent(QCloseEvent* event) {
+    if (exit_->decided() || exit_->requestExit()) {
+        event->accept();
+    } else {
+        event->ignore();
     }
-    // The picture is stretched over the whole stage, whatever the screen.
-    if (scaledBackground_.size() != size()) {
-        scaledBackground_ =
-            background_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    painter.drawPixmap(0, 0, scaledBackground_);
+}
+
+void StageWindow::registerHotkeys() {
+    hotkeys_ = new platform::GlobalHotkeys(this);
+    connect(hotkeys_, &platform::GlobalHotkeys::activated, this, &StageWindow::hotkeyPressed);
 }
 
 void StageWindow::hotkeyPressed(platform::Hotkey hotkey) {
@@ -142,26 +110,47 @@ void StageWindow::hotkeyPressed(platform::Hotkey hotkey) {
     }
 }
 
+void StageWindow::startIndicators() {
+    indicatorTimer_->start();
+}
+
 void StageWindow::indicatorTick() {
+    const SettingsPanel& p = panel();
     for (int n = 1; n <= 8; ++n) {
-        const std::string picture = runFile(event::prizePicture(n));
-        panel_.choose[n - 1]->setText(platform::fileExists(picture) ? QStringLiteral("《有")
-                                                                    : QStringLiteral("《无"));
+        const std::string picture = folder_.file(event::prizePicture(n));
+        p.choose[n - 1]->setText(platform::fileExists(picture) ? QStringLiteral("《有")
+                                                               : QStringLiteral("《无"));
     }
-    if (!panel_.frame->isHidden()) {
-        panel_.frame->raise();
+    if (!p.frame->isHidden()) {
+        p.frame->raise();
     }
     // The windowed size persists through this tick; the keys are rewritten only when the
     // size differs from what they hold, so the file is not synced to disk three times a second.
-    if (mode_ == InterfaceMode::Windowed && !isMinimized()) {
+    if (layout_->interfaceMode() == InterfaceMode::Windowed && !isMinimized()) {
         const std::string w = std::to_string(width());
         const std::string h = std::to_string(height());
-        if (readSetting(keys::weizhi, keys::windowWidth) != w ||
-            readSetting(keys::weizhi, keys::windowHeight) != h) {
-            writeSetting(keys::weizhi, keys::windowWidth, w);
-            writeSetting(keys::weizhi, keys::windowHeight, h);
+        settings::SettingsFile& file = folder_.settings;
+        if (file.readValue(keys::weizhi, keys::windowWidth) != w ||
+            file.readValue(keys::weizhi, keys::windowHeight) != h) {
+            file.writeValue(keys::weizhi, keys::windowWidth, w);
+            file.writeValue(keys::weizhi, keys::windowHeight, h);
         }
     }
+}
+
+void StageWindow::restartIn(const QString& runDirectory) {
+    // The new instance must find neither lock held, nor the hotkeys grabbed: it starts as an
+    // ordinary second start.
+    if (folder_.candidateList) {
+        folder_.candidateList->close();
+    }
+    if (folder_.instanceLock) {
+        folder_.instanceLock->close();
+    }
+    delete hotkeys_;
+    hotkeys_ = nullptr;
+    environment_.startProgram(QCoreApplication::applicationFilePath(), {runDirectory},
+                              QDir::currentPath());
 }
 
 } // namespace screen

@@ -82,7 +82,7 @@ class AppearanceTest : public QObject {
         font.setPointSize(40);
         font.setItalic(true);
         QtPrompt::queueFont(QtPrompt::FontChoice{font, QColor(10, 20, 30)});
-        stage->chooseFont(TextRole(role));
+        stage->appearance().chooseFont(TextRole(role));
 
         QCOMPARE(label->font().family(), QStringLiteral("WenQuanYi Zen Hei"));
         QCOMPARE(label->font().pointSize(), 40);
@@ -109,7 +109,7 @@ class AppearanceTest : public QObject {
         title->resize(title->width(), 5);
         const QFont before = title->font();
         QtPrompt::queueFont(std::nullopt);
-        stage->chooseFont(TextRole::MainTitle);
+        stage->appearance().chooseFont(TextRole::MainTitle);
         QCOMPARE(title->font(), before);
         QCOMPARE(title->height(), screen::titleHeight(before.pointSize()));
         QCOMPARE(run.setting("yanse", "主标题字体"), before.family());
@@ -127,7 +127,7 @@ class AppearanceTest : public QObject {
             QFont font(QStringLiteral("Noto Sans CJK SC"));
             font.setPointSize(40);
             QtPrompt::queueFont(QtPrompt::FontChoice{font, QColor(200, 100, 50)});
-            stage->chooseFont(TextRole::Subtitle);
+            stage->appearance().chooseFont(TextRole::Subtitle);
         }
         auto stage = startedStage(run);
         const toolkit::TransparentLabel* subtitle = stage->controls().subtitle;
@@ -213,7 +213,7 @@ class AppearanceTest : public QObject {
         {
             auto stage = startedStage(run);
             QtPrompt::queueText(QStringLiteral("二〇二四 年会 抽奖"));
-            stage->changeMainTitle();
+            stage->appearance().changeMainTitle();
             QCOMPARE(stage->controls().mainTitle->text(), QStringLiteral("二〇二四 年会 抽奖"));
         }
         QCOMPARE(run.setting("zbt", "zbt"), QStringLiteral("二〇二四 年会 抽奖"));
@@ -231,9 +231,9 @@ class AppearanceTest : public QObject {
         {
             auto stage = startedStage(run);
             QtPrompt::queueText(QStringLiteral("新的标题"));
-            stage->changeMainTitle();
+            stage->appearance().changeMainTitle();
             QtPrompt::queueText(std::nullopt);
-            stage->changeMainTitle();
+            stage->appearance().changeMainTitle();
             QCOMPARE(stage->controls().mainTitle->text(), QStringLiteral("新的标题"));
         }
         QVERIFY(!platform::fileExists(run.file("cjini.txt")));
@@ -254,12 +254,12 @@ class AppearanceTest : public QObject {
             dialog->setTextValue(QStringLiteral("副标题新"));
             dialog->accept();
         });
-        stage->changeSubtitle();
+        stage->appearance().changeSubtitle();
         QCOMPARE(stage->controls().subtitle->text(), QStringLiteral("副标题新"));
         QCOMPARE(run.setting("zbt", "fbt"), QStringLiteral("副标题新"));
         QCOMPARE(run.setting("zbt", "zbt"), QString()); // the main title's key is not touched
         QtPrompt::queueText(std::nullopt);
-        stage->changeSubtitle();
+        stage->appearance().changeSubtitle();
         QCOMPARE(run.setting("zbt", "fbt"), QStringLiteral("副标题新"));
     }
 
@@ -285,9 +285,9 @@ class AppearanceTest : public QObject {
         if (!accepted) {
             QtPrompt::queueAnswer(core::Answer::Ok);
         }
-        stage->chooseBackgroundPicture();
+        stage->appearance().chooseBackgroundPicture();
         QCOMPARE(platform::fileExists(run.file("底图.jpg")), accepted);
-        QCOMPARE(stage->hasBackgroundPicture(), accepted);
+        QCOMPARE(stage->appearance().hasBackgroundPicture(), accepted);
         QCOMPARE(QtPrompt::shownMessages(),
                  accepted ? QStringList() : QStringList{QString::fromUtf8(kTooLarge)});
         if (accepted) {
@@ -302,7 +302,7 @@ class AppearanceTest : public QObject {
         run.prepare();
         auto stage = startedStage(run);
         QtPrompt::queueFile(std::nullopt);
-        stage->chooseBackgroundPicture();
+        stage->appearance().chooseBackgroundPicture();
         QVERIFY(!platform::fileExists(run.file("底图.jpg")));
         QVERIFY(QtPrompt::shownMessages().isEmpty());
     }
@@ -329,7 +329,7 @@ class AppearanceTest : public QObject {
         RunDirectory run;
         run.prepare();
         run.writeBytes("底图.jpg", bytes.toStdString());
-        QCOMPARE(startedStage(run)->hasBackgroundPicture(), shown);
+        QCOMPARE(startedStage(run)->appearance().hasBackgroundPicture(), shown);
     }
 
     void removingThePictureShowsTheColour() {
@@ -337,17 +337,17 @@ class AppearanceTest : public QObject {
         run.prepare();
         run.writeBytes("底图.jpg", jpeg({20, 20}, Qt::red));
         auto stage = startedStage(run);
-        QVERIFY(stage->hasBackgroundPicture());
+        QVERIFY(stage->appearance().hasBackgroundPicture());
         QtPrompt::queueColour(QColor(0, 128, 0));
-        stage->chooseBackgroundColour();
-        QVERIFY(stage->hasBackgroundPicture()); // the picture stays over the colour
+        stage->appearance().chooseBackgroundColour();
+        QVERIFY(stage->appearance().hasBackgroundPicture()); // the picture stays over the colour
         QCOMPARE(run.setting("yanse", "界面背景颜色"), QString::number(128 * 256));
-        stage->removeBackgroundPicture();
-        QVERIFY(!stage->hasBackgroundPicture());
+        stage->appearance().removeBackgroundPicture();
+        QVERIFY(!stage->appearance().hasBackgroundPicture());
         QVERIFY(!platform::fileExists(run.file("底图.jpg")));
         QCOMPARE(stage->grab(QRect(5, 700, 1, 1)).toImage().pixelColor(0, 0), QColor(0, 128, 0));
         stage.reset(); // one instance at a time
-        QCOMPARE(startedStage(run)->backgroundColour(), QColor(0, 128, 0));
+        QCOMPARE(startedStage(run)->appearance().backgroundColour(), QColor(0, 128, 0));
     }
 
     void backgroundColourBadInput_data() {
@@ -364,7 +364,7 @@ class AppearanceTest : public QObject {
         RunDirectory run;
         run.prepare();
         run.setSetting("yanse", "界面背景颜色", stored);
-        QCOMPARE(startedStage(run)->backgroundColour(), colour);
+        QCOMPARE(startedStage(run)->appearance().backgroundColour(), colour);
     }
 
     void musicChoiceCopiesTheFile() {
@@ -373,14 +373,14 @@ class AppearanceTest : public QObject {
         run.writeBytes("song.mp3", "ID3 not really music");
         auto stage = startedStage(run);
         QtPrompt::queueFile(std::nullopt);
-        stage->chooseMusic();
+        stage->appearance().chooseMusic();
         QVERIFY(QFileInfo(run.path() + "/wav").isDir()); // the directory is made first
         QVERIFY(!platform::fileExists(run.file("wav/bjyy.mp3")));
         QtPrompt::queueFile(QString::fromStdString(run.file("song.mp3")));
-        stage->chooseMusic();
+        stage->appearance().chooseMusic();
         QCOMPARE(platform::readFile(run.file("wav/bjyy.mp3")).value(),
                  std::string("ID3 not really music"));
-        QVERIFY(stage->musicOnAction()->isChecked());
+        QVERIFY(stage->menu().marks().musicOn->isChecked());
     }
 
     void musicSwitch_data() {
@@ -400,14 +400,14 @@ class AppearanceTest : public QObject {
             run.setSetting("zbt", "背景音乐", stored);
         }
         auto stage = startedStage(run);
-        QCOMPARE(stage->musicOnAction()->isChecked(), on);
-        QCOMPARE(stage->musicOffAction()->isChecked(), !on);
-        stage->setMusicEnabled(!on);
+        QCOMPARE(stage->menu().marks().musicOn->isChecked(), on);
+        QCOMPARE(stage->menu().marks().musicOff->isChecked(), !on);
+        stage->appearance().setMusicEnabled(!on);
         QCOMPARE(run.setting("zbt", "背景音乐"), on ? QStringLiteral("假") : QStringLiteral("真"));
-        QCOMPARE(stage->musicOnAction()->isChecked(), !on);
-        QCOMPARE(stage->musicOffAction()->isChecked(), on);
+        QCOMPARE(stage->menu().marks().musicOn->isChecked(), !on);
+        QCOMPARE(stage->menu().marks().musicOff->isChecked(), on);
         stage.reset();
-        QCOMPARE(startedStage(run)->musicOnAction()->isChecked(), !on);
+        QCOMPARE(startedStage(run)->menu().marks().musicOn->isChecked(), !on);
     }
 
     void winnerAlignment_data() {
@@ -427,12 +427,13 @@ class AppearanceTest : public QObject {
         for (int round = 0; round < 2; ++round) {
             auto stage = startedStage(run);
             if (round == 0) {
-                stage->setWinnerAlignment(alignment);
+                stage->appearance().setWinnerAlignment(alignment);
                 QCOMPARE(run.setting("zbt", "对齐方式"), QString::number(alignment));
             }
             QCOMPARE(int(stage->controls().winners->alignment()), qt);
-            for (QAction* action : {stage->alignCentreAction(), stage->alignLeftAction(),
-                                    stage->alignRightAction()}) {
+            for (QAction* action :
+                 {stage->menu().marks().alignCentre, stage->menu().marks().alignLeft,
+                  stage->menu().marks().alignRight}) {
                 QCOMPARE(action->isChecked(), action->text() == checked);
             }
         }
@@ -444,7 +445,7 @@ class AppearanceTest : public QObject {
         run.setSetting("zbt", "对齐方式", QStringLiteral("7"));
         auto stage = startedStage(run);
         QCOMPARE(stage->controls().winners->alignment(), Qt::AlignHCenter);
-        QVERIFY(stage->alignCentreAction()->isChecked());
+        QVERIFY(stage->menu().marks().alignCentre->isChecked());
         QCOMPARE(run.setting("zbt", "对齐方式"), QStringLiteral("7"));
     }
 
@@ -483,10 +484,10 @@ class AppearanceTest : public QObject {
         platform::makeDirectory(run.file("wav"));
         run.writeBytes("wav/kaishi.jpg", jpeg({199, 70}, QColor(0, 255, 0)));
         auto stage = startedStage(run);
-        stage->applyButtonFaces(false);
+        stage->appearance().applyButtonFaces(false);
         QVERIFY(stage->controls().start->hasPicture());
         QVERIFY(!stage->controls().stop->hasPicture()); // tingzhi.jpg is missing
-        stage->applyButtonFaces(true);
+        stage->appearance().applyButtonFaces(true);
         QVERIFY(!stage->controls().start->hasPicture());
     }
 
@@ -509,7 +510,7 @@ class AppearanceTest : public QObject {
         QCOMPARE(stage->controls().start->height(), height);
         QCOMPARE(stage->controls().stop->height(), height);
         QVERIFY(stage->controls().start->isEnabled());
-        stage->applyButtonHeight(height != 0);
+        stage->layout().applyButtonHeight(height != 0);
         QCOMPARE(stage->controls().start->height(), 70 - height);
     }
 
@@ -519,7 +520,7 @@ class AppearanceTest : public QObject {
         auto stage = startedStage(run);
         stage->show();
         const std::string before = platform::readFile(run.file("peizhi.a")).value();
-        stage->minimizeStage();
+        stage->appearance().minimizeStage();
         QVERIFY(stage->windowState().testFlag(Qt::WindowMinimized));
         QCOMPARE(platform::readFile(run.file("peizhi.a")).value(), before);
     }

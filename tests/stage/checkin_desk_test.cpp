@@ -101,7 +101,8 @@ class CheckInDeskTest : public QObject {
             stage->checkIn().open();
             QCOMPARE(stage->checkIn().checkInAtDesk(QStringLiteral("1001")).message,
                      std::string("签到成功"));
-            stage->candidateFile().reset(); // the lock a killed program leaves behind goes too
+            stage->folder()
+                .candidateList.reset(); // the lock a killed program leaves behind goes too
         }
         auto stage = startedOperatorStage(run, recorded);
         QVERIFY(stage->checkIn().isOpen());
@@ -125,7 +126,7 @@ class CheckInDeskTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         const auto port = static_cast<std::uint16_t>(20000 + ::getpid() % 20000);
-        stage->mainMenu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
+        stage->menu().menu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
         QVERIFY(stage->checkIn().winnersPage());
         QVERIFY2(stage->checkIn().serverState().contains(QStringLiteral("中奖名单网页")),
                  qPrintable(stage->checkIn().serverState()));
@@ -140,7 +141,7 @@ class CheckInDeskTest : public QObject {
         QCOMPARE(testing_support::statusOf(testing_support::roundTrip(
                      port, testing_support::post(base + "checkin", "who=1001", true))),
                  404);
-        stage->mainMenu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
+        stage->menu().menu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
         QCOMPARE(stage->checkIn().serverState(), QString());
         QCOMPARE(testing_support::statusOf(
                      testing_support::roundTrip(port, testing_support::get(base + "winners"))),

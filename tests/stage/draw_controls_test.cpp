@@ -191,7 +191,7 @@ class DrawControlsTest : public QObject {
         QApplication::sendEvent(receiver, &press);
         QApplication::sendEvent(receiver, &release);
 
-        QCOMPARE(stage->cycle().state(),
+        QCOMPARE(stage->draw().cycle().state(),
                  starts ? core::CycleState::Rolling : core::CycleState::Idle);
         QCOMPARE(stage->session().rolling, starts);
         QCOMPARE(c.stop->isVisible(), starts);
@@ -251,7 +251,7 @@ class DrawControlsTest : public QObject {
         };
         press(receiver);
         QCOMPARE(stage->session().rolling, !panelShown);
-        QCOMPARE(stage->cycle().state(),
+        QCOMPARE(stage->draw().cycle().state(),
                  panelShown ? core::CycleState::Idle : core::CycleState::Rolling);
         QVERIFY(QtPrompt::shownMessages().isEmpty());
         if (!panelShown) {
@@ -325,7 +325,7 @@ class DrawControlsTest : public QObject {
                 window->reject(); // do not leave the test waiting on the window
             }
         });
-        stage->showResultsWindow();
+        stage->draw().showResultsWindow();
         QVERIFY(opened);
         QVERIFY(closed);
         QVERIFY(!stage->session().resultsShown);

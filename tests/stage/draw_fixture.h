@@ -69,7 +69,7 @@ inline QString fileText(const RunDirectory& run, std::string_view name) {
 // Waits until the cycle has left its rolling and drawing states.
 inline bool waitUntilSettled(screen::StageWindow& stage) {
     const auto settled = [&stage] {
-        const core::CycleState state = stage.cycle().state();
+        const core::CycleState state = stage.draw().cycle().state();
         return state == core::CycleState::Idle || state == core::CycleState::Celebrating;
     };
     return QTest::qWaitFor(settled, 30000);

@@ -34,7 +34,7 @@ void click(QWidget* button) {
 
 // Rolls until a few frames have been shown.
 bool rollSomeFrames(screen::StageWindow& stage, long frames = 3) {
-    return QTest::qWaitFor([&] { return stage.cycle().framesShown() >= frames; }, 30000);
+    return QTest::qWaitFor([&] { return stage.draw().cycle().framesShown() >= frames; }, 30000);
 }
 
 int winnersLine(const QWidget& winners) {
@@ -68,7 +68,7 @@ class DrawStageTest : public QObject {
         c.subtitle->setTextColour(QColor(10, 200, 30));
 
         click(c.start);
-        QCOMPARE(stage->cycle().state(), CycleState::Rolling);
+        QCOMPARE(stage->draw().cycle().state(), CycleState::Rolling);
         QVERIFY(!c.start->isVisible());
         QVERIFY(c.stop->isVisible());
         QCOMPARE(stage->focusWidget(), c.stop);
@@ -84,7 +84,7 @@ class DrawStageTest : public QObject {
         QVERIFY(c.start->isVisible());
         QVERIFY(!c.stop->isVisible());
         QVERIFY(draw_test::waitUntilSettled(*stage));
-        QCOMPARE(stage->cycle().state(), CycleState::Idle);
+        QCOMPARE(stage->draw().cycle().state(), CycleState::Idle);
 
         const QStringList results = lines(draw_test::fileText(run, "抽奖结果.txt"));
         QCOMPARE(results.size(), 1);
@@ -177,22 +177,22 @@ class DrawStageTest : public QObject {
         auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
         QVERIFY(stage);
         const screen::StageControls& c = stage->controls();
-        effects::FireworksWindow& fireworks = stage->fireworks();
+        effects::FireworksWindow& fireworks = stage->draw().fireworks();
 
         click(c.start);
         QVERIFY(!fireworks.isOpen());
         click(c.stop);
         QVERIFY(draw_test::waitUntilSettled(*stage));
-        QCOMPARE(stage->cycle().state(), CycleState::Celebrating);
+        QCOMPARE(stage->draw().cycle().state(), CycleState::Celebrating);
         QVERIFY(fireworks.isOpen());
         QTRY_VERIFY_WITH_TIMEOUT(fireworks.isVisible(), 30000);
-        QVERIFY(stage->stageView().fireworksEndScheduled());
+        QVERIFY(stage->draw().stageView().fireworksEndScheduled());
 
         click(c.start);
         QVERIFY(!fireworks.isOpen());
         QVERIFY(!fireworks.isVisible());
-        QVERIFY(!stage->stageView().fireworksEndScheduled());
-        QCOMPARE(stage->cycle().state(), CycleState::Rolling);
+        QVERIFY(!stage->draw().stageView().fireworksEndScheduled());
+        QCOMPARE(stage->draw().cycle().state(), CycleState::Rolling);
         QVERIFY(c.congrats->text().isEmpty());
         click(c.stop);
         QVERIFY(draw_test::waitUntilSettled(*stage));
@@ -210,8 +210,8 @@ class DrawStageTest : public QObject {
         QVERIFY(stage);
         click(stage->controls().start);
         click(stage->controls().stop);
-        QTRY_COMPARE_WITH_TIMEOUT(stage->cycle().state(), CycleState::Idle, 30000);
-        QVERIFY(!stage->fireworks().isOpen());
+        QTRY_COMPARE_WITH_TIMEOUT(stage->draw().cycle().state(), CycleState::Idle, 30000);
+        QVERIFY(!stage->draw().fireworks().isOpen());
     }
 
     // The auto-stop timer ends the rolling as the Stop button does.
@@ -223,8 +223,8 @@ class DrawStageTest : public QObject {
         auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
         QVERIFY(stage);
         click(stage->controls().start);
-        QCOMPARE(stage->cycle().state(), CycleState::Rolling);
-        QTRY_COMPARE_WITH_TIMEOUT(stage->cycle().state(), CycleState::Idle, 30000);
+        QCOMPARE(stage->draw().cycle().state(), CycleState::Rolling);
+        QTRY_COMPARE_WITH_TIMEOUT(stage->draw().cycle().state(), CycleState::Idle, 30000);
         QCOMPARE(lines(draw_test::fileText(run, "抽奖结果.txt")).size(), 1);
         QVERIFY(stage->controls().start->isVisible());
     }
@@ -255,7 +255,7 @@ class DrawStageTest : public QObject {
         QtPrompt::queueAnswer(core::Answer::Ok);
         click(stage->controls().start);
         QCOMPARE(QtPrompt::shownMessages(), QStringList{message});
-        QCOMPARE(stage->cycle().state(), CycleState::Idle);
+        QCOMPARE(stage->draw().cycle().state(), CycleState::Idle);
         QVERIFY(stage->controls().start->isVisible());
     }
 
@@ -288,7 +288,7 @@ class DrawStageTest : public QObject {
             return;
         }
         const QStringList times = lines(draw_test::fileText(run, "帧日志.txt"));
-        QCOMPARE(long(times.size()), stage->cycle().framesShown());
+        QCOMPARE(long(times.size()), stage->draw().cycle().framesShown());
         qint64 previous = 0;
         for (const QString& time : times) {
             bool number = false;
@@ -326,11 +326,11 @@ class DrawStageTest : public QObject {
             dialog.show();
             QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
         }
-        const long frames = stage->cycle().framesShown();
+        const long frames = stage->draw().cycle().framesShown();
         // Twenty frame periods: nothing may move meanwhile.
         QTest::qWait(20 * stage->session().scrollPeriodMs);
-        QCOMPARE(stage->cycle().framesShown(), frames);
-        QVERIFY(stage->stageView().frameScheduled());
+        QCOMPARE(stage->draw().cycle().framesShown(), frames);
+        QVERIFY(stage->draw().stageView().frameScheduled());
 
         popup.close();
         dialog.close();

@@ -157,8 +157,8 @@ class LayoutTest : public QObject {
         QCOMPARE(stage->windowFlags().testFlag(Qt::FramelessWindowHint), frameless);
         QCOMPARE(stage->windowState().testFlag(Qt::WindowFullScreen), frameless);
         QCOMPARE(run.setting("zbt", "界面大小"), written);
-        QCOMPARE(stage->windowedAction()->isChecked(), !frameless);
-        QCOMPARE(stage->fullScreenAction()->isChecked(), frameless);
+        QCOMPARE(stage->menu().marks().windowed->isChecked(), !frameless);
+        QCOMPARE(stage->menu().marks().fullScreen->isChecked(), frameless);
         // The bottom row follows the window's height, not the screen's.
         QCOMPARE(stage->controls().levelBox->y(), size.height() - 30 - 60);
         QCOMPARE(stage->controls().start->x(), screen::centredLeft(size.width(), 199));
@@ -172,12 +172,12 @@ class LayoutTest : public QObject {
         stage->move(30, 40);
         const QRect start = stage->controls().start->geometry();
         const QRect title = stage->controls().mainTitle->geometry();
-        stage->applyInterfaceMode(screen::InterfaceMode::Windowed);
+        stage->layout().applyInterfaceMode(screen::InterfaceMode::Windowed);
         QCOMPARE(stage->geometry(), QRect(30, 40, 1346, 748));
         QVERIFY(!stage->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(!stage->windowState().testFlag(Qt::WindowFullScreen));
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("窗口"));
-        stage->applyInterfaceMode(screen::InterfaceMode::FullScreen);
+        stage->layout().applyInterfaceMode(screen::InterfaceMode::FullScreen);
         QCOMPARE(stage->geometry(), QRect(0, 0, 1366, 768));
         QVERIFY(stage->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(stage->windowState().testFlag(Qt::WindowFullScreen));
@@ -197,12 +197,12 @@ class LayoutTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         stage->setWindowState(Qt::WindowNoState);
         QTRY_VERIFY(stage->windowState().testFlag(Qt::WindowFullScreen));
-        stage->applyInterfaceMode(screen::InterfaceMode::Windowed);
+        stage->layout().applyInterfaceMode(screen::InterfaceMode::Windowed);
         stage->setWindowState(Qt::WindowFullScreen);
         QTRY_VERIFY(!stage->windowState().testFlag(Qt::WindowFullScreen));
-        QCOMPARE(stage->interfaceMode(), screen::InterfaceMode::Windowed);
-        stage->applyInterfaceMode(screen::InterfaceMode::FullScreen);
-        stage->minimizeStage();
+        QCOMPARE(stage->layout().interfaceMode(), screen::InterfaceMode::Windowed);
+        stage->layout().applyInterfaceMode(screen::InterfaceMode::FullScreen);
+        stage->appearance().minimizeStage();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QVERIFY(stage->windowState().testFlag(Qt::WindowMinimized));
@@ -219,7 +219,7 @@ class LayoutTest : public QObject {
         stage->indicatorTick();
         QCOMPARE(run.setting("weizhi", "窗口宽度"), QStringLiteral("900"));
         QCOMPARE(run.setting("weizhi", "窗口高度"), QStringLiteral("650"));
-        stage->applyInterfaceMode(screen::InterfaceMode::FullScreen);
+        stage->layout().applyInterfaceMode(screen::InterfaceMode::FullScreen);
         stage->indicatorTick();
         QCOMPARE(run.setting("weizhi", "窗口宽度"), QStringLiteral("900"));
     }
@@ -325,7 +325,7 @@ class LayoutTest : public QObject {
                 element->move(17 * step, 13 * step + 1);
                 placed << element->pos();
             }
-            stage->saveAllPositions();
+            stage->layout().saveAllPositions();
         }
         QCOMPARE(run.setting("weizhi", "屏幕宽度"), QStringLiteral("1366"));
         QCOMPARE(run.setting("weizhi", "屏幕高度"), QStringLiteral("768"));
@@ -339,7 +339,7 @@ class LayoutTest : public QObject {
                 c.picture->pos(),   c.levelLabel->pos(), c.levelBox->pos(), c.progress->pos(),
                 c.start->pos(),     c.stop->pos(),       c.handle->pos()};
             QCOMPARE(restored, placed);
-            stage->saveAllPositions();
+            stage->layout().saveAllPositions();
         }
     }
 

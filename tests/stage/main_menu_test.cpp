@@ -53,8 +53,8 @@ QMenu* submenu(const QMenu* menu, const QString& text) {
     return nullptr;
 }
 
-QAction* command(const screen::StageWindow& stage, const char* text) {
-    return stage.mainMenu()->findChild<QAction*>(QString::fromUtf8(text));
+QAction* command(screen::StageWindow& stage, const char* text) {
+    return stage.menu().menu()->findChild<QAction*>(QString::fromUtf8(text));
 }
 
 std::string jpeg(QColor colour) {
@@ -127,7 +127,7 @@ class MainMenuTest : public QObject {
         run.prepare();
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
-        const QMenu* menu = stage->mainMenu();
+        const QMenu* menu = stage->menu().menu();
         QCOMPARE(menu->title(), QStringLiteral("更换"));
         // The program's own entries keep their places; entries of later abilities follow them.
         QCOMPARE(texts(menu).mid(0, 13),
@@ -159,13 +159,14 @@ class MainMenuTest : public QObject {
             QCOMPARE(texts(sub), items);
         }
         // The check-marked items are the window's own.
-        QCOMPARE(submenu(menu, "背景音乐控制")->actions()[1], stage->musicOnAction());
-        QCOMPARE(submenu(menu, "背景音乐控制")->actions()[2], stage->musicOffAction());
-        QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[0], stage->alignCentreAction());
-        QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[1], stage->alignLeftAction());
-        QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[2], stage->alignRightAction());
-        QCOMPARE(submenu(menu, "界面大小")->actions()[0], stage->windowedAction());
-        QCOMPARE(submenu(menu, "界面大小")->actions()[1], stage->fullScreenAction());
+        QCOMPARE(submenu(menu, "背景音乐控制")->actions()[1], stage->menu().marks().musicOn);
+        QCOMPARE(submenu(menu, "背景音乐控制")->actions()[2], stage->menu().marks().musicOff);
+        QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[0],
+                 stage->menu().marks().alignCentre);
+        QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[1], stage->menu().marks().alignLeft);
+        QCOMPARE(submenu(menu, "中奖结果对齐方式")->actions()[2], stage->menu().marks().alignRight);
+        QCOMPARE(submenu(menu, "界面大小")->actions()[0], stage->menu().marks().windowed);
+        QCOMPARE(submenu(menu, "界面大小")->actions()[1], stage->menu().marks().fullScreen);
         // None greyed; an entry that needs a second screen is left out while there is none.
         for (const QAction* action : menu->findChildren<QAction*>()) {
             QVERIFY(action->isEnabled() || !action->isVisible());
@@ -178,24 +179,24 @@ class MainMenuTest : public QObject {
         run.prepare();
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
-        stage->alignLeftAction()->trigger();
-        QVERIFY(stage->alignLeftAction()->isChecked());
-        QVERIFY(!stage->alignCentreAction()->isChecked());
+        stage->menu().marks().alignLeft->trigger();
+        QVERIFY(stage->menu().marks().alignLeft->isChecked());
+        QVERIFY(!stage->menu().marks().alignCentre->isChecked());
         QCOMPARE(run.setting("zbt", "对齐方式"), QStringLiteral("0"));
         // Choosing the checked item again keeps its mark.
-        stage->alignLeftAction()->trigger();
-        QVERIFY(stage->alignLeftAction()->isChecked());
+        stage->menu().marks().alignLeft->trigger();
+        QVERIFY(stage->menu().marks().alignLeft->isChecked());
 
-        stage->musicOffAction()->trigger();
-        QVERIFY(!stage->musicOnAction()->isChecked());
+        stage->menu().marks().musicOff->trigger();
+        QVERIFY(!stage->menu().marks().musicOn->isChecked());
         QCOMPARE(run.setting("zbt", "背景音乐"), QStringLiteral("假"));
 
-        stage->windowedAction()->trigger();
-        QCOMPARE(stage->interfaceMode(), screen::InterfaceMode::Windowed);
-        QVERIFY(!stage->fullScreenAction()->isChecked());
+        stage->menu().marks().windowed->trigger();
+        QCOMPARE(stage->layout().interfaceMode(), screen::InterfaceMode::Windowed);
+        QVERIFY(!stage->menu().marks().fullScreen->isChecked());
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("窗口"));
-        stage->fullScreenAction()->trigger();
-        QCOMPARE(stage->interfaceMode(), screen::InterfaceMode::FullScreen);
+        stage->menu().marks().fullScreen->trigger();
+        QCOMPARE(stage->layout().interfaceMode(), screen::InterfaceMode::FullScreen);
     }
 
     void aRightPressOpensThePopup_data() {
@@ -229,13 +230,13 @@ class MainMenuTest : public QObject {
         }
         QVERIFY(QApplication::activePopupWidget() == nullptr);
         QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, point);
-        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(stage->mainMenu()));
+        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(stage->menu().menu()));
         const QPoint corner = target->mapToGlobal(point) + QPoint(3, 3);
-        const QRect screen = stage->mainMenu()->screen()->availableGeometry();
-        if (screen.contains(QRect(corner, stage->mainMenu()->size()))) {
-            QCOMPARE(stage->mainMenu()->pos(), corner);
+        const QRect screen = stage->menu().menu()->screen()->availableGeometry();
+        if (screen.contains(QRect(corner, stage->menu().menu()->size()))) {
+            QCOMPARE(stage->menu().menu()->pos(), corner);
         }
-        stage->mainMenu()->close();
+        stage->menu().menu()->close();
         QVERIFY(QApplication::activePopupWidget() == nullptr);
     }
 
@@ -256,7 +257,7 @@ class MainMenuTest : public QObject {
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
-        stage->showSettingsPanel();
+        stage->settingsPanel().show();
         QWidget* target = control == QStringLiteral("level box text field")
                               ? stage->controls().levelBox->lineEdit()
                               : stage->findChild<QWidget*>(control);
@@ -285,13 +286,13 @@ class MainMenuTest : public QObject {
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
-        stage->chooseLevel(QStringLiteral("一等奖"));
-        stage->startCommand();
+        stage->draw().chooseLevel(QStringLiteral("一等奖"));
+        stage->draw().startCommand();
         QVERIFY(stage->session().rolling);
         QTest::mousePress(stage->controls().winners, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
-        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(stage->mainMenu()));
-        stage->mainMenu()->close();
-        stage->stopCommand();
+        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(stage->menu().menu()));
+        stage->menu().menu()->close();
+        stage->draw().stopCommand();
     }
 
     void theForfeitEntryGivesAPlaceBack() {
@@ -312,7 +313,7 @@ class MainMenuTest : public QObject {
         QCOMPARE(QtPrompt::shownMessages().last(),
                  QStringLiteral("信息：|没有选择抽奖等级！请选择！"));
 
-        stage->chooseLevel(QStringLiteral("一等奖"));
+        stage->draw().chooseLevel(QStringLiteral("一等奖"));
         QCOMPARE(s.nextOrdinal, 4);
         stage->controls().winners->setText(QStringLiteral("王五"));
         stage->controls().congrats->setText(QStringLiteral("恭喜："));
@@ -421,7 +422,7 @@ class MainMenuTest : public QObject {
         };
         QtPrompt::queueAnswer(core::Answer::No); // no resume
         auto stage = startedOperatorStage(run, recorded);
-        QVERIFY(stage->hasBackgroundPicture());
+        QVERIFY(stage->appearance().hasBackgroundPicture());
         auto* quota = find<QLineEdit>(*stage, "编辑框_奖项人数1");
         quota->selectAll();
         QTest::keyClicks(quota, QStringLiteral("1"));
@@ -445,7 +446,7 @@ class MainMenuTest : public QObject {
         QVERIFY(!platform::fileExists(run.file("抽奖结果.txt")));
         QVERIFY(!platform::fileExists(run.file("底图.jpg")));
         QCOMPARE(platform::readFile(run.file("底图_bak.jpg")).value_or(""), picture);
-        QVERIFY(!stage->hasBackgroundPicture());
+        QVERIFY(!stage->appearance().hasBackgroundPicture());
 
         // The new instance starts with both locks free, then this one ends.
         QCOMPARE(recorded.started.size(), std::size_t(1));
@@ -475,7 +476,7 @@ class MainMenuTest : public QObject {
         QVERIFY(platform::fileExists(run.file("进度.a")));
         QVERIFY(platform::fileExists(run.file("底图.jpg")));
         QCOMPARE(platform::readFile(run.file("peizhi.a")), settingsBefore);
-        QVERIFY(stage->hasBackgroundPicture());
+        QVERIFY(stage->appearance().hasBackgroundPicture());
         QVERIFY(recorded.started.empty());
         QVERIFY(recorded.exitCodes.empty());
         QVERIFY(!platform::ExclusiveFile::open(run.file("config.ini")));
@@ -495,15 +496,15 @@ class MainMenuTest : public QObject {
         QtPrompt::queueAnswer(core::Answer::Ok);
         command(*stage, "公证模式…")->trigger();
         QCOMPARE(run.setting("gongzheng", "公证承诺"), commitment);
-        const settings::AuditLog& log = stage->records().auditLog();
+        const settings::AuditLog& log = stage->folder().records.auditLog();
         QCOMPARE(QString::fromStdString(log.commitment()), commitment);
 
-        stage->chooseLevel(QStringLiteral("一等奖"));
+        stage->draw().chooseLevel(QStringLiteral("一等奖"));
         QtPrompt::queueText(QStringLiteral("1234"));     // not a code: asked again
         QtPrompt::queueAnswer(core::Answer::Ok);         // the message that says so
         QtPrompt::queueText(QStringLiteral("31415926")); // the sheet's first code
-        stage->startCommand();
-        stage->stopCommand();
+        stage->draw().startCommand();
+        stage->draw().stopCommand();
         QTRY_COMPARE(log.batchCount(), std::size_t{1});
         QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("8 位数字")));
         const std::string text = platform::readFile(run.file("抽奖审计.jsonl")).value_or("");

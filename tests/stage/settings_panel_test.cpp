@@ -83,7 +83,7 @@ QStringList zbtKeys(const RunDirectory& run) {
     return keys;
 }
 
-QStringList levelBoxItems(const screen::StageWindow& stage) {
+QStringList levelBoxItems(screen::StageWindow& stage) {
     QStringList items;
     for (int i = 0; i < stage.controls().levelBox->count(); ++i) {
         items << stage.controls().levelBox->itemText(i);
@@ -178,7 +178,7 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
-        stage->showSettingsPanel();
+        stage->settingsPanel().show();
         const QStringList before = zbtKeys(run);
         for (const QString& key : saveOrder()) {
             QVERIFY2(!before.contains(key), qPrintable(key));
@@ -209,12 +209,12 @@ class SettingsPanelTest : public QObject {
         core::DrawSession& s = stage->session();
         // A level is chosen and shows its picture.
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数2"), QStringLiteral("3"));
-        stage->chooseLevel(QStringLiteral("一等奖"));
+        stage->draw().chooseLevel(QStringLiteral("一等奖"));
         const screen::StageControls& c = stage->controls();
         QVERIFY(c.picture->hasPicture());
         const int limit = s.limitOrdinal;
 
-        stage->showSettingsPanel();
+        stage->settingsPanel().show();
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项3"), QString()); // level 3 unused
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数1"), QStringLiteral("abc"));
         typeInto(find<QLineEdit>(*stage, "编辑框_奖品图片宽"), QStringLiteral("１２０.9"));
@@ -276,7 +276,7 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
-        stage->showSettingsPanel();
+        stage->settingsPanel().show();
         const QStringList names{"甲", second, "丙", "丁", fifth, "己", "庚", "辛"};
         for (int n = 1; n <= 8; ++n) {
             typeInto(stage->findChild<QLineEdit*>(numbered("编辑框_奖项", n)), names[n - 1]);
@@ -322,7 +322,7 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
-        stage->showSettingsPanel();
+        stage->settingsPanel().show();
         const screen::StageControls& c = stage->controls();
         core::DrawOptions& o = stage->session().options;
 
@@ -357,11 +357,11 @@ class SettingsPanelTest : public QObject {
         QCOMPARE(run.setting("zbt", "屏蔽字符"), QStringLiteral("××"));
         QVERIFY(o.maskEnabled);
 
-        stage->stageView().openFireworks();
-        QVERIFY(stage->fireworks().isOpen());
+        stage->draw().stageView().openFireworks();
+        QVERIFY(stage->draw().fireworks().isOpen());
         auto* effects = find<QCheckBox>(*stage, "选择框_禁用特效");
         effects->click();
-        QVERIFY(!stage->fireworks().isOpen());
+        QVERIFY(!stage->draw().fireworks().isOpen());
         QCOMPARE(run.setting("zbt", "禁用特效"), QStringLiteral("真"));
         QVERIFY(o.effectsDisabled);
         effects->click();
@@ -385,7 +385,7 @@ class SettingsPanelTest : public QObject {
         platform::writeFile(source, jpeg(Qt::blue));
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
-        stage->showSettingsPanel();
+        stage->settingsPanel().show();
         QVERIFY(QDir(QString::fromStdString(run.file("奖品图片"))).exists());
         auto* choose = find<QPushButton>(*stage, "按钮_奖项3浏览");
 
@@ -414,7 +414,7 @@ class SettingsPanelTest : public QObject {
         run.prepare();
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
-        stage->showSettingsPanel();
+        stage->settingsPanel().show();
         for (int n = 1; n <= 8; ++n) {
             for (const auto& [suffix, captions] :
                  {std::pair{"浏览", QStringList{QStringLiteral("《有"), QStringLiteral("《无")}},
@@ -443,7 +443,7 @@ class SettingsPanelTest : public QObject {
         stage->show();
         auto* frame = find<QWidget>(*stage, "外形框1");
         QVERIFY(frame->isHidden());
-        stage->showSettingsPanel();
+        stage->settingsPanel().show();
         QVERIFY(frame->isVisible());
         QVERIFY(find<QPushButton>(*stage, "按钮_保存")->isEnabled());
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数2"), QStringLiteral("7"));
@@ -478,7 +478,7 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
-        stage->showSettingsPanel();
+        stage->settingsPanel().show();
         auto* frame = find<QWidget>(*stage, "外形框1");
         auto* widget = stage->findChild<QWidget*>(handle);
         QVERIFY(widget != nullptr);

@@ -56,13 +56,13 @@ class StageBoundsTest : public QObject {
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
         const screen::StageControls& c = stage->controls();
 
-        stage->startCommand();
-        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
-        QVERIFY(QTest::qWaitFor([&] { return stage->cycle().framesShown() >= 2; }, 30000));
+        stage->draw().startCommand();
+        QCOMPARE(stage->draw().cycle().state(), core::CycleState::Rolling);
+        QVERIFY(QTest::qWaitFor([&] { return stage->draw().cycle().framesShown() >= 2; }, 30000));
         QCOMPARE(lineCount(c.winners->text()), entries);
         QCOMPARE(c.winners->height(), winnersLine(*c.winners) * entries);
 
-        stage->stopCommand();
+        stage->draw().stopCommand();
         QVERIFY(draw_test::waitUntilSettled(*stage));
         QCOMPARE(lineCount(c.winners->text()), entries);
         QCOMPARE(lineCount(draw_test::fileText(run, "抽奖结果.txt")), entries);
@@ -100,7 +100,7 @@ class StageBoundsTest : public QObject {
 
         stage->controls().picture->resize(10, 10);
         QtPrompt::queueAnswer(core::Answer::Ok);
-        stage->saveSettings();
+        stage->settingsPanel().save();
         QCOMPARE(stage->controls().picture->size(), size);
     }
 };

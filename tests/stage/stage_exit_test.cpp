@@ -34,7 +34,7 @@ void drawOneWinner(screen::StageWindow& stage) {
     session.results += gbk("李四  ------  一等奖\r\n");
     session.progressNew += gbk("李四\r\n");
     session.levels[1].drawnCount += 1;
-    stage.records().writeResults(session.results);
+    stage.folder().records.writeResults(session.results);
 }
 
 // The settings file's text when it is enciphered; empty when it is not.
@@ -77,7 +77,7 @@ class StageExitTest : public QObject {
         drawOneWinner(*stage);
 
         QtPrompt::queueAnswer(core::Answer::Yes);
-        QVERIFY(stage->requestExit());
+        QVERIFY(stage->stageExit().requestExit());
 
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
         QCOMPARE(QtPrompt::shownMessages().last(), QString::fromUtf8(kQuestion));
@@ -105,7 +105,7 @@ class StageExitTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         QtPrompt::queueAnswer(core::Answer::Yes);
-        QVERIFY(stage->requestExit());
+        QVERIFY(stage->stageExit().requestExit());
         QCOMPARE(platform::readFile(run.file("进度.a")).value_or("<none>"), std::string());
         QVERIFY(QDir(QString::fromStdString(run.file(kHistoryDirectory))).exists());
         QVERIFY(QDir(QString::fromStdString(run.file(kHistoryDirectory))).isEmpty());
@@ -122,7 +122,7 @@ class StageExitTest : public QObject {
         drawOneWinner(*stage);
 
         QtPrompt::queueAnswer(core::Answer::No);
-        QVERIFY(stage->requestExit());
+        QVERIFY(stage->stageExit().requestExit());
 
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
         QVERIFY(!platform::fileExists(run.file("进度.a")));
@@ -149,7 +149,7 @@ class StageExitTest : public QObject {
         typeInto(find<QLineEdit>(*stage, "编辑框_屏蔽字符"), QStringLiteral("##"));
 
         QtPrompt::queueAnswer(core::Answer::Cancel);
-        QVERIFY(!stage->requestExit());
+        QVERIFY(!stage->stageExit().requestExit());
 
         QVERIFY(recorded.exitCodes.empty());
         QVERIFY(platform::ExclusiveFile::open(run.file("抽奖号码库.txt")));
@@ -167,7 +167,7 @@ class StageExitTest : public QObject {
 
         // A later exit asks again.
         QtPrompt::queueAnswer(core::Answer::No);
-        QVERIFY(stage->requestExit());
+        QVERIFY(stage->stageExit().requestExit());
         QCOMPARE(QtPrompt::shownMessages().count(QString::fromUtf8(kQuestion)), 2);
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
     }
@@ -196,7 +196,7 @@ class StageExitTest : public QObject {
         auto stage = startedOperatorStage(run, recorded);
         drawOneWinner(*stage);
         QtPrompt::queueAnswer(core::Answer::No);
-        QVERIFY(stage->requestExit());
+        QVERIFY(stage->stageExit().requestExit());
         const QStringList copies = QDir(QString::fromStdString(run.file(kHistoryDirectory)))
                                        .entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(copies, QStringList{name});
@@ -229,7 +229,7 @@ class StageExitTest : public QObject {
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         QtPrompt::queueAnswer(core::Answer::No);
-        stage->mainMenu()->findChild<QAction*>(QStringLiteral("退出"))->trigger();
+        stage->menu().menu()->findChild<QAction*>(QStringLiteral("退出"))->trigger();
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
 
         QVERIFY(stage->close());

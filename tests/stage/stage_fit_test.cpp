@@ -127,8 +127,8 @@ class StageFitTest : public QObject {
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
         const QFont own = winners.font();
 
-        stage->stageView().fitWinnersHeight(entries);
-        stage->stageView().setWinnersText(batchText(staff(entries), columns));
+        stage->draw().stageView().fitWinnersHeight(entries);
+        stage->draw().stageView().setWinnersText(batchText(staff(entries), columns));
         const QFont shown = winners.shownFont();
         QCOMPARE(winners.font(), own);
         QVERIFY(shown.pointSizeF() <= own.pointSizeF());
@@ -151,8 +151,8 @@ class StageFitTest : public QObject {
         auto stage = startOn(run, QSize(1024, 768));
         QVERIFY(stage);
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
-        stage->stageView().fitWinnersHeight(1);
-        stage->stageView().setWinnersText(toolkit::toGbk(QString(60, QChar(0x5f20))));
+        stage->draw().stageView().fitWinnersHeight(1);
+        stage->draw().stageView().setWinnersText(toolkit::toGbk(QString(60, QChar(0x5f20))));
         QVERIFY(winners.shownFont().pointSizeF() < 28);
         QVERIFY(fitsRoom(winners, winners.textRect().size()));
     }
@@ -165,7 +165,7 @@ class StageFitTest : public QObject {
         auto stage = startOn(run, QSize(1024, 768));
         QVERIFY(stage);
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
-        screen::QtStage& draw = stage->stageView();
+        screen::QtStage& draw = stage->draw().stageView();
         draw.fitWinnersHeight(10);
         draw.setWinnersText(batchText(staff(10), 5));
         const double reduced = winners.shownFont().pointSizeF();
@@ -193,9 +193,9 @@ class StageFitTest : public QObject {
         QVERIFY(stage);
         stage->session().scrollPeriodMs = 5;
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
-        stage->startCommand();
-        QTRY_VERIFY(stage->cycle().framesShown() >= 3);
-        stage->stopCommand();
+        stage->draw().startCommand();
+        QTRY_VERIFY(stage->draw().cycle().framesShown() >= 3);
+        stage->draw().stopCommand();
         QVERIFY(draw_test::waitUntilSettled(*stage));
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
         QCOMPARE(winners.text().count(QStringLiteral("\r\n")), 2);
@@ -245,7 +245,7 @@ class StageFitTest : public QObject {
         run.prepare();
         auto stage = startOn(run, QSize(1366, 768));
         QVERIFY(stage);
-        const QMenu* size = stage->mainMenu()->findChild<QMenu*>(QStringLiteral("界面大小"));
+        const QMenu* size = stage->menu().menu()->findChild<QMenu*>(QStringLiteral("界面大小"));
         QVERIFY(size);
         const QList<QAction*> actions = size->actions();
         QVERIFY(actions.size() >= 4);
@@ -274,7 +274,7 @@ class StageFitTest : public QObject {
             QRect picture, winners, start, levelBox, progress, mainTitle;
             int winnersFont, titleFont, levelBoxFont;
         };
-        const auto placed = [](const screen::StageWindow& stage) {
+        const auto placed = [](screen::StageWindow& stage) {
             const screen::StageControls& c = stage.controls();
             return Placed{c.picture->geometry(),         c.winners->geometry(),
                           c.start->geometry(),           c.levelBox->geometry(),
@@ -286,7 +286,8 @@ class StageFitTest : public QObject {
         {
             auto stage = startOn(run, screen);
             QVERIFY(stage);
-            QAction* entry = stage->mainMenu()->findChild<QAction*>(QStringLiteral("按屏幕排版"));
+            QAction* entry =
+                stage->menu().menu()->findChild<QAction*>(QStringLiteral("按屏幕排版"));
             QVERIFY(entry);
             entry->trigger();
             const screen::StageControls& c = stage->controls();

@@ -3,9 +3,18 @@
 // screen size the test chooses.
 #include "platform/files.h"
 #include "settings/settings_file.h"
+#include "stage/draw_controller.h"
+#include "stage/settings_panel_controller.h"
+#include "stage/stage_appearance.h"
+#include "stage/stage_exit.h"
+#include "stage/stage_layout.h"
+#include "stage/stage_menu.h"
+#include "stage/stage_start_up.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>

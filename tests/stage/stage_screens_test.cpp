@@ -53,12 +53,12 @@ QStringList texts(const QMenu* menu) {
     return list;
 }
 
-QMenu* sizeMenu(const screen::StageWindow& stage) {
-    return stage.mainMenu()->findChild<QMenu*>(QStringLiteral("界面大小"));
+QMenu* sizeMenu(screen::StageWindow& stage) {
+    return stage.menu().menu()->findChild<QMenu*>(QStringLiteral("界面大小"));
 }
 
-QAction* entry(const screen::StageWindow& stage, const char* name) {
-    return stage.mainMenu()->findChild<QAction*>(QString::fromUtf8(name));
+QAction* entry(screen::StageWindow& stage, const char* name) {
+    return stage.menu().menu()->findChild<QAction*>(QString::fromUtf8(name));
 }
 
 // Levels and a list of telephone numbers; the places saved on the laptop's 1366 × 768: the
@@ -88,10 +88,10 @@ void prepare(const RunDirectory& run, const QString& chosenScreen) {
 // Where the stage stands and how it is laid out on a screen of this size: full screen, the
 // Start button's saved place scaled, Stop on it; the handle's place is scaled on its own, as a
 // start scales it.
-void expectStageOn(const screen::StageWindow& stage, const QRect& screen) {
+void expectStageOn(screen::StageWindow& stage, const QRect& screen) {
     const screen::StageControls& c = stage.controls();
     QCOMPARE(stage.geometry(), screen);
-    QCOMPARE(stage.interfaceMode(), screen::InterfaceMode::FullScreen);
+    QCOMPARE(stage.layout().interfaceMode(), screen::InterfaceMode::FullScreen);
     QVERIFY(stage.windowFlags().testFlag(Qt::FramelessWindowHint));
     // The window manager's full-screen state, on that screen.
     QVERIFY(stage.windowState().testFlag(Qt::WindowFullScreen));
@@ -148,11 +148,11 @@ class StageScreensTest : public QObject {
         const QMenu* size = sizeMenu(*stage);
         QCOMPARE(texts(size), (QStringList{"窗口", "全屏", "屏幕 LAPTOP（1366×768）",
                                            "屏幕 PROJECTOR（1920×1080）", "按屏幕排版"}));
-        QCOMPARE(size->actions()[0], stage->windowedAction());
-        QCOMPARE(size->actions()[1], stage->fullScreenAction());
+        QCOMPARE(size->actions()[0], stage->menu().marks().windowed);
+        QCOMPARE(size->actions()[1], stage->menu().marks().fullScreen);
         QVERIFY(entry(*stage, "屏幕_LAPTOP")->isChecked());
         QVERIFY(!entry(*stage, "屏幕_PROJECTOR")->isChecked());
-        const QStringList top = texts(stage->mainMenu());
+        const QStringList top = texts(stage->menu().menu());
         QCOMPARE(top.mid(0, 13),
                  (QStringList{"更换主标题", "更换副标题", "奖项设置", "抽奖结果", "背景图控制",
                               "背景音乐控制", "字体颜色设置", "中奖结果对齐方式", "最小化界面",
@@ -198,8 +198,8 @@ class StageScreensTest : public QObject {
             QVERIFY(stage);
             const screen::StageControls& c = stage->controls();
             if (windowedFirst) {
-                stage->windowedAction()->trigger();
-                QCOMPARE(stage->interfaceMode(), screen::InterfaceMode::Windowed);
+                stage->menu().marks().windowed->trigger();
+                QCOMPARE(stage->layout().interfaceMode(), screen::InterfaceMode::Windowed);
             }
             const QFont titleFont = c.mainTitle->font();
             const QFont winnersFont = c.winners->font();
@@ -207,7 +207,7 @@ class StageScreensTest : public QObject {
             entry(*stage, "屏幕_PROJECTOR")->trigger();
             expectStageOn(*stage, kProjector);
             QCOMPARE(c.handle->x(), 882 * 1920 / 1366);
-            QVERIFY(stage->fullScreenAction()->isChecked());
+            QVERIFY(stage->menu().marks().fullScreen->isChecked());
             QCOMPARE(c.mainTitle->font(), titleFont);
             QCOMPARE(c.winners->font(), winnersFont);
             QCOMPARE(c.levelBox->y(), levelBoxTop * 1080 / 768);
@@ -230,7 +230,7 @@ class StageScreensTest : public QObject {
             QCOMPARE(c.levelBox->y(), 900 * 768 / 1080);
             entry(*stage, "屏幕_PROJECTOR")->trigger();
             QCOMPARE(c.levelBox->y(), 900 * 768 / 1080 * 1080 / 768);
-            stage->saveAllPositions();
+            stage->layout().saveAllPositions();
         }
         // The next start comes up on the projector, laid out as it was left.
         auto again = startStage(run);
@@ -247,8 +247,8 @@ class StageScreensTest : public QObject {
         QVERIFY(stage);
         QScreen* projector = screenNamed("PROJECTOR");
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
-        stage->startCommand();
-        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
+        stage->draw().startCommand();
+        QCOMPARE(stage->draw().cycle().state(), core::CycleState::Rolling);
 
         emit qApp->screenRemoved(projector);
         expectStageOn(*stage, kLaptop);
@@ -256,19 +256,19 @@ class StageScreensTest : public QObject {
                  (QStringList{"屏幕 LAPTOP（1366×768）", "按屏幕排版"}));
         QVERIFY(!entry(*stage, "操作台")->isVisible());
         QCOMPARE(run.setting("weizhi", "舞台屏幕"), QStringLiteral("PROJECTOR"));
-        long frames = stage->cycle().framesShown();
-        QTRY_VERIFY(stage->cycle().framesShown() > frames + 3);
+        long frames = stage->draw().cycle().framesShown();
+        QTRY_VERIFY(stage->draw().cycle().framesShown() > frames + 3);
         QVERIFY(stage->session().rolling);
         QVERIFY(stage->controls().stop->isVisible());
 
         emit qApp->screenAdded(projector);
         expectStageOn(*stage, kProjector);
         QVERIFY(entry(*stage, "屏幕_PROJECTOR")->isChecked());
-        frames = stage->cycle().framesShown();
-        QTRY_VERIFY(stage->cycle().framesShown() > frames + 3);
-        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
+        frames = stage->draw().cycle().framesShown();
+        QTRY_VERIFY(stage->draw().cycle().framesShown() > frames + 3);
+        QCOMPARE(stage->draw().cycle().state(), core::CycleState::Rolling);
 
-        stage->stopCommand();
+        stage->draw().stopCommand();
         QVERIFY(draw_test::waitUntilSettled(*stage));
         QCOMPARE(stage->session().levels[1].drawnCount, 1);
         QVERIFY(QtPrompt::shownMessages().isEmpty());
@@ -407,14 +407,14 @@ class StageScreensTest : public QObject {
         QCOMPARE(stage->controls().levelBox->currentText(), QStringLiteral("一等奖"));
         QCOMPARE(toolkit::fromGbk(stage->session().levelBoxText), QStringLiteral("一等奖"));
         QTest::mouseClick(start, Qt::LeftButton);
-        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
+        QCOMPARE(stage->draw().cycle().state(), core::CycleState::Rolling);
         QVERIFY(!start->isEnabled());
         QVERIFY(stop->isEnabled());
         QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY(draw_test::waitUntilSettled(*stage));
         // A clicker's PageDown in the console's box: the next press, the level unchanged.
         QTest::keyClick(box, Qt::Key_PageDown);
-        QCOMPARE(stage->cycle().state(), core::CycleState::Rolling);
+        QCOMPARE(stage->draw().cycle().state(), core::CycleState::Rolling);
         QTest::keyClick(box, Qt::Key_PageDown);
         QVERIFY(draw_test::waitUntilSettled(*stage));
         QCOMPARE(box->currentText(), QStringLiteral("一等奖"));
@@ -435,7 +435,7 @@ class StageScreensTest : public QObject {
         QCOMPARE(batch->item(0)->text(),
                  progress[1].left(3) + QStringLiteral("****") + progress[1].mid(7));
         // The latest press's code, as the stage's corner shows it.
-        const settings::AuditLog& log = stage->records().auditLog();
+        const settings::AuditLog& log = stage->folder().records.auditLog();
         QCOMPARE(pressCode->text(), QString::fromStdString(settings::latestPressLine(log)));
         QVERIFY(pressCode->text().startsWith(QStringLiteral("第 2 批 · 校验码 ")));
         const auto* mark = stage->findChild<QWidget*>(QStringLiteral("标签_校验码"));

@@ -1,14 +1,16 @@
-// The settings panel's behaviour: shown behind the password, hidden by "メ", dragged by its
-// header, Save with its fixed order of writes, the prize pictures, and the four check boxes
-// that act and store at once.
+#include "settings_panel_controller.h"
+
 #include "core/number_text.h"
 #include "event/stage_files.h"
 #include "operator_ui/password_window.h"
 #include "settings/save_settings.h"
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
+#include "stage/draw_controller.h"
 #include "stage/press_filter.h"
 #include "stage/qt_stage.h"
+#include "stage/stage_appearance.h"
+#include "stage/stage_layout.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
@@ -89,39 +91,52 @@ class PanelDrag : public QObject {
 
 } // namespace
 
-void StageWindow::installPanelActions() {
+SettingsPanelController::SettingsPanelController(StageWindow& stage)
+    : stage_(stage), panel_(buildSettingsPanel(&stage)) {
+    bindPanelToSession(panel_, stage.session());
+    installActions();
+}
+
+void SettingsPanelController::installActions() {
     const SettingsPanel& p = panel_;
-    connect(p.save, &QPushButton::clicked, this, [this] { saveSettings(); });
+    QWidget* context = &stage_;
+    QObject::connect(p.save, &QPushButton::clicked, context, [this] { save(); });
     for (int i = 0; i < core::kLevelCount; ++i) {
-        connect(p.choose[i], &QPushButton::clicked, this, [this, i] { choosePrizePicture(i + 1); });
-        connect(p.clear[i], &QPushButton::clicked, this, [this, i] { clearPrizePicture(i + 1); });
+        QObject::connect(p.choose[i], &QPushButton::clicked, context,
+                         [this, i] { choosePrizePicture(i + 1); });
+        QObject::connect(p.clear[i], &QPushButton::clicked, context,
+                         [this, i] { clearPrizePicture(i + 1); });
     }
 
     // The four boxes that act at once; the session's flags follow every box already.
-    connect(p.effectsDisabled, &QCheckBox::clicked, this, [this](bool checked) {
-        if (stage_->fireworksOpen()) {
-            stage_->closeFireworks();
+    QObject::connect(p.effectsDisabled, &QCheckBox::clicked, context, [this](bool checked) {
+        QtStage& view = stage_.draw().stageView();
+        if (view.fireworksOpen()) {
+            view.closeFireworks();
         }
-        writeSetting(keys::zbt, keys::effectsDisabled, settings::encodeFlag(checked));
+        stage_.settingsFile().writeValue(keys::zbt, keys::effectsDisabled,
+                                         settings::encodeFlag(checked));
     });
-    connect(p.maskEnabled, &QCheckBox::clicked, this, [this](bool checked) {
-        settings::StoredMask mask = settings::maskOf(session_.options);
+    QObject::connect(p.maskEnabled, &QCheckBox::clicked, context, [this](bool checked) {
+        settings::StoredMask mask = settings::maskOf(stage_.session().options);
         mask.enabled = checked;
-        settings::writeMask(settings_, mask);
+        settings::writeMask(stage_.settingsFile(), mask);
     });
-    connect(p.englishButtons, &QCheckBox::clicked, this, [this](bool checked) {
-        applyButtonFaces(checked);
-        writeSetting(keys::zbt, keys::englishButtons, settings::encodeFlag(checked));
+    QObject::connect(p.englishButtons, &QCheckBox::clicked, context, [this](bool checked) {
+        stage_.appearance().applyButtonFaces(checked);
+        stage_.settingsFile().writeValue(keys::zbt, keys::englishButtons,
+                                         settings::encodeFlag(checked));
     });
-    connect(p.hideButtons, &QCheckBox::clicked, this, [this](bool checked) {
-        applyButtonHeight(checked);
-        writeSetting(keys::zbt, keys::hideButtons, settings::encodeFlag(checked));
+    QObject::connect(p.hideButtons, &QCheckBox::clicked, context, [this](bool checked) {
+        stage_.layout().applyButtonHeight(checked);
+        stage_.settingsFile().writeValue(keys::zbt, keys::hideButtons,
+                                         settings::encodeFlag(checked));
     });
 
     auto* close = new PressFilter(
         Qt::LeftButton,
         [this](QWidget*, QMouseEvent*) {
-            hideSettingsPanel();
+            hide();
             return true;
         },
         p.closeMark);
@@ -133,38 +148,41 @@ void StageWindow::installPanelActions() {
     drag->watch(p.caption);
 }
 
-void StageWindow::openPasswordWindow() {
+void SettingsPanelController::openPasswordWindow() {
     PasswordWindow window(
-        settings_, [this] { showSettingsPanel(); }, prompt_.parentWindow());
+        stage_.settingsFile(), [this] { show(); }, stage_.prompt().parentWindow());
     window.exec();
 }
 
-void StageWindow::showSettingsPanel() {
+void SettingsPanelController::show() {
     panel_.group->show();
     panel_.frame->show();
     panel_.frame->raise();
     panel_.save->setEnabled(true);
-    event::makePrizePictureDirectory(environment_.runDirectory.toStdString());
+    event::makePrizePictureDirectory(stage_.folder().directory);
 }
 
-void StageWindow::hideSettingsPanel() {
+void SettingsPanelController::hide() {
     panel_.frame->hide();
     panel_.save->setEnabled(false);
 }
 
-void StageWindow::saveSettings() {
-    settings::saveDrawOptions(settings_, session_);
-    controls_.levelLabel->setText(toolkit::fromGbk(session_.options.levelPrompt));
+void SettingsPanelController::save() {
+    settings::SettingsFile& file = stage_.settingsFile();
+    core::DrawSession& session = stage_.session();
+    const StageControls& controls = stage_.controls();
+    settings::saveDrawOptions(file, session);
+    controls.levelLabel->setText(toolkit::fromGbk(session.options.levelPrompt));
 
     // Refilled without a level choice: neither the box nor its text field reports the change.
-    QComboBox* box = controls_.levelBox;
+    QComboBox* box = controls.levelBox;
     const settings::SavedNames names = [&] {
         const QSignalBlocker boxBlocker(box);
         const QSignalBlocker fieldBlocker(box->lineEdit());
         box->clear();
         box->clearEditText();
-        session_.levelBoxText.clear();
-        const settings::SavedNames saved = settings::saveLevelNames(settings_, session_);
+        session.levelBoxText.clear();
+        const settings::SavedNames saved = settings::saveLevelNames(file, session);
         for (const std::string& name : saved.listed) {
             box->addItem(toolkit::fromGbk(name));
         }
@@ -173,31 +191,31 @@ void StageWindow::saveSettings() {
         return saved;
     }();
     if (names.duplicateLevel) {
-        prompt_.ask(toolkit::gbkFromUtf8("有重复的奖项名称！请重新设置！"),
-                    toolkit::gbkFromUtf8("错误"), core::Buttons::Ok, core::Icon::Error);
+        stage_.prompt().ask(toolkit::gbkFromUtf8("有重复的奖项名称！请重新设置！"),
+                            toolkit::gbkFromUtf8("错误"), core::Buttons::Ok, core::Icon::Error);
         return;
     }
 
-    controls_.picture->clear();
-    applyPictureSize();
+    controls.picture->clear();
+    stage_.layout().applyPictureSize();
     panel_.frame->hide();
-    session_.scrollPeriodMs = core::readInteger(session_.options.scrollSpeed);
-    controls_.picture->hide();
+    session.scrollPeriodMs = core::readInteger(session.options.scrollSpeed);
+    controls.picture->hide();
     panel_.save->setEnabled(false);
-    settings_.hide();
-    prompt_.message(toolkit::gbkFromUtf8("设置完毕！抽奖过程中，请不要再修改奖项设置！"));
+    file.hide();
+    stage_.prompt().message(toolkit::gbkFromUtf8("设置完毕！抽奖过程中，请不要再修改奖项设置！"));
 }
 
-void StageWindow::choosePrizePicture(int level) {
-    const auto chosen = prompt_.openFile(QStringLiteral("图形文件(*.jpg)|*.jpg"));
+void SettingsPanelController::choosePrizePicture(int level) {
+    const auto chosen = stage_.prompt().openFile(QStringLiteral("图形文件(*.jpg)|*.jpg"));
     if (!chosen) {
         return;
     }
-    event::copyPrizePicture(environment_.runDirectory.toStdString(), level, chosen->toStdString());
+    event::copyPrizePicture(stage_.folder().directory, level, chosen->toStdString());
 }
 
-void StageWindow::clearPrizePicture(int level) {
-    event::removePrizePicture(environment_.runDirectory.toStdString(), level);
+void SettingsPanelController::clearPrizePicture(int level) {
+    event::removePrizePicture(stage_.folder().directory, level);
 }
 
 } // namespace screen

@@ -1,8 +1,9 @@
-#include "event_folder.h"
+#include "open_event_folder.h"
 
 #include "platform/files.h"
 #include "platform/folder_snapshot.h"
 #include "settings/file_names.h"
+#include "stage/stage_exit.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
@@ -31,7 +32,7 @@ void openEventFolder(StageWindow& stage) {
                                             "，不是活动文件夹。"));
         return;
     }
-    if (stage.requestExit()) {
+    if (stage.stageExit().requestExit()) {
         stage.restartIn(folder);
     }
 }

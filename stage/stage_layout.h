@@ -1,0 +1,56 @@
+#pragma once
+// Where the stage's elements stand: the interface modes, the default layout, the saved places
+// and the Ctrl-drags that move them (stage_layout.cpp); 按屏幕排版, the stage laid out for its
+// screen from the 1024 × 768 design and stored like drags and font choices (stage_fit.cpp).
+#include <string_view>
+
+class QWidget;
+
+namespace screen {
+
+class StageWindow;
+
+enum class InterfaceMode { FullScreen, Windowed };
+
+class StageLayout {
+  public:
+    explicit StageLayout(StageWindow& stage);
+
+    // The Ctrl-drags of the movable elements, each stored where it is dropped.
+    void installDrags();
+    // The winners and 恭喜 labels lie above the prize picture; presses there reach the picture.
+    void installPressThrough();
+
+    void applyInterfaceMode(InterfaceMode mode);
+    InterfaceMode interfaceMode() const { return mode_; }
+    void applyDefaultLayoutBeforeSettings();
+    void applyDefaultLayoutAfterSettings();
+    void restoreSavedPositions();
+    void saveAllPositions();
+    // The prize picture's size from the draw options.
+    void applyPictureSize();
+    // The Start and Stop buttons' height: none while 隐藏按钮 hides them.
+    void applyButtonHeight(bool hideButtons);
+
+    // 按屏幕排版: the stage laid out for the window's present size.
+    void layOutForScreen();
+    // The stage's sizes against the design: 1 unless 按屏幕排版 laid it out.
+    double layoutScale() const { return layoutScale_; }
+    // Start-up: 按屏幕排版's stored scale, with the sizes that have no keys of their own.
+    void applyStoredScale();
+    // After 按屏幕排版 the winners' band ends beside the prize picture while it is shown, the
+    // prize name stands above it and the main title is centred.
+    void fitWinnersBand();
+
+  private:
+    void applyLayoutScale();
+    void afterStartButtonDrag();
+    void writePosition(const QWidget* element, std::string_view leftKey, std::string_view topKey);
+
+    StageWindow& stage_;
+    InterfaceMode mode_ = InterfaceMode::FullScreen;
+    double layoutScale_ = 1;
+    bool laidOutForScreen_ = false; // 按屏幕排版 has laid the stage out (its scale is stored)
+};
+
+} // namespace screen

@@ -2,7 +2,9 @@
 // address (127.0.x.y) over one kept-alive connection, posting the entries of ENTRIES_FILE
 // (one typed text per line) to /t/TOKEN/checkin. Every acknowledged check-in ("ok": true) is
 // appended to ACK_FILE as it arrives, so that a run cut short by a kill still knows what was
-// acknowledged. Prints the count and the latency's median, 99th percentile and maximum.
+// acknowledged. Prints the count and the latency's median, 99th percentile and maximum, and
+// when the first request went and the last answer came (microseconds of the monotonic clock,
+// the clock of the stage's frame log).
 //
 // Usage: checkin_client PORT TOKEN ENTRIES_FILE CONNECTIONS ACK_FILE
 #include <arpa/inet.h>
@@ -156,7 +158,8 @@ int main(int argc, char** argv) {
     for (auto& t : threads) {
         t.join();
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+    const auto ended = Clock::now();
+    const double seconds = std::chrono::duration<double>(ended - begun).count();
     std::fclose(acks);
     std::vector<double> all;
     for (const auto& l : latencies) {
@@ -171,5 +174,11 @@ int main(int argc, char** argv) {
     std::printf("acknowledged %d, failed %d, %.2f s, median %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 acknowledged.load(), failed.load(), seconds, at(0.5), at(0.99),
                 all.empty() ? 0.0 : all.back());
+    using std::chrono::microseconds;
+    std::printf("load from %lld to %lld us\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<microseconds>(begun.time_since_epoch()).count()),
+                static_cast<long long>(
+                    std::chrono::duration_cast<microseconds>(ended.time_since_epoch()).count()));
     return 0;
 }

@@ -2,7 +2,10 @@
 # 签到 under load, on loopback: 3,000 check-ins of distinct entries from 300 connections
 # (each its own address) against the stage showing the wall, then against the floor (the same
 # HTTP library answering at once, bench/checkin_floor.cpp); the latencies' medians and 99th
-# percentiles and their ratios. Then the same load with the stage killed (SIGKILL) half-way:
+# percentiles and their ratios. Meanwhile the stage's frame period: with 帧日志=真 the stage
+# draws the wall anew every 30 ms (its scroll period) and logs when each drawing ends; the
+# mean gap and the longest over 3 s of the idle wall (the floor) and over the load, and their
+# ratios. Then the same load with the stage killed (SIGKILL) half-way:
 # every acknowledged check-in must be in 签到记录.txt, and the restarted stage comes back to
 # the wall with them.
 # Usage: bench/checkin_load.sh BUILD_DIR
@@ -30,15 +33,17 @@ wait_port() {
     exit 1
 }
 
-# A run directory whose stage opens on the wall (as after a restart during check-in).
+# A run directory whose stage opens on the wall (as after a restart during check-in); any
+# further settings of section zbt follow the directory.
 make_event() {
     local dir=$1
+    shift
     mkdir -p "$dir"
     cp "$build/run/quorvane" "$dir/"
     cp -r "$build/run/wav" "$dir/"
     awk -v n=$entries 'BEGIN { for (i = 1; i <= n; i++) printf "%d 员工%d\r\n", 100000 + i, i }' |
         iconv -f UTF-8 -t GB18030 >"$dir/抽奖号码库.txt"
-    printf '%s\r\n' '[zbt]' '界面大小=全屏' '[qiandao]' "端口=$port" '签到=真' "令牌=$token" |
+    printf '%s\r\n' '[zbt]' '界面大小=全屏' "$@" '[qiandao]' "端口=$port" '签到=真' "令牌=$token" |
         iconv -f UTF-8 -t GB18030 >"$dir/peizhi.a"
 }
 
@@ -78,10 +83,43 @@ kill "${pids[-1]}"
 wait "${pids[-1]}" 2>/dev/null || true
 sleep 0.5
 
+# The monotonic clock in microseconds, the clock of the frame log and of the client's times.
+now_us() { /usr/bin/python3 -c 'import time; print(time.monotonic_ns() // 1000)'; }
+# The log holds a frame drawn after $2 (it is appended about once a second).
+logged_past() { [ -s "$1" ] && [ "$(tail -n 1 "$1" | tr -d '\r')" -gt "$2" ]; }
+wait_logged_past() {
+    for _ in $(seq 100); do
+        logged_past "$1" "$2" && return 0
+        sleep 0.1
+    done
+    echo "FAIL: the stage logged no frame after $2 us" >&2
+    exit 1
+}
+# The frame periods that overlap [FROM, TO]: their count, mean and longest, in ms.
+periods() {
+    tr -d '\r' <"$1" | awk -v from="$2" -v to="$3" '
+        NR > 1 && $1 > from && prev < to { d = $1 - prev; sum += d; n++; if (d > max) max = d }
+        { prev = $1 }
+        END { printf "%d %.2f %.2f\n", n, sum / n / 1000, max / 1000 }'
+}
+
 echo "== the stage's pages, the wall on screen"
-make_event "$work/run"
+make_event "$work/run" '帧日志=真'
 start_stage "$work/run"
+frames=$work/run/帧日志.txt
+wait_logged_past "$frames" 0
+idle_from=$(now_us)
+sleep 3
+idle_to=$(now_us)
 "$client" "$port" "$token" "$work/typed.txt" $connections "$work/acks.txt" | tee "$work/stage.txt"
+read -r load_from load_to < <(sed -n 's/^load from \([0-9]*\) to \([0-9]*\) us$/\1 \2/p' "$work/stage.txt")
+wait_logged_past "$frames" "$load_to"
+read -r idle_n idle_mean idle_max < <(periods "$frames" "$idle_from" "$idle_to")
+read -r load_n load_mean load_max < <(periods "$frames" "$load_from" "$load_to")
+echo "frames of the idle wall: $idle_n, mean period $idle_mean ms, longest $idle_max ms"
+echo "frames during the load: $load_n, mean period $load_mean ms, longest $load_max ms"
+awk -v im="$idle_mean" -v ix="$idle_max" -v lm="$load_mean" -v lx="$load_max" \
+    'BEGIN { printf "frame period to the idle wall: mean %.2f x, longest %.2f x\n", lm / im, lx / ix }'
 record=$work/run/签到记录.txt
 lines=$(wc -l <"$record")
 distinct=$(cut -f2 "$record" | sort -u | wc -l)

@@ -10,6 +10,16 @@ std::string runFile(const std::string& runDirectory, std::string_view name) {
     return platform::joinPath(runDirectory, name);
 }
 
+std::string frameLines(std::span<const long long> frameTimesUs) {
+    std::string text;
+    text.reserve(frameTimesUs.size() * 16);
+    for (const long long time : frameTimesUs) {
+        text.append(std::to_string(time));
+        text.append("\r\n");
+    }
+    return text;
+}
+
 } // namespace
 
 std::string prizePicture(int level) {
@@ -52,13 +62,16 @@ void rewriteTitleFile(const std::string& path, std::string_view title) {
 }
 
 void writeFrameLog(const std::string& path, std::span<const long long> frameTimesUs) {
-    std::string text;
-    text.reserve(frameTimesUs.size() * 16);
-    for (const long long time : frameTimesUs) {
-        text.append(std::to_string(time));
-        text.append("\r\n");
-    }
-    platform::writeFile(path, text);
+    platform::writeFile(path, frameLines(frameTimesUs));
+}
+
+std::optional<platform::AppendFile> startFrameLog(const std::string& path) {
+    platform::removeFile(path);
+    return platform::AppendFile::open(path);
+}
+
+void appendFrameLog(platform::AppendFile& log, std::span<const long long> frameTimesUs) {
+    log.append(frameLines(frameTimesUs));
 }
 
 } // namespace event

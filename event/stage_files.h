@@ -2,6 +2,9 @@
 // The files of the run directory that the operator's menu and the settings panel change: the
 // background picture, the music, the prize pictures; beside them the title file and the frame
 // log. Paths are UTF-8; failures are not reported, as the stage shows what it then reads.
+#include "platform/append_file.h"
+
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,5 +30,10 @@ void rewriteTitleFile(const std::string& path, std::string_view title);
 
 // One frame time in microseconds per line, CR LF, replacing the file.
 void writeFrameLog(const std::string& path, std::span<const long long> frameTimesUs);
+
+// The frame log of the check-in wall, which is shown for hours: started empty, its times
+// appended as they come and never synced (a lost tail costs a measurement, nothing more).
+std::optional<platform::AppendFile> startFrameLog(const std::string& path);
+void appendFrameLog(platform::AppendFile& log, std::span<const long long> frameTimesUs);
 
 } // namespace event

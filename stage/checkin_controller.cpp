@@ -5,13 +5,17 @@
 #include "core/batch_layout.h"
 #include "core/candidate_list_load.h"
 #include "event/candidate_list.h"
+#include "event/stage_files.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/network_address.h"
 #include "settings/file_names.h"
+#include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "stage/checkin_wall.h"
 #include "stage/stage_menu.h"
 #include "stage/stage_window.h"
+#include "stage/wall_frames.h"
 #include "toolkit/gbk_text.h"
 
 #include <QDir>
@@ -92,12 +96,29 @@ bool CheckInController::start() {
     startPages();
     wall_->show();
     wall_->raise();
+    logWallFrames();
     shownVersion_ = ~std::uint64_t{0};
     publishedResults_.clear();
     refresh();
     ticker_.start();
     emit changed();
     return true;
+}
+
+// 帧日志=真 measures the stage while the wall is shown, as it measures the scroll.
+void CheckInController::logWallFrames() {
+    namespace keys = settings::keys;
+    const bool on = settings::decodeFlag(stage_.settingsFile().readValue(keys::zbt, keys::frameLog))
+                        .value_or(false);
+    if (!on) {
+        return;
+    }
+    auto log =
+        event::startFrameLog(pathOf(QDir(stage_.environment().runDirectory)
+                                        .filePath(QString::fromUtf8(settings::files::frameLog))));
+    if (log) {
+        new WallFrames(*wall_, stage_.session().scrollPeriodMs, std::move(*log));
+    }
 }
 
 void CheckInController::startPages() {

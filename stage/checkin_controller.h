@@ -57,6 +57,8 @@ class CheckInController : public QObject {
     QString startServer(checkin::CheckInDesk* desk);
     // The pages for the wall, or the winners page alone, and the wall's code of their address.
     void startPages();
+    // The wall's frame log, when 帧日志 asks for one; it ends with the wall.
+    void logWallFrames();
     void stop();
     void refresh();
     void publishWinners();

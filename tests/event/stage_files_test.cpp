@@ -59,4 +59,18 @@ TEST(StageFilesTest, TheFrameLogHoldsOneTimePerLine) {
     EXPECT_EQ(read(dir.file("帧日志.txt")), "16667\r\n33334\r\n1000000000000\r\n");
 }
 
+// The wall's log starts empty, whatever an earlier draw left, and grows by each batch.
+TEST(StageFilesTest, TheWallsFrameLogStartsEmptyAndGrows) {
+    TempDir dir;
+    ASSERT_TRUE(platform::writeFile(dir.file("帧日志.txt"), "1\r\n2\r\n"));
+    auto log = event::startFrameLog(dir.file("帧日志.txt"));
+    ASSERT_TRUE(log);
+    EXPECT_EQ(read(dir.file("帧日志.txt")), "");
+    const std::vector<long long> first{30000, 60000};
+    const std::vector<long long> second{90000};
+    event::appendFrameLog(*log, first);
+    event::appendFrameLog(*log, second);
+    EXPECT_EQ(read(dir.file("帧日志.txt")), "30000\r\n60000\r\n90000\r\n");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "stage/checkin_controller.h"
 #include "stage/operator_console.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -26,6 +27,24 @@ void prepareCheckIn(const RunDirectory& run) {
     // A port of its own: tests side by side do not meet.
     run.setSetting("qiandao", "端口", QString::number(20000 + ::getpid() % 20000));
 }
+
+QStringList frameLogLines(const RunDirectory& run) {
+    return QString::fromStdString(platform::readFile(run.file("帧日志.txt")).value_or(""))
+        .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+// Counts the paintings of a widget.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
 QString labelText(const QWidget& stage, const char* name) {
     const QLabel* label = find<QLabel>(stage, name);
@@ -118,6 +137,65 @@ class CheckInDeskTest : public QObject {
         QCOMPARE(stage->session().pool.count(), std::size_t{4});
         QCOMPARE(run.setting("qiandao", "签到"), QStringLiteral("假"));
         QCOMPARE(stage->checkIn().serverState(), QString());
+    }
+
+    // 帧日志=真: the wall is drawn every scroll period and the times logged while it is shown
+    // (one monotonic time per drawing, appended about once a second, the rest at 结束签到).
+    void theFrameLogFollowsTheWallWhenAskedFor_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("on") << QStringLiteral("真") << true;
+        QTest::newRow("off") << QStringLiteral("假") << false;
+        QTest::newRow("absent") << QString() << false;
+    }
+    void theFrameLogFollowsTheWallWhenAskedFor() {
+        QFETCH(QString, value);
+        QFETCH(bool, logged);
+        RunDirectory run;
+        prepareCheckIn(run);
+        if (!value.isEmpty()) {
+            run.setSetting("zbt", "帧日志", value);
+        }
+        // What an earlier draw left is not the wall's.
+        run.writeText("帧日志.txt", QStringLiteral("1\r\n2\r\n"));
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->show();
+        QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
+        const qint64 openedUs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs() / 1000;
+        stage->checkIn().open();
+        auto* wall = find<QWidget>(*stage, "签到墙");
+        QVERIFY(wall != nullptr);
+        PaintCounter counter(*wall);
+        if (logged) {
+            QTRY_VERIFY(!frameLogLines(run).isEmpty());
+            QVERIFY(counter.paints >= frameLogLines(run).size());
+        } else {
+            // Forty scroll periods: long enough for a log to have been written.
+            QTest::qWait(40 * stage->session().scrollPeriodMs);
+            QCOMPARE(frameLogLines(run), QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+        }
+        const qsizetype whileShown = frameLogLines(run).size();
+
+        QtPrompt::queueAnswer(core::Answer::No);
+        stage->checkIn().close();
+        QVERIFY(!stage->checkIn().isOpen());
+        const QStringList times = frameLogLines(run);
+        if (!logged) {
+            QCOMPARE(times, QStringList({QStringLiteral("1"), QStringLiteral("2")}));
+            return;
+        }
+        QVERIFY(times.size() >= whileShown);
+        qint64 previous = openedUs;
+        for (const QString& time : times) {
+            bool number = false;
+            const qint64 microseconds = time.toLongLong(&number);
+            QVERIFY2(number && microseconds > previous, qPrintable(time));
+            previous = microseconds;
+        }
+        // Closed, the wall draws and logs no more.
+        QTest::qWait(4 * stage->session().scrollPeriodMs);
+        QCOMPARE(frameLogLines(run), times);
     }
 
     void theWinnersPageRunsAloneOnlyWhileSwitchedOn() {

@@ -38,7 +38,7 @@ int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
     if (!list) {
         return refuse(std::string(listName) + " 不存在或正被抽奖程序使用，名单没有更换。");
     }
-    settings::RecordFiles records(run, file);
+    event::RecordFiles records(run, file);
     const auto results = platform::readFile(records.resultsPath());
     if (records.progressExists() || (results && !results->empty())) {
         return refuse("本次活动已经开始抽奖，不能再更换名单。");

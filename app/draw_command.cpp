@@ -110,8 +110,8 @@ class Silence : public core::AudioPlayer {
 };
 
 // A mirror that cannot be kept never fails the draw: the reason goes to standard error.
-void reportMirrorFailure(const settings::MirrorStatus& status) {
-    if (status.state == settings::MirrorStatus::State::Failed) {
+void reportMirrorFailure(const event::MirrorStatus& status) {
+    if (status.state == event::MirrorStatus::State::Failed) {
         std::cerr << status.text() << '\n';
     }
 }
@@ -157,9 +157,9 @@ int draw(const Arguments& args) {
     }
     file.probeAndDecipher();
     const CipherRestorer restorer(file, !plain);
-    settings::EventMirror mirror(
-        args.runDirectory, platform::utf8(file.readValue(keys::beifen, keys::mirrorDirectory)),
-        reportMirrorFailure);
+    event::EventMirror mirror(args.runDirectory,
+                              platform::utf8(file.readValue(keys::beifen, keys::mirrorDirectory)),
+                              reportMirrorFailure);
 
     ConsolePrompt prompt;
     core::DrawSession& session = folder.session;
@@ -171,7 +171,7 @@ int draw(const Arguments& args) {
                        platform::gbk(event::kMissingListTitle));
         return kRefused;
     }
-    settings::RecordFiles& records = folder.records;
+    event::RecordFiles& records = folder.records;
     folder.candidateList = event::lockAndLoadList(listPath, session.pool, records);
 
     if (args.resume && records.progressExists()) {
@@ -190,18 +190,17 @@ int draw(const Arguments& args) {
             platform::gbk("公证模式：每次抽取都需要公证员的公证码（--notary-code CODE）。"));
         return kRefused;
     }
-    if (args.notaryCode && !settings::isNotaryCode(*args.notaryCode)) {
+    if (args.notaryCode && !event::isNotaryCode(*args.notaryCode)) {
         prompt.message(platform::gbk("公证码是 8 位数字。"));
         return kRefused;
     }
 
     core::HeadlessStage stage;
     Silence audio;
-    settings::PressSeeds pressSeeds(
-        records, [&](std::uint64_t press, std::uint32_t stopMillisecond) {
-            std::cerr << settings::operatorPartText(press, stopMillisecond) << '\n';
-            return args.notaryCode;
-        });
+    event::PressSeeds pressSeeds(records, [&](std::uint64_t press, std::uint32_t stopMillisecond) {
+        std::cerr << event::operatorPartText(press, stopMillisecond) << '\n';
+        return args.notaryCode;
+    });
     std::optional<core::HandSeed> handSeed;
     if (args.seed) {
         handSeed.emplace(*args.seed);
@@ -226,7 +225,7 @@ int draw(const Arguments& args) {
     if (!stage.winnersText.ends_with("\r\n")) {
         std::cout << "\r\n"; // the code line always starts a line of its own
     }
-    std::cout << "校验码 " << settings::pressCodeOf(records.auditLog().lastBatchHash()) << '\n';
+    std::cout << "校验码 " << event::pressCodeOf(records.auditLog().lastBatchHash()) << '\n';
     return 0;
 }
 
@@ -241,7 +240,7 @@ int verify(const std::string& runDirectory, const std::optional<std::string>& sh
             return kBadArguments;
         }
     }
-    const settings::AuditCheck check = settings::checkAuditLog(runDirectory, sheet);
+    const event::AuditCheck check = event::checkAuditLog(runDirectory, sheet);
     for (const std::string& line : check.lines) {
         std::cout << line << '\n';
     }
@@ -255,7 +254,7 @@ int commit(const std::string& sheetPath) {
         std::cerr << sheetPath << ": 公证码表读不出来\n";
         return kBadArguments;
     }
-    const auto codes = settings::sheetCodes(*sheet);
+    const auto codes = event::sheetCodes(*sheet);
     if (!codes || codes->empty()) {
         std::cerr << sheetPath << ": 公证码表的第一行之后每行应是 8 位数字\n";
         return kRefused;

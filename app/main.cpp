@@ -81,18 +81,18 @@ int main(int argc, char** argv) {
         firstStart = state == launch::EventFolderState::Created;
     }
 
-    screen::StageEnvironment environment;
+    stage::StageEnvironment environment;
     environment.runDirectory = run.path;
     environment.screenSize = QGuiApplication::primaryScreen()->geometry().size();
     environment.screenOrigin = QGuiApplication::primaryScreen()->geometry().topLeft();
-    screen::StageWindow stage(environment);
-    if (stage.startUp() == screen::StartOutcome::EndProgram) {
+    stage::StageWindow stage(environment);
+    if (stage.startUp() == stage::StartOutcome::EndProgram) {
         // Refused by the instance lock, the start brings the running stage forward instead.
-        screen::summonRunningStage(run.path);
+        stage::summonRunningStage(run.path);
         return 0;
     }
     stage.show();
-    new screen::StageSummons(run.path, stage);
+    new stage::StageSummons(run.path, stage);
     if (firstStart) {
         toolkit::QtPrompt(&stage).ask(toolkit::toGbk(launch::firstStartMessage(run.path)),
                                       toolkit::gbkFromUtf8(launch::firstStartTitle),

@@ -139,12 +139,11 @@ int main(int argc, char** argv) {
     namespace files = settings::files;
     bool ok = platform::makeDirectory(runPath) &&
               platform::makeDirectory(platform::joinPath(runPath, files::soundDirectory));
+    ok = ok && savePicture(stage::buttonFace(QStringLiteral("开始")), runPath, files::startChinese);
+    ok = ok && savePicture(stage::buttonFace(QStringLiteral("停止")), runPath, files::stopChinese);
     ok =
-        ok && savePicture(screen::buttonFace(QStringLiteral("开始")), runPath, files::startChinese);
-    ok = ok && savePicture(screen::buttonFace(QStringLiteral("停止")), runPath, files::stopChinese);
-    ok = ok &&
-         savePicture(screen::buttonFace(QStringLiteral("START")), runPath, files::startEnglish);
-    ok = ok && savePicture(screen::buttonFace(QStringLiteral("STOP")), runPath, files::stopEnglish);
+        ok && savePicture(stage::buttonFace(QStringLiteral("START")), runPath, files::startEnglish);
+    ok = ok && savePicture(stage::buttonFace(QStringLiteral("STOP")), runPath, files::stopEnglish);
     ok = ok && savePicture(stageBackground(), runPath, files::background);
     ok = ok && platform::writeFile(platform::joinPath(runPath, settings::files::candidateList),
                                    demoCandidateList());

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::unique_ptr<screen::StageWindow> fullStage(const stage_test::RunDirectory& run) {
+std::unique_ptr<stage::StageWindow> fullStage(const stage_test::RunDirectory& run) {
     run.setSetting("zbt", "界面大小", QStringLiteral("全屏"));
     run.setSetting("zbt", "一等奖", QStringLiteral("一等奖"));
     run.setSetting("zbt", "一等奖人数", QStringLiteral("1000"));

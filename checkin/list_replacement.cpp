@@ -44,7 +44,7 @@ ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
         out.problem = done.message;
         return out;
     }
-    settings::EventMirror::afterCommit(QFile::encodeName(runDirectory).toStdString());
+    event::EventMirror::afterCommit(QFile::encodeName(runDirectory).toStdString());
     out.replaced = true;
     out.keptAs = done.keptAs;
     return out;

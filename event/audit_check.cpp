@@ -16,7 +16,7 @@
 #include <charconv>
 #include <optional>
 
-namespace settings {
+namespace event {
 namespace {
 
 // What a record file must hold once the log has been replayed: unknown until a record says
@@ -547,4 +547,4 @@ AuditCheck checkAuditLog(const std::string& runDirectory,
     return check;
 }
 
-} // namespace settings
+} // namespace event

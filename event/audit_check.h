@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace settings {
+namespace event {
 
 enum class Verdict { Passed, Failed, Unverifiable };
 
@@ -30,4 +30,4 @@ struct AuditCheck {
 AuditCheck checkAuditLog(const std::string& runDirectory,
                          const std::optional<std::string>& notarySheet = std::nullopt);
 
-} // namespace settings
+} // namespace event

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace settings {
+namespace event {
 namespace {
 
 const std::string kNoHash(64, '0');
@@ -367,4 +367,4 @@ std::string latestPressLine(const AuditLog& log) {
            pressCodeOf(log.lastBatchHash());
 }
 
-} // namespace settings
+} // namespace event

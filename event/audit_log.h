@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace settings {
+namespace event {
 
 // One record as read back: its fields by name. Numbers and booleans keep their JSON text;
 // strings are unescaped; the winners of a batch are in `winners`.
@@ -91,4 +91,4 @@ class AuditLog {
 // first batch of the log.
 std::string latestPressLine(const AuditLog& log);
 
-} // namespace settings
+} // namespace event

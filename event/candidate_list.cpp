@@ -23,14 +23,13 @@ std::optional<core::LoadedList> loadLockedList(const platform::ExclusiveFile& li
         *bytes, [&progress, expected](std::size_t loaded) { progress(loaded, expected); });
 }
 
-void takeList(core::LoadedList list, core::CandidatePool& pool, settings::RecordFiles& records) {
+void takeList(core::LoadedList list, core::CandidatePool& pool, event::RecordFiles& records) {
     pool = std::move(list.pool);
     records.recordListLoaded(list.sha256, pool.count());
 }
 
-std::optional<platform::ExclusiveFile> lockAndLoadList(const std::string& path,
-                                                       core::CandidatePool& pool,
-                                                       settings::RecordFiles& records) {
+std::optional<platform::ExclusiveFile>
+lockAndLoadList(const std::string& path, core::CandidatePool& pool, event::RecordFiles& records) {
     std::optional<platform::ExclusiveFile> lock = platform::ExclusiveFile::open(path);
     if (lock) {
         if (std::optional<core::LoadedList> list = loadLockedList(*lock)) {

@@ -25,11 +25,11 @@ std::optional<core::LoadedList> loadLockedList(const platform::ExclusiveFile& li
                                                const LoadProgress& progress = {});
 
 // The loaded list becomes the pool, and the audit log records which list it was.
-void takeList(core::LoadedList list, core::CandidatePool& pool, settings::RecordFiles& records);
+void takeList(core::LoadedList list, core::CandidatePool& pool, event::RecordFiles& records);
 
 // Opens the list at `path` under its lock and takes it into `pool`. The lock, held for as
 // long as the pool stands for the file; nothing when another process holds the list.
 std::optional<platform::ExclusiveFile>
-lockAndLoadList(const std::string& path, core::CandidatePool& pool, settings::RecordFiles& records);
+lockAndLoadList(const std::string& path, core::CandidatePool& pool, event::RecordFiles& records);
 
 } // namespace event

@@ -24,7 +24,7 @@ struct EventFolder {
     std::string directory;
     settings::SettingsFile settings;
     core::DrawSession session;
-    settings::RecordFiles records; // writes through `settings`
+    event::RecordFiles records; // writes through `settings`
     std::optional<platform::ExclusiveFile> instanceLock;
     // Held for as long as the pool stands for the list's file.
     std::optional<platform::ExclusiveFile> candidateList;

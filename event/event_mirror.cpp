@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-namespace settings {
+namespace event {
 namespace {
 
 constexpr std::string_view kManifestHeader = "quorvane-mirror 1";
@@ -357,4 +357,4 @@ void EventMirror::afterCommit(const std::string& runDirectory) {
     }
 }
 
-} // namespace settings
+} // namespace event

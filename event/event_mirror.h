@@ -21,7 +21,7 @@
 #include <string_view>
 #include <thread>
 
-namespace settings {
+namespace event {
 
 inline constexpr std::string_view kMirrorManifest = ".quorvane-mirror";
 
@@ -84,4 +84,4 @@ class EventMirror {
     std::thread thread_;
 };
 
-} // namespace settings
+} // namespace event

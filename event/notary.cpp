@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
-namespace settings {
+namespace event {
 
 bool isCommitment(std::string_view text) {
     return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
@@ -77,8 +77,8 @@ std::optional<core::FinalSeed> NotarySeeds::finalSeed(std::uint32_t stopMillisec
                            core::NotaryPart{press, stopMillisecond, *code}};
 }
 
-std::string notaryCommitment(const SettingsFile& settings) {
-    return settings.readValue(keys::gongzheng, keys::notaryCommitment);
+std::string notaryCommitment(const settings::SettingsFile& settings) {
+    return settings.readValue(settings::keys::gongzheng, settings::keys::notaryCommitment);
 }
 
 PressSeeds::PressSeeds(const RecordFiles& records, AskCode askCode)
@@ -94,4 +94,4 @@ std::optional<core::FinalSeed> PressSeeds::finalSeed(std::uint32_t stopMilliseco
     return notary_.finalSeed(stopMillisecond);
 }
 
-} // namespace settings
+} // namespace event

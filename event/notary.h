@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-namespace settings {
+namespace event {
 
 // 64 lower-case hexadecimal digits.
 bool isCommitment(std::string_view text);
@@ -56,7 +56,7 @@ class NotarySeeds : public core::SeedSupply {
 };
 
 // The notary's commitment as peizhi.a keeps it; empty when the event is not notarised.
-std::string notaryCommitment(const SettingsFile& settings);
+std::string notaryCommitment(const settings::SettingsFile& settings);
 
 // The seeds of an event's presses: from the notary's codes while the audit log holds a commitment
 // (the load of the list records the one peizhi.a keeps), from the system's random source
@@ -74,4 +74,4 @@ class PressSeeds : public core::SeedSupply {
     NotarySeeds notary_;
 };
 
-} // namespace settings
+} // namespace event

@@ -12,9 +12,9 @@
 
 #include <cerrno>
 
-namespace settings {
+namespace event {
 
-RecordFiles::RecordFiles(std::string runDirectory, SettingsFile& settings)
+RecordFiles::RecordFiles(std::string runDirectory, settings::SettingsFile& settings)
     : runDirectory_(std::move(runDirectory)), settings_(settings) {}
 
 std::string RecordFiles::resultsPath() const {
@@ -37,7 +37,7 @@ std::array<std::pair<std::string_view, std::string>, 8>
 counterValues(const std::array<int, 8>& drawnCounts) {
     std::array<std::pair<std::string_view, std::string>, 8> values;
     for (std::size_t i = 0; i < drawnCounts.size(); ++i) {
-        values[i] = {keys::drawnCount[i], std::to_string(drawnCounts[i])};
+        values[i] = {settings::keys::drawnCount[i], std::to_string(drawnCounts[i])};
     }
     return values;
 }
@@ -70,7 +70,8 @@ void RecordFiles::recordListLoaded(const std::string& listSha256, std::size_t en
         AuditLog(platform::readFile(platform::joinPath(runDirectory_, settings::files::auditLog))
                      .value_or(std::string()));
     audit_.appendList(listSha256, entries, platform::localTimestamp());
-    const std::string commitment = settings_.readValue(keys::gongzheng, keys::notaryCommitment);
+    const std::string commitment =
+        settings_.readValue(settings::keys::gongzheng, settings::keys::notaryCommitment);
     if (!commitment.empty() && commitment != audit_.commitment()) {
         audit_.appendNotary(commitment, platform::localTimestamp());
     }
@@ -79,8 +80,9 @@ void RecordFiles::recordListLoaded(const std::string& listSha256, std::size_t en
 
 core::SaveResult RecordFiles::recordNotaryCommitment(const std::string& commitment) {
     static constexpr std::string_view kWhat = "公证承诺";
-    const std::pair<std::string_view, std::string> value{keys::notaryCommitment, commitment};
-    const auto settingsText = settings_.textWith(keys::gongzheng, {&value, 1});
+    const std::pair<std::string_view, std::string> value{settings::keys::notaryCommitment,
+                                                         commitment};
+    const auto settingsText = settings_.textWith(settings::keys::gongzheng, {&value, 1});
     if (!settingsText) {
         return {false, unsavedMessage(kWhat, errno)};
     }
@@ -110,7 +112,7 @@ core::SaveResult RecordFiles::writeCycle(const std::string& resultsText,
     static constexpr std::string_view kWhat = "本次抽出的中奖者";
     // Counters that cannot be written with the records would let a level draw past its quota
     // after a restart: then nothing is written.
-    const auto settingsText = settings_.textWith(keys::jindu, counterValues(drawnCounts));
+    const auto settingsText = settings_.textWith(settings::keys::jindu, counterValues(drawnCounts));
     if (!settingsText) {
         return {false, unsavedMessage(kWhat, errno)};
     }
@@ -129,9 +131,9 @@ core::SaveResult RecordFiles::saveAtExit(bool keepProgress, const std::string& p
                                          const std::string& historyName) {
     const AuditLog before = audit_;
     audit_.appendExit(keepProgress, platform::localTimestamp());
-    const auto plainText = keepProgress
-                               ? settings_.textWith(keys::jindu, counterValues(drawnCounts))
-                               : settings_.textWith(keys::jindu, {});
+    const auto plainText =
+        keepProgress ? settings_.textWith(settings::keys::jindu, counterValues(drawnCounts))
+                     : settings_.textWith(settings::keys::jindu, {});
     platform::FileCommit commit(runDirectory_);
     if (keepProgress) {
         commit.write(settings::files::progress, progressText);
@@ -164,8 +166,8 @@ bool RecordFiles::progressExists() const {
 ResumeData RecordFiles::readResume() const {
     ResumeData data;
     for (std::size_t i = 0; i < data.drawnCounts.size(); ++i) {
-        data.drawnCounts[i] =
-            core::readInteger(settings_.readValue(keys::jindu, keys::drawnCount[i]));
+        data.drawnCounts[i] = core::readInteger(
+            settings_.readValue(settings::keys::jindu, settings::keys::drawnCount[i]));
     }
     data.results = platform::readFile(resultsPath()).value_or(std::string());
     data.progress = platform::readFile(progressPath()).value_or(std::string());
@@ -200,4 +202,4 @@ std::string auditHistoryName(const std::string& historyFileName) {
     return name + std::string(settings::files::auditLog);
 }
 
-} // namespace settings
+} // namespace event

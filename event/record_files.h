@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-namespace settings {
+namespace event {
 
 inline constexpr std::string_view kHistoryDirectory = "历史抽奖记录";
 
@@ -23,7 +23,7 @@ struct ResumeData {
 
 class RecordFiles : public core::DrawRecords {
   public:
-    RecordFiles(std::string runDirectory, SettingsFile& settings);
+    RecordFiles(std::string runDirectory, settings::SettingsFile& settings);
 
     void writeResults(const std::string& resultsText);
     core::SaveResult writeForfeit(const std::string& resultsText, const std::string& typedText,
@@ -67,7 +67,7 @@ class RecordFiles : public core::DrawRecords {
                              std::string_view what);
 
     std::string runDirectory_;
-    SettingsFile& settings_;
+    settings::SettingsFile& settings_;
     // Grows in memory whatever happens to the files, and is written whole with each commit,
     // as the results text is.
     AuditLog audit_;
@@ -82,4 +82,4 @@ std::string auditHistoryName(const std::string& historyFileName);
 // saved (UTF-8, e.g. "本次抽出的中奖者"), why, and what stays as it was. GBK.
 std::string unsavedMessage(std::string_view what, int error);
 
-} // namespace settings
+} // namespace event

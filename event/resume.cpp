@@ -4,8 +4,8 @@
 
 namespace event {
 
-void resumeSavedDraw(core::DrawSession& session, settings::RecordFiles& records) {
-    settings::ResumeData saved = records.readResume();
+void resumeSavedDraw(core::DrawSession& session, event::RecordFiles& records) {
+    event::ResumeData saved = records.readResume();
     session.results = std::move(saved.results);
     core::loadResume(session, saved.drawnCounts, std::move(saved.progress));
     const std::size_t before = session.pool.count();

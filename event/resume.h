@@ -7,6 +7,6 @@
 namespace event {
 
 // Call after the list is loaded, and only when records.progressExists().
-void resumeSavedDraw(core::DrawSession& session, settings::RecordFiles& records);
+void resumeSavedDraw(core::DrawSession& session, event::RecordFiles& records);
 
 } // namespace event

@@ -14,7 +14,7 @@
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
 
-namespace settings {
+namespace event {
 
 std::string initializationTemplate(const core::DrawSession& session, const std::string& mainTitle,
                                    const std::string& subtitle) {
@@ -26,16 +26,16 @@ std::string initializationTemplate(const core::DrawSession& session, const std::
         text += value;
     };
     for (int n = 0; n < core::kLevelCount; ++n) {
-        line(keys::levelQuota[n], session.levels[n].quota);
+        line(settings::keys::levelQuota[n], session.levels[n].quota);
     }
     for (int n = 0; n < core::kLevelCount; ++n) {
-        line(keys::levelName[n], session.levels[n].name);
+        line(settings::keys::levelName[n], session.levels[n].name);
     }
     for (int n = 0; n < core::kLevelCount; ++n) {
-        line(keys::levelPerDraw[n], session.levels[n].perDraw);
+        line(settings::keys::levelPerDraw[n], session.levels[n].perDraw);
     }
-    line(keys::mainTitle, mainTitle);
-    line(keys::subtitle, subtitle);
+    line(settings::keys::mainTitle, mainTitle);
+    line(settings::keys::subtitle, subtitle);
     return text;
 }
 
@@ -46,22 +46,22 @@ core::SaveResult initializeRunDirectory(const std::string& runDirectory,
     // The new settings text is made in full first: the old file is replaced in the same
     // commit that deletes the records, so a power cut keeps either the old event or the new.
     std::string text = initializationTemplate(session, mainTitle, subtitle);
-    const std::string section = platform::gbk(keys::zbt);
+    const std::string section = platform::gbk(settings::keys::zbt);
     const auto set = [&](std::string_view key, const std::string& value) {
-        text = iniWrite(text, section, platform::gbk(key), value);
+        text = settings::iniWrite(text, section, platform::gbk(key), value);
     };
     const auto& o = session.options;
-    set(keys::interfaceMode, platform::gbk(keys::fullScreenMode));
-    set(keys::scrollSpeed, o.scrollSpeed);
-    set(keys::allowRepeats, encodeFlag(o.allowRepeats));
-    set(keys::pictureWidth, o.pictureWidth);
-    set(keys::pictureHeight, o.pictureHeight);
-    set(keys::hideButtons, encodeFlag(o.hideButtons));
-    for (const auto& [key, value] : maskValues(maskOf(o))) {
+    set(settings::keys::interfaceMode, platform::gbk(settings::keys::fullScreenMode));
+    set(settings::keys::scrollSpeed, o.scrollSpeed);
+    set(settings::keys::allowRepeats, settings::encodeFlag(o.allowRepeats));
+    set(settings::keys::pictureWidth, o.pictureWidth);
+    set(settings::keys::pictureHeight, o.pictureHeight);
+    set(settings::keys::hideButtons, settings::encodeFlag(o.hideButtons));
+    for (const auto& [key, value] : settings::maskValues(settings::maskOf(o))) {
         set(key, value);
     }
     for (int n = 0; n < core::kLevelCount; ++n) {
-        set(keys::levelColumns[n], session.levels[n].columns);
+        set(settings::keys::levelColumns[n], session.levels[n].columns);
     }
 
     platform::FileCommit commit(runDirectory);
@@ -92,4 +92,4 @@ core::SaveResult initializeRunDirectory(const std::string& runDirectory,
     return {};
 }
 
-} // namespace settings
+} // namespace event

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace settings {
+namespace event {
 
 // The new peizhi.a's first form: [zbt], the quotas, the names, the per-draw counts, the two
 // titles; CR LF between lines, none after the last. Texts are GBK, written unchanged.
@@ -22,4 +22,4 @@ core::SaveResult initializeRunDirectory(const std::string& runDirectory,
                                         const std::string& mainTitle, const std::string& subtitle,
                                         const std::string& auditHistoryName);
 
-} // namespace settings
+} // namespace event

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const auto record = settings::parseAuditRecord(line);
+    const auto record = event::parseAuditRecord(line);
     if (record && (record->line != line || !record->field("prev") || !record->field("type"))) {
         std::abort();
     }

@@ -8,13 +8,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const settings::MirrorManifest manifest = settings::parseMirrorManifest(text);
+    const event::MirrorManifest manifest = event::parseMirrorManifest(text);
     for (const auto& [name, held] : manifest) {
-        if (!settings::mirroredName(name) || held.sha256.size() != 64) {
+        if (!event::mirroredName(name) || held.sha256.size() != 64) {
             std::abort();
         }
     }
-    if (settings::parseMirrorManifest(settings::mirrorManifestText(manifest)) != manifest) {
+    if (event::parseMirrorManifest(event::mirrorManifestText(manifest)) != manifest) {
         std::abort();
     }
     return 0;

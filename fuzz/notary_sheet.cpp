@@ -8,9 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view sheet(reinterpret_cast<const char*>(data), size);
-    if (const auto codes = settings::sheetCodes(sheet)) {
+    if (const auto codes = event::sheetCodes(sheet)) {
         for (const std::string& code : *codes) {
-            if (!settings::isNotaryCode(code)) {
+            if (!event::isNotaryCode(code)) {
                 std::abort();
             }
         }

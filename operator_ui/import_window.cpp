@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace screen {
+namespace operator_ui {
 namespace {
 
 // Column choices stand side by side, so that a wide sheet does not push the preview away.
@@ -218,4 +218,4 @@ void ImportWindow::recount() {
     confirm_->setEnabled(!entries_.entries.isEmpty());
 }
 
-} // namespace screen
+} // namespace operator_ui

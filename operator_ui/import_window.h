@@ -16,7 +16,7 @@ class QSpinBox;
 class QTableWidget;
 class QGridLayout;
 
-namespace screen {
+namespace operator_ui {
 
 class ImportWindow : public QDialog {
     Q_OBJECT
@@ -54,4 +54,4 @@ class ImportWindow : public QDialog {
     QPushButton* confirm_;
 };
 
-} // namespace screen
+} // namespace operator_ui

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace screen {
+namespace operator_ui {
 
 namespace keys = settings::keys;
 
@@ -90,4 +90,4 @@ void PasswordWindow::changePassword() {
     accept();
 }
 
-} // namespace screen
+} // namespace operator_ui

@@ -15,7 +15,7 @@ namespace settings {
 class SettingsFile;
 }
 
-namespace screen {
+namespace operator_ui {
 
 class PasswordWindow : public QDialog {
     Q_OBJECT
@@ -40,4 +40,4 @@ class PasswordWindow : public QDialog {
     QLineEdit* entry_; // 编辑框1
 };
 
-} // namespace screen
+} // namespace operator_ui

@@ -17,7 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace screen {
+namespace operator_ui {
 
 namespace {
 
@@ -242,4 +242,4 @@ void showSessionInPanel(const SettingsPanel& p, const core::DrawSession& session
     p.maskEnabled->setChecked(o.maskEnabled);
 }
 
-} // namespace screen
+} // namespace operator_ui

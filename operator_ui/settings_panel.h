@@ -19,7 +19,7 @@ class PictureBox;
 class TransparentLabel;
 } // namespace toolkit
 
-namespace screen {
+namespace operator_ui {
 
 struct SettingsPanel {
     QFrame* frame;                      // 外形框1
@@ -66,4 +66,4 @@ void bindPanelToSession(const SettingsPanel& panel, core::DrawSession& session);
 // Shows the session's present values in the panel's boxes.
 void showSessionInPanel(const SettingsPanel& panel, const core::DrawSession& session);
 
-} // namespace screen
+} // namespace operator_ui

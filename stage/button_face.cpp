@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace screen {
+namespace stage {
 
 QImage buttonFace(const QString& word) {
     const QSize size(199, 70);
@@ -58,4 +58,4 @@ QImage buttonFace(const QString& word) {
     return image;
 }
 
-} // namespace screen
+} // namespace stage

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QString>
 
-namespace screen {
+namespace stage {
 
 // 199 × 70 pixels, the buttons' design size.
 QImage buttonFace(const QString& word);
 
-} // namespace screen
+} // namespace stage

@@ -21,7 +21,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace screen {
+namespace stage {
 namespace {
 
 // Often enough that a name appears on the wall as the phone shows its answer.
@@ -333,4 +333,4 @@ void CheckInController::replaceList() {
     tell(text);
 }
 
-} // namespace screen
+} // namespace stage

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-namespace screen {
+namespace stage {
 
 class CheckInWall;
 class StageWindow;
@@ -79,4 +79,4 @@ class CheckInController : public QObject {
     bool winnersPage_ = false;
 };
 
-} // namespace screen
+} // namespace stage

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 
-namespace screen {
+namespace stage {
 namespace {
 
 constexpr int kQuietModules = 4; // the blank border a reader needs around the code
@@ -113,4 +113,4 @@ void CheckInWall::layOut() {
     latest_->setGeometry(w / 2, top + h / 8 + h / 14, w / 2 - margin, h - top - h / 8 - h / 14);
 }
 
-} // namespace screen
+} // namespace stage

@@ -8,7 +8,7 @@
 
 class QLabel;
 
-namespace screen {
+namespace stage {
 
 class CheckInWall : public QWidget {
     Q_OBJECT
@@ -35,4 +35,4 @@ class CheckInWall : public QWidget {
     QString url_;
 };
 
-} // namespace screen
+} // namespace stage

@@ -28,7 +28,7 @@
 #include <QShortcut>
 #include <QTimer>
 
-namespace screen {
+namespace stage {
 
 namespace keys = settings::keys;
 
@@ -38,7 +38,7 @@ namespace {
 std::optional<std::string> askNotaryCode(toolkit::QtPrompt& prompt, std::uint64_t press,
                                          std::uint32_t stopMillisecond) {
     const std::string question = toolkit::gbkFromUtf8(
-        settings::operatorPartText(press, stopMillisecond) + "\r\n\r\n请公证员输入公证码表上的第 " +
+        event::operatorPartText(press, stopMillisecond) + "\r\n\r\n请公证员输入公证码表上的第 " +
         std::to_string(press) + " 个公证码（8 位数字）：");
     for (;;) {
         const auto typed = prompt.askText(question, toolkit::gbkFromUtf8("公证模式"), {});
@@ -46,7 +46,7 @@ std::optional<std::string> askNotaryCode(toolkit::QtPrompt& prompt, std::uint64_
             return std::nullopt;
         }
         const std::string code = toolkit::toGbk(toolkit::fromGbk(*typed).trimmed());
-        if (settings::isNotaryCode(code)) {
+        if (event::isNotaryCode(code)) {
             return code;
         }
         prompt.message(toolkit::gbkFromUtf8("公证码是 8 位数字，请重新输入。"));
@@ -67,7 +67,7 @@ DrawController::DrawController(StageWindow& stage) : stage_(stage) {
     view_ = std::make_unique<QtStage>(controls, *stage.menu().marks().musicOn, *fireworks_,
                                       *autoStopTimer_);
     watchedRecords_ = std::make_unique<WatchedRecords>(folder.records);
-    seeds_ = std::make_unique<settings::PressSeeds>(
+    seeds_ = std::make_unique<event::PressSeeds>(
         folder.records, [&stage](std::uint64_t press, std::uint32_t stopMillisecond) {
             return askNotaryCode(stage.prompt(), press, stopMillisecond);
         });
@@ -167,10 +167,10 @@ void DrawController::showResultsWindow() {
         &stage_, stage_.geometry(), stage_.controls().mainTitle->text(), session.results,
         stage_.settingsFile(), [this](results::ResultsWindow& window) {
             resultsWindow_ = &window;
-            const settings::AuditLog& log = stage_.folder().records.auditLog();
-            window.setAuditSeal(QString::fromStdString(settings::fingerprintOf(log.listHash())),
+            const event::AuditLog& log = stage_.folder().records.auditLog();
+            window.setAuditSeal(QString::fromStdString(event::fingerprintOf(log.listHash())),
                                 QString::fromStdString(log.lastHash()),
-                                QString::fromStdString(settings::latestPressLine(log)));
+                                QString::fromStdString(event::latestPressLine(log)));
             // F1 as an application shortcut of the stage does not reach past a modal window;
             // the results window then hears it itself.
             const platform::GlobalHotkeys* hotkeys = stage_.hotkeys();
@@ -199,4 +199,4 @@ void DrawController::halt() {
     view_->blockSignals(true);
 }
 
-} // namespace screen
+} // namespace stage

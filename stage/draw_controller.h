@@ -18,11 +18,11 @@ class QtAudioPlayer;
 namespace results {
 class ResultsWindow;
 }
-namespace settings {
+namespace event {
 class PressSeeds;
 }
 
-namespace screen {
+namespace stage {
 
 class PressCodeMark;
 class QtStage;
@@ -63,10 +63,10 @@ class DrawController {
     effects::FireworksWindow* fireworks_; // 窗口_烟花
     std::unique_ptr<QtStage> view_;
     std::unique_ptr<WatchedRecords> watchedRecords_;
-    std::unique_ptr<settings::PressSeeds> seeds_; // before the cycle, which draws with them
+    std::unique_ptr<event::PressSeeds> seeds_; // before the cycle, which draws with them
     std::unique_ptr<core::DrawCycle> cycle_;
     PressCodeMark* pressMark_;
     QPointer<results::ResultsWindow> resultsWindow_; // 窗口_结果 while it is open
 };
 
-} // namespace screen
+} // namespace stage

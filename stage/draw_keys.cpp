@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace screen {
+namespace stage {
 
 namespace {
 
@@ -48,4 +48,4 @@ bool DrawKeys::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-} // namespace screen
+} // namespace stage

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace screen {
+namespace stage {
 
 class DrawController;
 
@@ -28,4 +28,4 @@ class DrawKeys : public QObject {
     const QWidget& panel_;
 };
 
-} // namespace screen
+} // namespace stage

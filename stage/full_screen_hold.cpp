@@ -5,7 +5,7 @@
 
 #include <QEvent>
 
-namespace screen {
+namespace stage {
 
 FullScreenHold::FullScreenHold(StageWindow& stage) : QObject(&stage), stage_(stage) {
     stage.installEventFilter(this);
@@ -28,4 +28,4 @@ void FullScreenHold::hold() {
     }
 }
 
-} // namespace screen
+} // namespace stage

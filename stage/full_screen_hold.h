@@ -6,7 +6,7 @@
 // stage is left alone.
 #include <QObject>
 
-namespace screen {
+namespace stage {
 
 class StageWindow;
 
@@ -24,4 +24,4 @@ class FullScreenHold : public QObject {
     StageWindow& stage_;
 };
 
-} // namespace screen
+} // namespace stage

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace screen {
+namespace stage {
 
 namespace {
 
@@ -69,4 +69,4 @@ double scaleFromThousandths(std::int64_t thousandths) {
     return thousandths > 0 ? double(thousandths) / 1000 : 0;
 }
 
-} // namespace screen
+} // namespace stage

@@ -2,7 +2,7 @@
 // The arithmetic of the stage layout, apart from the widgets.
 #include <cstdint>
 
-namespace screen {
+namespace stage {
 
 // A stored coordinate moved to the present screen: floor(stored × current ÷ saved), exact.
 // A saved screen size of 0 or less (the program was never closed normally after a drag, or
@@ -40,4 +40,4 @@ int scaledPointSize(int design, double factor);
 int scaleInThousandths(double factor);
 double scaleFromThousandths(std::int64_t thousandths);
 
-} // namespace screen
+} // namespace stage

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-namespace screen {
+namespace stage {
 namespace {
 
 // Covers the stage until the operator clicks or presses a key.
@@ -38,7 +38,7 @@ class FingerprintBanner : public QLabel {
 } // namespace
 
 void showListFingerprint(StageWindow& stage) {
-    const settings::AuditLog& log = stage.folder().records.auditLog();
+    const event::AuditLog& log = stage.folder().records.auditLog();
     const std::string& sha = log.listHash();
     const std::string& commitment = log.commitment();
     const int height = std::max(stage.environment().screenSize.height(), 240);
@@ -50,7 +50,7 @@ void showListFingerprint(StageWindow& stage) {
                              "<p style='font-size:%4px'>SHA-256 %5</p>")
                   .arg(height / 16)
                   .arg(height / 8)
-                  .arg(QString::fromStdString(settings::fingerprintOf(sha)))
+                  .arg(QString::fromStdString(event::fingerprintOf(sha)))
                   .arg(height / 40)
                   .arg(QString::fromStdString(sha));
     // In notary mode the notary's commitment stands beside it, for the same photo.
@@ -65,4 +65,4 @@ void showListFingerprint(StageWindow& stage) {
     banner->setFocus(Qt::OtherFocusReason);
 }
 
-} // namespace screen
+} // namespace stage

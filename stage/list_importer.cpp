@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace screen {
+namespace stage {
 namespace {
 
 const QString kTitle = QStringLiteral("导入参与名单");
@@ -39,7 +39,7 @@ bool savedProgressHasEntries(const QString& runDirectory) {
 
 std::optional<QStringList> ListImporter::previewInWindow(office::ImportSource& source,
                                                          QWidget* parent) {
-    ImportWindow window(source, parent);
+    operator_ui::ImportWindow window(source, parent);
     if (window.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
@@ -97,9 +97,9 @@ bool ListImporter::run() {
     target_.session.pool.clear();
     target_.candidateFile =
         event::lockAndLoadList(pathOf(listPath), target_.session.pool, target_.records);
-    settings::EventMirror::afterCommit(target_.runDirectory.toStdString());
+    event::EventMirror::afterCommit(target_.runDirectory.toStdString());
     tell(replaced.message);
     return true;
 }
 
-} // namespace screen
+} // namespace stage

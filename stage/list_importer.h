@@ -14,21 +14,21 @@ class QWidget;
 namespace core {
 struct DrawSession;
 }
-namespace settings {
+namespace event {
 class RecordFiles;
 }
 namespace toolkit {
 class QtPrompt;
 }
 
-namespace screen {
+namespace stage {
 
 // What an import changes: the stage's own list, lock, pool and records.
 struct ImportTarget {
     QWidget* parent;
     toolkit::QtPrompt& prompt;
     core::DrawSession& session;
-    settings::RecordFiles& records;
+    event::RecordFiles& records;
     std::optional<platform::ExclusiveFile>& candidateFile;
     QString runDirectory;
     std::function<QDateTime()> now;
@@ -56,4 +56,4 @@ class ListImporter {
     Preview preview_;
 };
 
-} // namespace screen
+} // namespace stage

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace screen {
+namespace stage {
 
 ListPreload::ListPreload(std::string path) : path_(std::move(path)) {
     done_ = std::async(std::launch::async, [this] { load(); });
@@ -33,4 +33,4 @@ std::optional<core::LoadedList> ListPreload::take(const platform::ExclusiveFile&
     return same ? std::move(list) : std::nullopt;
 }
 
-} // namespace screen
+} // namespace stage

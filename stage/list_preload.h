@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace screen {
+namespace stage {
 
 class ListPreload {
   public:
@@ -41,4 +41,4 @@ class ListPreload {
     std::future<void> done_;
 };
 
-} // namespace screen
+} // namespace stage

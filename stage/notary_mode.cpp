@@ -4,11 +4,11 @@
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
-namespace screen {
+namespace stage {
 
 void enterNotaryCommitment(StageWindow& stage) {
     toolkit::QtPrompt& prompt = stage.prompt();
-    settings::RecordFiles& records = stage.folder().records;
+    event::RecordFiles& records = stage.folder().records;
     const QString title = QStringLiteral("公证模式");
     if (records.auditLog().batchCount() > 0) {
         prompt.message(toolkit::gbkFromUtf8("公证模式只能在第一次抽奖之前开启。"),
@@ -19,12 +19,12 @@ void enterNotaryCommitment(StageWindow& stage) {
         toolkit::gbkFromUtf8("请输入公证员公证码表的 SHA-256（64 位十六进制数，"
                              "即 sha256sum 公证码表.txt 的结果）。\r\n\r\n开启后，每次停止时需要"
                              "公证员输入公证码表上的下一个公证码，才会抽出中奖者。"),
-        toolkit::toGbk(title), settings::notaryCommitment(stage.settingsFile()));
+        toolkit::toGbk(title), event::notaryCommitment(stage.settingsFile()));
     if (!typed) {
         return;
     }
     const std::string commitment = toolkit::fromGbk(*typed).trimmed().toLower().toStdString();
-    if (!settings::isCommitment(commitment)) {
+    if (!event::isCommitment(commitment)) {
         prompt.message(toolkit::gbkFromUtf8("公证承诺应是 64 位十六进制数，公证模式没有开启。"),
                        toolkit::toGbk(title));
         return;
@@ -39,4 +39,4 @@ void enterNotaryCommitment(StageWindow& stage) {
                    toolkit::toGbk(title));
 }
 
-} // namespace screen
+} // namespace stage

@@ -1,6 +1,6 @@
 #pragma once
 // 公证模式…: the notary's commitment entered before the first draw.
-namespace screen {
+namespace stage {
 
 class StageWindow;
 
@@ -8,4 +8,4 @@ class StageWindow;
 // in one commit); refused once the event has drawn.
 void enterNotaryCommitment(StageWindow& stage);
 
-} // namespace screen
+} // namespace stage

@@ -9,7 +9,7 @@
 
 #include <QDir>
 
-namespace screen {
+namespace stage {
 
 void openEventFolder(StageWindow& stage) {
     toolkit::QtPrompt& prompt = stage.prompt();
@@ -37,4 +37,4 @@ void openEventFolder(StageWindow& stage) {
     }
 }
 
-} // namespace screen
+} // namespace stage

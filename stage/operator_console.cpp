@@ -31,7 +31,7 @@
 #include <array>
 #include <utility>
 
-namespace screen {
+namespace stage {
 
 namespace {
 
@@ -203,8 +203,8 @@ void OperatorConsole::refresh() {
     const std::string& listHash = stage_.folder().records.auditLog().listHash();
     fingerprint_->setText(listHash.empty()
                               ? QStringLiteral("—")
-                              : QString::fromStdString(settings::fingerprintOf(listHash)));
-    const std::string pressLine = settings::latestPressLine(stage_.folder().records.auditLog());
+                              : QString::fromStdString(event::fingerprintOf(listHash)));
+    const std::string pressLine = event::latestPressLine(stage_.folder().records.auditLog());
     pressCode_->setText(pressLine.empty() ? QStringLiteral("—")
                                           : QString::fromStdString(pressLine));
     const StageMirror* mirror = StageMirror::of(stage_);
@@ -360,4 +360,4 @@ void OperatorConsoleSwitch::place() {
     console_->setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
 }
 
-} // namespace screen
+} // namespace stage

@@ -17,7 +17,7 @@ class QListWidget;
 class QPushButton;
 class QTableWidget;
 
-namespace screen {
+namespace stage {
 
 class StageScreens;
 class StageWindow;
@@ -85,4 +85,4 @@ class OperatorConsoleSwitch : public QObject {
     QPointer<OperatorConsole> console_;
 };
 
-} // namespace screen
+} // namespace stage

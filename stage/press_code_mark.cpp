@@ -4,9 +4,9 @@
 #include <QFont>
 #include <QFontMetrics>
 
-namespace screen {
+namespace stage {
 
-PressCodeMark::PressCodeMark(const settings::RecordFiles& records, QWidget* stage)
+PressCodeMark::PressCodeMark(const event::RecordFiles& records, QWidget* stage)
     : toolkit::TransparentLabel(stage), records_(records) {
     setObjectName(QStringLiteral("标签_校验码"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -21,7 +21,7 @@ PressCodeMark::PressCodeMark(const settings::RecordFiles& records, QWidget* stag
 }
 
 void PressCodeMark::refresh() {
-    setText(QString::fromStdString(settings::latestPressLine(records_.auditLog())));
+    setText(QString::fromStdString(event::latestPressLine(records_.auditLog())));
     place();
     raise();
 }
@@ -42,4 +42,4 @@ void PressCodeMark::place() {
     setGeometry(stage->width() - width - 20, stage->height() - height - 4, width, height);
 }
 
-} // namespace screen
+} // namespace stage

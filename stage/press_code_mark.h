@@ -5,12 +5,12 @@
 #include "event/record_files.h"
 #include "toolkit/transparent_label.h"
 
-namespace screen {
+namespace stage {
 
 class PressCodeMark : public toolkit::TransparentLabel {
     Q_OBJECT
   public:
-    PressCodeMark(const settings::RecordFiles& records, QWidget* stage);
+    PressCodeMark(const event::RecordFiles& records, QWidget* stage);
 
     // Reads the latest press from the records' audit log.
     void refresh();
@@ -21,7 +21,7 @@ class PressCodeMark : public toolkit::TransparentLabel {
   private:
     void place();
 
-    const settings::RecordFiles& records_;
+    const event::RecordFiles& records_;
 };
 
-} // namespace screen
+} // namespace stage

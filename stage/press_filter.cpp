@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace screen {
+namespace stage {
 
 PressFilter::PressFilter(Qt::MouseButton button, Action action, QObject* owner)
     : QObject(owner), button_(button), action_(std::move(action)) {}
@@ -23,4 +23,4 @@ bool PressFilter::eventFilter(QObject* watched, QEvent* event) {
     return action_(static_cast<QWidget*>(watched), press);
 }
 
-} // namespace screen
+} // namespace stage

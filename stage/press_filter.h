@@ -7,7 +7,7 @@
 class QMouseEvent;
 class QWidget;
 
-namespace screen {
+namespace stage {
 
 class PressFilter : public QObject {
   public:
@@ -24,4 +24,4 @@ class PressFilter : public QObject {
     Action action_;
 };
 
-} // namespace screen
+} // namespace stage

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-namespace screen {
+namespace stage {
 
 QDateTime systemLocalTime() {
     return QDateTime::currentDateTime();
@@ -24,4 +24,4 @@ void openWithDesktop(const QString& path) {
     results::openWithDesktop(path);
 }
 
-} // namespace screen
+} // namespace stage

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace screen {
+namespace stage {
 
 using LocalClock = std::function<QDateTime()>;
 // Starts `program` with `arguments` in `workingDirectory` without waiting for it; true when it
@@ -24,4 +24,4 @@ bool startDetachedProgram(const QString& program, const QStringList& arguments,
 void endEventLoop(int exitCode);
 void openWithDesktop(const QString& path);
 
-} // namespace screen
+} // namespace stage

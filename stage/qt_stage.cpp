@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace screen {
+namespace stage {
 
 namespace {
 
@@ -252,4 +252,4 @@ void QtStage::quitAtOnce() {
     std::_Exit(0);
 }
 
-} // namespace screen
+} // namespace stage

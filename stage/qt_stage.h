@@ -17,7 +17,7 @@ namespace effects {
 class FireworksWindow;
 }
 
-namespace screen {
+namespace stage {
 
 // The progress label is 11 pixels wide per byte of its GBK text, at the design's size of the
 // stage (`scale` 1; a stage laid out for its screen draws it larger).
@@ -96,4 +96,4 @@ class QtStage : public QObject, public core::Stage {
     std::vector<qint64> frameTimesUs_;
 };
 
-} // namespace screen
+} // namespace stage

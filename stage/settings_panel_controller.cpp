@@ -26,7 +26,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-namespace screen {
+namespace stage {
 
 namespace keys = settings::keys;
 
@@ -92,13 +92,13 @@ class PanelDrag : public QObject {
 } // namespace
 
 SettingsPanelController::SettingsPanelController(StageWindow& stage)
-    : stage_(stage), panel_(buildSettingsPanel(&stage)) {
-    bindPanelToSession(panel_, stage.session());
+    : stage_(stage), panel_(operator_ui::buildSettingsPanel(&stage)) {
+    operator_ui::bindPanelToSession(panel_, stage.session());
     installActions();
 }
 
 void SettingsPanelController::installActions() {
-    const SettingsPanel& p = panel_;
+    const operator_ui::SettingsPanel& p = panel_;
     QWidget* context = &stage_;
     QObject::connect(p.save, &QPushButton::clicked, context, [this] { save(); });
     for (int i = 0; i < core::kLevelCount; ++i) {
@@ -149,7 +149,7 @@ void SettingsPanelController::installActions() {
 }
 
 void SettingsPanelController::openPasswordWindow() {
-    PasswordWindow window(
+    operator_ui::PasswordWindow window(
         stage_.settingsFile(), [this] { show(); }, stage_.prompt().parentWindow());
     window.exec();
 }
@@ -218,4 +218,4 @@ void SettingsPanelController::clearPrizePicture(int level) {
     event::removePrizePicture(stage_.folder().directory, level);
 }
 
-} // namespace screen
+} // namespace stage

@@ -4,7 +4,7 @@
 // that act and store at once.
 #include "operator_ui/settings_panel.h"
 
-namespace screen {
+namespace stage {
 
 class StageWindow;
 
@@ -13,7 +13,7 @@ class SettingsPanelController {
     // Builds the panel over the stage, bound to the stage's draw session.
     explicit SettingsPanelController(StageWindow& stage);
 
-    const SettingsPanel& widgets() const { return panel_; }
+    const operator_ui::SettingsPanel& widgets() const { return panel_; }
 
     // The password window 窗口_密码, modal over the stage; the panel opens behind it.
     void openPasswordWindow();
@@ -28,7 +28,7 @@ class SettingsPanelController {
     void installActions();
 
     StageWindow& stage_;
-    SettingsPanel panel_;
+    operator_ui::SettingsPanel panel_;
 };
 
-} // namespace screen
+} // namespace stage

@@ -8,7 +8,7 @@
 #include "toolkit/gbk_text.h"
 #include "toolkit/transparent_label.h"
 
-namespace screen {
+namespace stage {
 
 void initializeSoftware(StageWindow& stage) {
     toolkit::QtPrompt& prompt = stage.prompt();
@@ -21,10 +21,10 @@ void initializeSoftware(StageWindow& stage) {
     }
     StageExit& exit = stage.stageExit();
     const StageControls& controls = stage.controls();
-    const core::SaveResult reset = settings::initializeRunDirectory(
+    const core::SaveResult reset = event::initializeRunDirectory(
         stage.folder().directory, stage.session(), toolkit::toGbk(controls.mainTitle->text()),
         toolkit::toGbk(controls.subtitle->text()),
-        settings::auditHistoryName(exit.datedResultsName()));
+        event::auditHistoryName(exit.datedResultsName()));
     if (!reset.saved) {
         prompt.ask(reset.reason, toolkit::gbkFromUtf8("初始化没有完成"), core::Buttons::Ok,
                    core::Icon::Error);
@@ -43,4 +43,4 @@ void initializeSoftware(StageWindow& stage) {
     exit.endProgram();
 }
 
-} // namespace screen
+} // namespace stage

@@ -6,7 +6,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
-namespace screen {
+namespace stage {
 
 SplashWindow::SplashWindow(QSize screenSize, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
@@ -49,4 +49,4 @@ void SplashWindow::setProgress(std::size_t done, std::size_t total) {
     bar_->setValue(static_cast<int>(std::min<std::size_t>(1000, done * 1000 / total)));
 }
 
-} // namespace screen
+} // namespace stage

@@ -9,7 +9,7 @@ namespace toolkit {
 class TransparentLabel;
 }
 
-namespace screen {
+namespace stage {
 
 class SplashWindow : public QWidget {
     Q_OBJECT
@@ -27,4 +27,4 @@ class SplashWindow : public QWidget {
     QProgressBar* bar_;
 };
 
-} // namespace screen
+} // namespace stage

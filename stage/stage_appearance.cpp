@@ -18,7 +18,7 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace screen {
+namespace stage {
 
 namespace keys = settings::keys;
 
@@ -275,4 +275,4 @@ void StageAppearance::applyButtonFaces(bool englishButtons) {
         englishButtons ? settings::files::stopEnglish : settings::files::stopChinese)));
 }
 
-} // namespace screen
+} // namespace stage

@@ -14,7 +14,7 @@ namespace toolkit {
 class TransparentLabel;
 }
 
-namespace screen {
+namespace stage {
 
 class StageWindow;
 
@@ -64,4 +64,4 @@ class StageAppearance {
     QPixmap scaledBackground_; // the picture at the stage's size, made when it is painted
 };
 
-} // namespace screen
+} // namespace stage

@@ -5,7 +5,7 @@
 #include "toolkit/stage_font.h"
 #include "toolkit/transparent_label.h"
 
-namespace screen {
+namespace stage {
 
 namespace {
 
@@ -82,4 +82,4 @@ StageControls buildStageControls(QWidget* window) {
     return c;
 }
 
-} // namespace screen
+} // namespace stage

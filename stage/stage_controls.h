@@ -6,7 +6,7 @@
 
 #include <QComboBox>
 
-namespace screen {
+namespace stage {
 
 struct StageControls {
     toolkit::TransparentLabel* mainTitle;    // 透明标签_主标题
@@ -29,4 +29,4 @@ struct StageControls {
 // built-in fonts and colours, as children of `window`.
 StageControls buildStageControls(QWidget* window);
 
-} // namespace screen
+} // namespace stage

@@ -12,7 +12,7 @@
 #include <QDateTime>
 #include <QTimer>
 
-namespace screen {
+namespace stage {
 
 namespace {
 
@@ -63,8 +63,8 @@ std::string StageExit::datedResultsName() const {
     const QDateTime now = stage_.environment().localTime();
     const QDate date = now.date();
     const QTime time = now.time();
-    return settings::historyFileName(date.year(), date.month(), date.day(), time.hour(),
-                                     time.minute(), time.second());
+    return event::historyFileName(date.year(), date.month(), date.day(), time.hour(), time.minute(),
+                                  time.second());
 }
 
 // The program is ending: nothing of it may run any more. A tick or a scroll frame still
@@ -83,4 +83,4 @@ void StageExit::endProgram() {
     stage_.environment().endProgram(0);
 }
 
-} // namespace screen
+} // namespace stage

@@ -4,7 +4,7 @@
 // runs any more.
 #include <string>
 
-namespace screen {
+namespace stage {
 
 class StageWindow;
 
@@ -28,4 +28,4 @@ class StageExit {
     bool decided_ = false;
 };
 
-} // namespace screen
+} // namespace stage

@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-namespace screen {
+namespace stage {
 
 namespace keys = settings::keys;
 
@@ -165,4 +165,4 @@ void StageLayout::layOutForScreen() {
     stage_.draw().stageView().setWinnersText(toolkit::toGbk(c.winners->text()));
 }
 
-} // namespace screen
+} // namespace stage

@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace screen {
+namespace stage {
 
 namespace keys = settings::keys;
 
@@ -327,4 +327,4 @@ void StageLayout::installDrags() {
          }});
 }
 
-} // namespace screen
+} // namespace stage

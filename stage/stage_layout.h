@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace screen {
+namespace stage {
 
 class StageWindow;
 
@@ -53,4 +53,4 @@ class StageLayout {
     bool laidOutForScreen_ = false; // 按屏幕排版 has laid the stage out (its scale is stored)
 };
 
-} // namespace screen
+} // namespace stage

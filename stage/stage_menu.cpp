@@ -29,7 +29,7 @@
 #include <QMouseEvent>
 #include <functional>
 
-namespace screen {
+namespace stage {
 
 namespace {
 
@@ -221,4 +221,4 @@ void StageMenu::showNonWinners() {
     results::showNonWinners(&stage_, stage_.folder().directory, stage_.session().pool, hooks);
 }
 
-} // namespace screen
+} // namespace stage

@@ -5,7 +5,7 @@ class QAction;
 class QMenu;
 class QPoint;
 
-namespace screen {
+namespace stage {
 
 class StageScreens;
 class StageWindow;
@@ -45,4 +45,4 @@ class StageMenu {
     StageScreens* screens_ = nullptr;
 };
 
-} // namespace screen
+} // namespace stage

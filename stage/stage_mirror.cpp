@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace screen {
+namespace stage {
 
 namespace keys = settings::keys;
 
@@ -43,11 +43,11 @@ class MirrorMark : public QWidget {
     QColor colour_;
 };
 
-QColor colourOf(settings::MirrorStatus::State state) {
+QColor colourOf(event::MirrorStatus::State state) {
     switch (state) {
-    case settings::MirrorStatus::State::Done:
+    case event::MirrorStatus::State::Done:
         return QColor(40, 160, 70, 160);
-    case settings::MirrorStatus::State::Failed:
+    case event::MirrorStatus::State::Failed:
         return QColor(220, 40, 40, 200);
     default:
         return QColor(128, 128, 128, 140);
@@ -61,9 +61,9 @@ StageMirror::StageMirror(StageWindow& stage)
     setObjectName(QStringLiteral("stageMirror"));
     const QString folder =
         toolkit::fromGbk(stage.settingsFile().readValue(keys::beifen, keys::mirrorDirectory));
-    mirror_ = std::make_unique<settings::EventMirror>(
+    mirror_ = std::make_unique<event::EventMirror>(
         stage.environment().runDirectory.toStdString(), folder.toStdString(),
-        [this](const settings::MirrorStatus& status) {
+        [this](const event::MirrorStatus& status) {
             QMetaObject::invokeMethod(
                 this, [this, status] { showStatus(status); }, Qt::QueuedConnection);
         });
@@ -97,12 +97,12 @@ QString StageMirror::statusText() const {
     return QString::fromStdString(status_.text());
 }
 
-void StageMirror::showStatus(const settings::MirrorStatus& status) {
+void StageMirror::showStatus(const event::MirrorStatus& status) {
     status_ = status;
     auto* mark = static_cast<MirrorMark*>(mark_);
     mark->setColour(colourOf(status.state));
     mark->setToolTip(statusText());
-    mark->setVisible(status.state != settings::MirrorStatus::State::Off);
+    mark->setVisible(status.state != event::MirrorStatus::State::Off);
     placeMark();
     emit statusChanged(statusText());
 }
@@ -120,4 +120,4 @@ void StageMirror::placeMark() {
     mark_->raise();
 }
 
-} // namespace screen
+} // namespace stage

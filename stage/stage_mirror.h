@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-namespace screen {
+namespace stage {
 
 class StageWindow;
 
@@ -26,7 +26,7 @@ class StageMirror : public QObject {
     // 备份位置…: a folder dialog; the choice is stored and the folder brought up to date.
     void chooseFolder();
     QString statusText() const;
-    bool failing() const { return status_.state == settings::MirrorStatus::State::Failed; }
+    bool failing() const { return status_.state == event::MirrorStatus::State::Failed; }
     QWidget* mark() const { return mark_; }
 
   signals:
@@ -36,14 +36,14 @@ class StageMirror : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void showStatus(const settings::MirrorStatus& status);
+    void showStatus(const event::MirrorStatus& status);
     void placeMark();
 
     StageWindow& stage_;
     QWidget* mark_;
-    settings::MirrorStatus status_;
+    event::MirrorStatus status_;
     // Last: its thread ends before the members it reports to.
-    std::unique_ptr<settings::EventMirror> mirror_;
+    std::unique_ptr<event::EventMirror> mirror_;
 };
 
-} // namespace screen
+} // namespace stage

@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QScreen>
 
-namespace screen {
+namespace stage {
 
 namespace keys = settings::keys;
 
@@ -173,4 +173,4 @@ void StageScreens::rebuildEntries() {
     }
 }
 
-} // namespace screen
+} // namespace stage

@@ -14,7 +14,7 @@ class QAction;
 class QMenu;
 class QScreen;
 
-namespace screen {
+namespace stage {
 
 class StageWindow;
 
@@ -71,4 +71,4 @@ class StageScreens : public QObject {
     QString home_;
 };
 
-} // namespace screen
+} // namespace stage

@@ -31,7 +31,7 @@
 #include <QCoreApplication>
 #include <chrono>
 
-namespace screen {
+namespace stage {
 
 namespace keys = settings::keys;
 
@@ -166,7 +166,7 @@ void StageStartUp::loadSettingsIntoControls() {
     if (session.options.englishButtons) {
         appearance.applyButtonFaces(true);
     }
-    showSessionInPanel(stage_.panel(), session);
+    operator_ui::showSessionInPanel(stage_.panel(), session);
 }
 
 void StageStartUp::loadPool() {
@@ -238,4 +238,4 @@ void StageStartUp::applyTitleFile() {
     stage_.prompt().message(toolkit::gbkFromUtf8("请写入公司名称"));
 }
 
-} // namespace screen
+} // namespace stage

@@ -4,7 +4,7 @@
 // offered.
 #include <memory>
 
-namespace screen {
+namespace stage {
 
 class ListPreload;
 class SplashWindow;
@@ -35,4 +35,4 @@ class StageStartUp {
     SplashWindow* splash_ = nullptr;
 };
 
-} // namespace screen
+} // namespace stage

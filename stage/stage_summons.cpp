@@ -6,7 +6,7 @@
 #include <QLocalSocket>
 #include <QWidget>
 
-namespace screen {
+namespace stage {
 namespace {
 
 // Long enough for a stage busy drawing a frame or loading its list to accept the call.
@@ -60,4 +60,4 @@ bool summonRunningStage(const QString& runDirectory) {
     return true;
 }
 
-} // namespace screen
+} // namespace stage

@@ -9,7 +9,7 @@
 class QLocalServer;
 class QWidget;
 
-namespace screen {
+namespace stage {
 
 // The socket's name: the same for every spelling of one run directory, and private to it.
 QString summonsName(const QString& runDirectory);
@@ -30,4 +30,4 @@ class StageSummons : public QObject {
 // In a second start: true when a running stage of the run directory took the call.
 bool summonRunningStage(const QString& runDirectory);
 
-} // namespace screen
+} // namespace stage

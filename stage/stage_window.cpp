@@ -24,7 +24,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace screen {
+namespace stage {
 
 namespace keys = settings::keys;
 
@@ -69,7 +69,7 @@ StartOutcome StageWindow::startUp() {
     return startUp_->run();
 }
 
-const SettingsPanel& StageWindow::panel() const {
+const operator_ui::SettingsPanel& StageWindow::panel() const {
     return panel_->widgets();
 }
 
@@ -115,7 +115,7 @@ void StageWindow::startIndicators() {
 }
 
 void StageWindow::indicatorTick() {
-    const SettingsPanel& p = panel();
+    const operator_ui::SettingsPanel& p = panel();
     for (int n = 1; n <= 8; ++n) {
         const std::string picture = folder_.file(event::prizePicture(n));
         p.choose[n - 1]->setText(platform::fileExists(picture) ? QStringLiteral("《有")
@@ -153,4 +153,4 @@ void StageWindow::restartIn(const QString& runDirectory) {
                               QDir::currentPath());
 }
 
-} // namespace screen
+} // namespace stage

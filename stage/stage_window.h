@@ -24,7 +24,7 @@ class GlobalHotkeys;
 enum class Hotkey;
 } // namespace platform
 
-namespace screen {
+namespace stage {
 
 class CheckInController;
 class DrawController;
@@ -76,7 +76,7 @@ class StageWindow : public QWidget {
     settings::SettingsFile& settingsFile() { return folder_.settings; }
     toolkit::QtPrompt& prompt() { return prompt_; }
     const StageControls& controls() const { return controls_; }
-    const SettingsPanel& panel() const;
+    const operator_ui::SettingsPanel& panel() const;
     const StageEnvironment& environment() const { return environment_; }
     // The screen the stage stands on from now on (its place and size on the desktop); the
     // layout follows when the interface mode and the layout operations run again. The choice
@@ -122,4 +122,4 @@ class StageWindow : public QWidget {
     std::unique_ptr<StageExit> exit_;
 };
 
-} // namespace screen
+} // namespace stage

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace screen {
+namespace stage {
 namespace {
 
 // Seldom enough that the writes cost the frames nothing, often enough for a bench to read
@@ -48,4 +48,4 @@ void WallFrames::flush() {
     }
 }
 
-} // namespace screen
+} // namespace stage

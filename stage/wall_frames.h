@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace screen {
+namespace stage {
 
 class WallFrames : public QObject {
     Q_OBJECT
@@ -29,4 +29,4 @@ class WallFrames : public QObject {
     std::vector<long long> pendingUs_;
 };
 
-} // namespace screen
+} // namespace stage

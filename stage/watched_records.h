@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-namespace screen {
+namespace stage {
 
 class WatchedRecords : public QObject, public core::DrawRecords {
     Q_OBJECT
@@ -31,4 +31,4 @@ class WatchedRecords : public QObject, public core::DrawRecords {
     core::DrawnBatch batch_;
 };
 
-} // namespace screen
+} // namespace stage

@@ -336,7 +336,7 @@ std::string lastBatchCode(const std::string& log) {
     const std::size_t at = log.rfind("\"type\":\"batch\"");
     const std::size_t start =
         log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
-    return settings::pressCodeOf(
+    return event::pressCodeOf(
         platform::sha256Hex(std::string_view(log).substr(start, log.find('\n', at) - start)));
 }
 

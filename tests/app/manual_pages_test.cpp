@@ -27,7 +27,7 @@ TEST(ManualPages, TheStagePageNamesEveryFileOfARunDirectory) {
           settings::files::stopEnglish,     settings::files::startChinese,
           settings::files::stopChinese,     settings::files::prizePictureDirectory,
           settings::files::auditLog,        settings::files::results,
-          settings::files::progress,        settings::kHistoryDirectory,
+          settings::files::progress,        event::kHistoryDirectory,
           settings::files::settingsFile,    std::string_view("cjini.txt"),
           std::string_view("wav/结束.mp3"), std::string_view("未中奖名单.txt"),
           std::string_view("底图_bak.jpg"), std::string_view("peizhi.a.unreadable")}) {

@@ -35,7 +35,7 @@ class ProgramStart {
         session_.pool.loadPool(core::candidateListAsGbk(bytes));
         records_.recordListLoaded(platform::sha256Hex(bytes), session_.pool.count());
         if (resume && records_.progressExists()) {
-            settings::ResumeData saved = records_.readResume();
+            event::ResumeData saved = records_.readResume();
             session_.results = std::move(saved.results);
             core::loadResume(session_, saved.drawnCounts, std::move(saved.progress));
             const std::size_t before = session_.pool.count();
@@ -86,7 +86,7 @@ class ProgramStart {
   private:
     std::string dir_;
     settings::SettingsFile file_;
-    settings::RecordFiles records_;
+    event::RecordFiles records_;
     core::DrawSession session_;
     core::HeadlessStage stage_;
     coretest::Journal journal_;
@@ -108,7 +108,7 @@ class AuditCheckTest : public ::testing::Test {
               extraSettings)));
     }
 
-    settings::AuditCheck check() { return settings::checkAuditLog(dir.path()); }
+    event::AuditCheck check() { return event::checkAuditLog(dir.path()); }
 
     std::string logText() { return platform::readFile(dir.file("抽奖审计.jsonl")).value(); }
 
@@ -160,7 +160,7 @@ class AuditCheckTest : public ::testing::Test {
     TempDir dir;
 };
 
-std::string lastLine(const settings::AuditCheck& check) {
+std::string lastLine(const event::AuditCheck& check) {
     return check.lines.empty() ? std::string() : check.lines.back();
 }
 
@@ -183,7 +183,7 @@ TEST_F(AuditCheckTest, AWholeEventReplaysWithRepeatsOffOnAndMasking) {
         }
         setUp(list, c.settings);
         playEvent();
-        const settings::AuditCheck result = check();
+        const event::AuditCheck result = check();
         EXPECT_TRUE(result.passed) << lastLine(result);
         EXPECT_EQ(std::count_if(result.lines.begin(), result.lines.end(),
                                 [](const std::string& line) {
@@ -206,7 +206,7 @@ TEST_F(AuditCheckTest, AListWithDuplicatesReplaysAcrossResumes) {
         run.draw(start == 0 ? "特等奖" : "一等奖", 100u + static_cast<unsigned>(start));
         run.exit(true);
     }
-    const settings::AuditCheck result = check();
+    const event::AuditCheck result = check();
     EXPECT_TRUE(result.passed) << lastLine(result);
 }
 
@@ -217,7 +217,7 @@ TEST_F(AuditCheckTest, AListReplacedBeforeAnyDrawIsFollowedByTheImportedOne) {
     const std::string replaced = G("旧甲\r\n旧乙\r\n");
     const auto replacedLoad = [&] {
         settings::SettingsFile file(dir.file("peizhi.a"));
-        settings::RecordFiles records(dir.path(), file);
+        event::RecordFiles records(dir.path(), file);
         records.recordListLoaded(platform::sha256Hex(replaced), 2);
     };
     setUp("甲\r\n乙\r\n丙\r\n丁\r\n");
@@ -226,7 +226,7 @@ TEST_F(AuditCheckTest, AListReplacedBeforeAnyDrawIsFollowedByTheImportedOne) {
         ProgramStart run(dir.path(), false); // the imported list, loaded again
         run.draw("一等奖", 77);
     }
-    settings::AuditCheck result = check();
+    event::AuditCheck result = check();
     EXPECT_TRUE(result.passed) << lastLine(result);
 
     struct Case {
@@ -237,7 +237,7 @@ TEST_F(AuditCheckTest, AListReplacedBeforeAnyDrawIsFollowedByTheImportedOne) {
         {"an exit",
          [&] {
              settings::SettingsFile file(dir.file("peizhi.a"));
-             settings::RecordFiles records(dir.path(), file);
+             event::RecordFiles records(dir.path(), file);
              records.recordListLoaded(platform::sha256Hex(replaced), 2);
              records.saveAtExit(false, "", {}, "");
          }},
@@ -248,7 +248,7 @@ TEST_F(AuditCheckTest, AListReplacedBeforeAnyDrawIsFollowedByTheImportedOne) {
         c.after();
         result = check();
         EXPECT_FALSE(result.passed) << c.what;
-        EXPECT_EQ(result.verdict, settings::Verdict::Failed) << c.what;
+        EXPECT_EQ(result.verdict, event::Verdict::Failed) << c.what;
         EXPECT_TRUE(result.reason.starts_with("抽奖审计.jsonl 第 1 行：当时载入的名单"))
             << c.what << ": " << result.reason;
     }
@@ -262,7 +262,7 @@ TEST_F(AuditCheckTest, AListReplacedAfterAnExitBeforeAnyDrawIsFollowedByTheImpor
     const auto sampleRun = [&](bool resume, std::vector<std::string> progress) {
         settings::SettingsFile file(dir.file("peizhi.a"));
         file.probeAndDecipher();
-        settings::RecordFiles records(dir.path(), file);
+        event::RecordFiles records(dir.path(), file);
         records.recordListLoaded(platform::sha256Hex(sample), 2);
         if (resume) {
             std::string text;
@@ -286,15 +286,15 @@ TEST_F(AuditCheckTest, AListReplacedAfterAnExitBeforeAnyDrawIsFollowedByTheImpor
             run.draw("一等奖", 77);
             run.exit(true);
         }
-        const settings::AuditCheck result = check();
+        const event::AuditCheck result = check();
         EXPECT_TRUE(result.passed) << lastLine(result);
     }
 
     platform::removeFile(dir.file("抽奖审计.jsonl"));
     sampleRun(false, {});
     sampleRun(true, {"旧甲"});
-    const settings::AuditCheck result = check();
-    EXPECT_EQ(result.verdict, settings::Verdict::Failed);
+    const event::AuditCheck result = check();
+    EXPECT_EQ(result.verdict, event::Verdict::Failed);
     EXPECT_TRUE(result.reason.starts_with("抽奖审计.jsonl 第 3 行：当时载入的名单"))
         << result.reason;
 }
@@ -373,8 +373,8 @@ TEST_F(AuditCheckTest, TamperingIsCaughtAtTheRecordWhereItHappened) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.tamper();
-        const settings::AuditCheck result = check();
-        EXPECT_EQ(result.verdict, settings::Verdict::Failed);
+        const event::AuditCheck result = check();
+        EXPECT_EQ(result.verdict, event::Verdict::Failed);
         EXPECT_TRUE(result.reason.starts_with(c.expected)) << result.reason;
         EXPECT_EQ(result.lines[0], "不通过：" + result.reason);
         writeLog(original);
@@ -401,8 +401,8 @@ TEST_F(AuditCheckTest, ALogThatBeginsWithAResumeChecksWhatFollows) {
         ProgramStart run(dir.path(), true);
         run.draw("特等奖", 8);
     }
-    const settings::AuditCheck result = check();
-    EXPECT_EQ(result.verdict, settings::Verdict::Unverifiable) << result.reason;
+    const event::AuditCheck result = check();
+    EXPECT_EQ(result.verdict, event::Verdict::Unverifiable) << result.reason;
     EXPECT_EQ(result.reason,
               "审计记录开始之前已有 1 名中奖者（从 进度.a 继续），无法核对他们是如何抽出的");
     // The second resume must take out exactly what the draws left.
@@ -431,8 +431,8 @@ TEST_F(AuditCheckTest, SetAsideBatchesAndForfeitsOfNonWinnersAreNamedWhilePassin
         run.forfeitFirstOfLastDraw();
         run.forfeit("一等奖", "某某某");
     }
-    const settings::AuditCheck result = check();
-    EXPECT_EQ(result.verdict, settings::Verdict::Passed) << result.reason;
+    const event::AuditCheck result = check();
+    EXPECT_EQ(result.verdict, event::Verdict::Passed) << result.reason;
     const auto has = [&](const std::string& start, const std::string& part) {
         return std::any_of(result.lines.begin(), result.lines.end(), [&](const std::string& l) {
             return l.starts_with(start) && l.find(part) != std::string::npos;
@@ -473,7 +473,7 @@ TEST_F(AuditCheckTest, APendingCommitNoteIsReadAsTheNextStartAppliesIt) {
     }
     ASSERT_TRUE(platform::writeFile(dir.file(".quorvane-commit"), note + "end\n"));
 
-    const settings::AuditCheck pending = check();
+    const event::AuditCheck pending = check();
     EXPECT_TRUE(pending.passed) << pending.reason;
     EXPECT_TRUE(std::any_of(pending.lines.begin(), pending.lines.end(),
                             [](const std::string& l) { return l.starts_with("第 2 批"); }));
@@ -483,20 +483,20 @@ TEST_F(AuditCheckTest, APendingCommitNoteIsReadAsTheNextStartAppliesIt) {
 
 TEST_F(AuditCheckTest, ARunDirectoryWithoutALogIsSaidPlainly) {
     setUp("甲\r\n乙\r\n");
-    const settings::AuditCheck result = check();
-    EXPECT_EQ(result.verdict, settings::Verdict::Unverifiable);
+    const event::AuditCheck result = check();
+    EXPECT_EQ(result.verdict, event::Verdict::Unverifiable);
     ASSERT_EQ(result.lines.size(), 1u);
     EXPECT_TRUE(result.lines[0].starts_with("无法核对：文件夹 ")) << result.lines[0];
 }
 
 TEST(AuditRecord, ReadsWhatTheLogWritesAndRefusesAnythingElse) {
-    settings::AuditLog log;
+    event::AuditLog log;
     core::DrawnBatch batch{
         G("一等奖"), "3", false, -5, 7, {{2, G("𠮷野 \"家\"\\\t")}}, core::SeedSource::Random,
         std::nullopt};
     log.appendBatch(batch, "2026-12-15T19:05:07+08:00");
     const std::string line = log.text().substr(0, log.text().size() - 1);
-    const auto record = settings::parseAuditRecord(line);
+    const auto record = event::parseAuditRecord(line);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->field("level"), "一等奖");
     EXPECT_EQ(record->field("seed"), "4294967291"); // the 32-bit counter as read
@@ -513,9 +513,9 @@ TEST(AuditRecord, ReadsWhatTheLogWritesAndRefusesAnythingElse) {
                                "{\"prev\":\"0\",\"type\":\"x\",\"n\":-1}",
                                "{\"prev\":\"0\",\"type\":\"x\",\"s\":\"\\q\"}"};
     for (const std::string& text : bad) {
-        EXPECT_FALSE(settings::parseAuditRecord(text)) << text;
+        EXPECT_FALSE(event::parseAuditRecord(text)) << text;
     }
-    EXPECT_EQ(settings::fingerprintOf(platform::sha256Hex("")), "e3b0 c442 98fc 1c14");
+    EXPECT_EQ(event::fingerprintOf(platform::sha256Hex("")), "e3b0 c442 98fc 1c14");
 }
 
 } // namespace

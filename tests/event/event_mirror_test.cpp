@@ -14,9 +14,9 @@
 
 namespace {
 
+using event::EventMirror;
+using event::MirrorStatus;
 using platform::gbk;
-using settings::EventMirror;
-using settings::MirrorStatus;
 using testing_support::TempDir;
 namespace fs = std::filesystem;
 
@@ -38,7 +38,7 @@ class EventMirrorTest : public ::testing::Test {
         for (const std::string& name : kEventFiles) {
             put(name, "content of " + name);
         }
-        settings::AuditLog log;
+        event::AuditLog log;
         log.appendList(std::string(64, 'a'), 3, "t");
         core::DrawnBatch batch{
             gbk("一等奖"), "1", false, 7, 3, {{0, gbk("张三")}}, core::SeedSource::Random,
@@ -117,10 +117,10 @@ TEST_F(EventMirrorTest, ADamagedManifestOnlyMeansCopyingAgain) {
     EXPECT_EQ(platform::readFile(mirror.file("outside.txt")), "not the mirror's");
     EXPECT_EQ(platform::readFile(mirrorDir() + "/mine.txt"), "the stick owner's");
 
-    const settings::MirrorManifest read = settings::parseMirrorManifest(manifest);
+    const event::MirrorManifest read = event::parseMirrorManifest(manifest);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read.begin()->first, "抽奖号码库.txt");
-    EXPECT_EQ(read.begin()->second, (settings::HeldContent{18, sha}));
+    EXPECT_EQ(read.begin()->second, (event::HeldContent{18, sha}));
 }
 
 TEST_F(EventMirrorTest, AFolderThatCannotTakeTheCopySaysWhyAndCatchesUpLater) {
@@ -180,7 +180,7 @@ TEST_F(EventMirrorTest, EveryCommitOfTheRecordsUpdatesTheMirrorOfItsRunDirectory
     fs::create_directories(mirrorDir());
     ASSERT_TRUE(platform::writeFile(run.file("peizhi.a"), gbk("[zbt]\r\n界面大小=窗口\r\n")));
     settings::SettingsFile file(run.file("peizhi.a"));
-    settings::RecordFiles records(run.path(), file);
+    event::RecordFiles records(run.path(), file);
     EventMirror m(run.path(), mirrorDir());
     records.writeCycle(gbk("张三  ------  一等奖\r\n"), gbk("张三\r\n"), {0, 1}, {});
     m.waitUntilIdle();

@@ -22,7 +22,7 @@ class RecordFilesTest : public ::testing::Test {
 
     TempDir dir;
     settings::SettingsFile settingsFile{dir.file("peizhi.a")};
-    settings::RecordFiles records{dir.path(), settingsFile};
+    event::RecordFiles records{dir.path(), settingsFile};
 };
 
 TEST_F(RecordFilesTest, ResultsAreWrittenWhole) {
@@ -69,14 +69,14 @@ TEST_F(RecordFilesTest, ResumeReadsBothFilesWholeAndTheCounters) {
     ASSERT_TRUE(platform::writeFile(dir.file("peizhi.a"),
                                     gbk("[jindu]\r\n计数1=1\r\n计数2=３\r\n计数3=x\r\n"
                                         "计数4=2.9\r\n计数8=-1\r\n")));
-    const settings::ResumeData data = records.readResume();
+    const event::ResumeData data = records.readResume();
     EXPECT_EQ(data.results, results);
     EXPECT_EQ(data.progress, progress);
     EXPECT_EQ(data.drawnCounts, (std::array<int, 8>{1, 3, 0, 2, 0, 0, 0, -1}));
 }
 
 TEST_F(RecordFilesTest, ResumeWithoutFilesGivesEmptyTexts) {
-    const settings::ResumeData data = records.readResume();
+    const event::ResumeData data = records.readResume();
     EXPECT_EQ(data.results, "");
     EXPECT_EQ(data.progress, "");
     EXPECT_EQ(data.drawnCounts, (std::array<int, 8>{}));
@@ -84,7 +84,7 @@ TEST_F(RecordFilesTest, ResumeWithoutFilesGivesEmptyTexts) {
 
 TEST_F(RecordFilesTest, ACycleThatCannotBeWrittenWholeWritesNothing) {
     ASSERT_TRUE(platform::writeFile(dir.file("peizhi.a"), gbk("[jindu]\r\n计数1=4\r\n")));
-    settings::RecordFiles nowhere(dir.file("missing"), settingsFile);
+    event::RecordFiles nowhere(dir.file("missing"), settingsFile);
     nowhere.writeResults("x");
     const core::SaveResult cycle = nowhere.writeCycle("x", "y", {5, 0, 0, 0, 0, 0, 0, 0}, {});
     EXPECT_FALSE(cycle.saved);
@@ -181,7 +181,7 @@ TEST(HistoryFileName, DropsTheTimeFromTheEndWhereItIsZero) {
         {2021, 12, 31, 0, 30, 0, "2021年12月31日0时30分抽奖结果.txt"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(settings::historyFileName(c.year, c.month, c.day, c.hour, c.minute, c.second),
+        EXPECT_EQ(event::historyFileName(c.year, c.month, c.day, c.hour, c.minute, c.second),
                   c.expected);
     }
 }

@@ -28,7 +28,7 @@ TEST(SoftwareInitializationTest, TheNewSettingsFileByteForByte) {
     ASSERT_TRUE(platform::writeFile(dir.file("peizhi.a"), gbk("[zbt]\r\npassword=x\r\n")));
     ASSERT_TRUE(platform::writeFile(dir.file("底图.jpg"), "picture"));
 
-    settings::initializeRunDirectory(dir.path(), session, gbk("年会"), gbk("抽奖"), "h.jsonl");
+    event::initializeRunDirectory(dir.path(), session, gbk("年会"), gbk("抽奖"), "h.jsonl");
 
     const std::string expected = gbk(
         "[zbt]\r\n特等奖人数=1\r\n一等奖人数=3\r\n二等奖人数=\r\n三等奖人数=\r\n四等奖人数=\r\n"
@@ -50,7 +50,7 @@ TEST(SoftwareInitializationTest, TheNewSettingsFileByteForByte) {
 
 TEST(SoftwareInitializationTest, TemplateHasNoLineEndAfterTheSubtitle) {
     core::DrawSession session;
-    const std::string text = settings::initializationTemplate(session, "A", "B");
+    const std::string text = event::initializationTemplate(session, "A", "B");
     EXPECT_TRUE(text.starts_with("[zbt]\r\n"));
     EXPECT_TRUE(text.ends_with("\r\nzbt=A\r\nfbt=B"));
 }
@@ -59,7 +59,7 @@ TEST(SoftwareInitializationTest, ASecondInitializationDropsTheEarlierBackup) {
     testing_support::TempDir dir;
     core::DrawSession session;
     ASSERT_TRUE(platform::writeFile(dir.file("底图_bak.jpg"), "earlier"));
-    settings::initializeRunDirectory(dir.path(), session, "", "", "h.jsonl");
+    event::initializeRunDirectory(dir.path(), session, "", "", "h.jsonl");
     EXPECT_FALSE(platform::fileExists(dir.file("底图_bak.jpg")));
     settings::SettingsFile file(dir.file("peizhi.a"));
     EXPECT_EQ(file.readValue(settings::keys::zbt, settings::keys::interfaceMode), gbk("全屏"));

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
-using screen::TextRole;
+using stage::TextRole;
 using stage_test::makeStage;
 using stage_test::RunDirectory;
 using toolkit::QtPrompt;
@@ -33,9 +33,9 @@ std::string jpeg(QSize size, QColor colour) {
     return bytes.toStdString();
 }
 
-std::unique_ptr<screen::StageWindow> startedStage(const RunDirectory& run) {
+std::unique_ptr<stage::StageWindow> startedStage(const RunDirectory& run) {
     auto stage = makeStage(run);
-    if (stage->startUp() != screen::StartOutcome::Ready) {
+    if (stage->startUp() != stage::StartOutcome::Ready) {
         qFatal("the stage did not start");
     }
     return stage;
@@ -111,7 +111,7 @@ class AppearanceTest : public QObject {
         QtPrompt::queueFont(std::nullopt);
         stage->appearance().chooseFont(TextRole::MainTitle);
         QCOMPARE(title->font(), before);
-        QCOMPARE(title->height(), screen::titleHeight(before.pointSize()));
+        QCOMPARE(title->height(), stage::titleHeight(before.pointSize()));
         QCOMPARE(run.setting("yanse", "主标题字体"), before.family());
         QCOMPARE(run.setting("yanse", "主标题字体大小"), QString::number(before.pointSize()));
         const QColor c = title->textColour();
@@ -184,7 +184,7 @@ class AppearanceTest : public QObject {
                  applied ? QStringLiteral("WenQuanYi Zen Hei") : builtIn.family());
         QCOMPARE(title->font().pointSize(), pointSize == 0 ? builtIn.pointSize() : pointSize);
         QCOMPARE(title->textColour(), applied ? textColour : builtInColour);
-        QCOMPARE(title->height(), screen::titleHeight(title->font().pointSize()));
+        QCOMPARE(title->height(), stage::titleHeight(title->font().pointSize()));
     }
 
     void titleFontHoldsChineseGlyphs() {

@@ -70,7 +70,7 @@ class CheckInDeskTest : public QObject {
         QCOMPARE(labelText(*stage, "签到人数"), QStringLiteral("已签到 0 / 4"));
         QCOMPARE(run.setting("qiandao", "签到"), QStringLiteral("真"));
 
-        screen::OperatorConsole console(*stage);
+        stage::OperatorConsole console(*stage);
         auto* field = find<QLineEdit>(console, "签到");
         QVERIFY(field != nullptr && field->isEnabled());
         const struct {

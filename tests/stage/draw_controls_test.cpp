@@ -47,7 +47,7 @@ class DrawControlsTest : public QObject {
         QtPrompt::queueAnswer(core::Answer::Yes); // resume
         auto stage = draw_test::startStage(run);
         QVERIFY(stage);
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
 
         chooseFromList(c.levelBox, QStringLiteral("一等奖"));
         QCOMPARE(stage->session().nextOrdinal, 6);
@@ -78,7 +78,7 @@ class DrawControlsTest : public QObject {
         run.writeBytes("奖品图片/2.jpg", draw_test::jpegBytes(Qt::red).toStdString());
         auto stage = draw_test::startStage(run);
         QVERIFY(stage);
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
 
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
         QVERIFY(c.picture->hasPicture());
@@ -121,7 +121,7 @@ class DrawControlsTest : public QObject {
         }
         auto stage = draw_test::startStage(run);
         QVERIFY(stage);
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
         QVERIFY(c.picture->isVisible());
 
@@ -139,7 +139,7 @@ class DrawControlsTest : public QObject {
         draw_test::writeList(run, kEntries);
         auto stage = draw_test::startStage(run);
         QVERIFY(stage);
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("二等奖"));
         stage->session().nextOrdinal = 2;
         c.winners->setText(QStringLiteral("李四"));
@@ -177,7 +177,7 @@ class DrawControlsTest : public QObject {
         draw_test::writeList(run, kEntries);
         auto stage = draw_test::startStage(run);
         QVERIFY(stage);
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
         stage->panel().frame->setVisible(panelShown);
 
@@ -233,7 +233,7 @@ class DrawControlsTest : public QObject {
         draw_test::writeList(run, kEntries);
         auto stage = draw_test::startStage(run);
         QVERIFY(stage);
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         chooseFromList(c.levelBox, QStringLiteral("一等奖"));
         QCOMPARE(c.levelBox->currentIndex(), 1); // between 特等奖 and 二等奖: both keys could move
         stage->panel().frame->setVisible(panelShown);

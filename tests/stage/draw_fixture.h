@@ -33,9 +33,9 @@ inline void writeList(const RunDirectory& run, const QStringList& entries) {
 }
 
 // Starts the stage on the run directory and shows it; frames follow each other quickly.
-inline std::unique_ptr<screen::StageWindow> startStage(const RunDirectory& run) {
+inline std::unique_ptr<stage::StageWindow> startStage(const RunDirectory& run) {
     auto stage = stage_test::makeStage(run);
-    if (stage->startUp() != screen::StartOutcome::Ready) {
+    if (stage->startUp() != stage::StartOutcome::Ready) {
         return nullptr;
     }
     stage->session().scrollPeriodMs = 5;
@@ -44,7 +44,7 @@ inline std::unique_ptr<screen::StageWindow> startStage(const RunDirectory& run) 
 }
 
 // Text typed into the level box as an input method commits it: one key event.
-inline void typeIntoLevelBox(screen::StageWindow& stage, const QString& text) {
+inline void typeIntoLevelBox(stage::StageWindow& stage, const QString& text) {
     QLineEdit* edit = stage.controls().levelBox->lineEdit();
     edit->selectAll();
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
@@ -67,7 +67,7 @@ inline QString fileText(const RunDirectory& run, std::string_view name) {
 }
 
 // Waits until the cycle has left its rolling and drawing states.
-inline bool waitUntilSettled(screen::StageWindow& stage) {
+inline bool waitUntilSettled(stage::StageWindow& stage) {
     const auto settled = [&stage] {
         const core::CycleState state = stage.draw().cycle().state();
         return state == core::CycleState::Idle || state == core::CycleState::Celebrating;

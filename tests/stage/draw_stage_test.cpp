@@ -20,7 +20,7 @@ namespace {
 const QStringList kPhones = {QStringLiteral("13812345678"), QStringLiteral("13987654321"),
                              QStringLiteral("13700001111")};
 
-std::unique_ptr<screen::StageWindow> stageOnLevel(const RunDirectory& run, const QString& level) {
+std::unique_ptr<stage::StageWindow> stageOnLevel(const RunDirectory& run, const QString& level) {
     auto stage = draw_test::startStage(run);
     if (stage) {
         draw_test::typeIntoLevelBox(*stage, level);
@@ -33,7 +33,7 @@ void click(QWidget* button) {
 }
 
 // Rolls until a few frames have been shown.
-bool rollSomeFrames(screen::StageWindow& stage, long frames = 3) {
+bool rollSomeFrames(stage::StageWindow& stage, long frames = 3) {
     return QTest::qWaitFor([&] { return stage.draw().cycle().framesShown() >= frames; }, 30000);
 }
 
@@ -64,7 +64,7 @@ class DrawStageTest : public QObject {
         draw_test::writeList(run, kPhones);
         auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
         QVERIFY(stage);
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         c.subtitle->setTextColour(QColor(10, 200, 30));
 
         click(c.start);
@@ -117,7 +117,7 @@ class DrawStageTest : public QObject {
         QVERIFY(stage);
         stage->session().levels[1].perDraw = "2";
         stage->session().levels[1].columns = "2";
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
 
         click(c.start);
         QVERIFY(rollSomeFrames(*stage));
@@ -151,7 +151,7 @@ class DrawStageTest : public QObject {
         auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
         QVERIFY(stage);
         stage->session().levels[1].perDraw = "6";
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         click(c.start);
         click(c.stop);
         QVERIFY(draw_test::waitUntilSettled(*stage));
@@ -176,7 +176,7 @@ class DrawStageTest : public QObject {
         draw_test::writeList(run, kPhones);
         auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
         QVERIFY(stage);
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         effects::FireworksWindow& fireworks = stage->draw().fireworks();
 
         click(c.start);

@@ -65,16 +65,16 @@ class LayoutTest : public QObject {
         QFETCH(qint64, current);
         QFETCH(qint64, saved);
         QFETCH(int, expected);
-        QCOMPARE(screen::scaledCoordinate(stored, current, saved), expected);
+        QCOMPARE(stage::scaledCoordinate(stored, current, saved), expected);
     }
 
     void simpleRules() {
-        QCOMPARE(screen::centredLeft(1366, 199), 583);
-        QCOMPARE(screen::centredLeft(1000, 199), 400);
-        QCOMPARE(screen::titleHeight(40), 72);
-        QCOMPARE(screen::titleHeight(25), 45);
-        QCOMPARE(screen::titleHeight(33), 59);
-        QCOMPARE(screen::winnersHeight(20, 3), 120);
+        QCOMPARE(stage::centredLeft(1366, 199), 583);
+        QCOMPARE(stage::centredLeft(1000, 199), 400);
+        QCOMPARE(stage::titleHeight(40), 72);
+        QCOMPARE(stage::titleHeight(25), 45);
+        QCOMPARE(stage::titleHeight(33), 59);
+        QCOMPARE(stage::winnersHeight(20, 3), 120);
         QCOMPARE(settings::colourNumber({1, 2, 3}), qint64(1 + 2 * 256 + 3 * 65536));
     }
 
@@ -82,8 +82,8 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-        const screen::StageControls& c = stage->controls();
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        const stage::StageControls& c = stage->controls();
         QCOMPARE(stage->geometry(), QRect(0, 0, 1366, 768));
         QVERIFY(stage->windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(c.start->geometry(), QRect(583, 190, 199, 70));
@@ -92,9 +92,9 @@ class LayoutTest : public QObject {
         QCOMPARE(c.winners->geometry(), QRect(0, 380, 1366, 70));
         QCOMPARE(c.congrats->geometry(), QRect(0, 248, 1366, 127));
         QCOMPARE(c.mainTitle->geometry(),
-                 QRect(24, 20, 1366, screen::titleHeight(c.mainTitle->font().pointSize())));
+                 QRect(24, 20, 1366, stage::titleHeight(c.mainTitle->font().pointSize())));
         QCOMPARE(c.subtitle->geometry(),
-                 QRect(0, 120, 1366, screen::titleHeight(c.subtitle->font().pointSize())));
+                 QRect(0, 120, 1366, stage::titleHeight(c.subtitle->font().pointSize())));
         QCOMPARE(c.levelBox->geometry(), QRect(180, 768 - 30 - 60, 108, 30));
         QCOMPARE(c.levelLabel->geometry(), QRect(43, 768 - 30 - 55, 125, 30));
         QCOMPARE(c.progress->geometry(), QRect(312, 768 - 30 - 55, 48, 30));
@@ -151,7 +151,7 @@ class LayoutTest : public QObject {
             run.setSetting("weizhi", "窗口高度", height);
         }
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->size(), size);
         QCOMPARE(stage->pos(), QPoint(0, 0));
         QCOMPARE(stage->windowFlags().testFlag(Qt::FramelessWindowHint), frameless);
@@ -161,23 +161,23 @@ class LayoutTest : public QObject {
         QCOMPARE(stage->menu().marks().fullScreen->isChecked(), frameless);
         // The bottom row follows the window's height, not the screen's.
         QCOMPARE(stage->controls().levelBox->y(), size.height() - 30 - 60);
-        QCOMPARE(stage->controls().start->x(), screen::centredLeft(size.width(), 199));
+        QCOMPARE(stage->controls().start->x(), stage::centredLeft(size.width(), 199));
     }
 
     void switchingModesMovesNoElement() {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->move(30, 40);
         const QRect start = stage->controls().start->geometry();
         const QRect title = stage->controls().mainTitle->geometry();
-        stage->layout().applyInterfaceMode(screen::InterfaceMode::Windowed);
+        stage->layout().applyInterfaceMode(stage::InterfaceMode::Windowed);
         QCOMPARE(stage->geometry(), QRect(30, 40, 1346, 748));
         QVERIFY(!stage->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(!stage->windowState().testFlag(Qt::WindowFullScreen));
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("窗口"));
-        stage->layout().applyInterfaceMode(screen::InterfaceMode::FullScreen);
+        stage->layout().applyInterfaceMode(stage::InterfaceMode::FullScreen);
         QCOMPARE(stage->geometry(), QRect(0, 0, 1366, 768));
         QVERIFY(stage->windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(stage->windowState().testFlag(Qt::WindowFullScreen));
@@ -192,16 +192,16 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         stage->setWindowState(Qt::WindowNoState);
         QTRY_VERIFY(stage->windowState().testFlag(Qt::WindowFullScreen));
-        stage->layout().applyInterfaceMode(screen::InterfaceMode::Windowed);
+        stage->layout().applyInterfaceMode(stage::InterfaceMode::Windowed);
         stage->setWindowState(Qt::WindowFullScreen);
         QTRY_VERIFY(!stage->windowState().testFlag(Qt::WindowFullScreen));
-        QCOMPARE(stage->layout().interfaceMode(), screen::InterfaceMode::Windowed);
-        stage->layout().applyInterfaceMode(screen::InterfaceMode::FullScreen);
+        QCOMPARE(stage->layout().interfaceMode(), stage::InterfaceMode::Windowed);
+        stage->layout().applyInterfaceMode(stage::InterfaceMode::FullScreen);
         stage->appearance().minimizeStage();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -214,12 +214,12 @@ class LayoutTest : public QObject {
         run.prepare();
         run.setSetting("zbt", "界面大小", QStringLiteral("窗口"));
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->resize(900, 650);
         stage->indicatorTick();
         QCOMPARE(run.setting("weizhi", "窗口宽度"), QStringLiteral("900"));
         QCOMPARE(run.setting("weizhi", "窗口高度"), QStringLiteral("650"));
-        stage->layout().applyInterfaceMode(screen::InterfaceMode::FullScreen);
+        stage->layout().applyInterfaceMode(stage::InterfaceMode::FullScreen);
         stage->indicatorTick();
         QCOMPARE(run.setting("weizhi", "窗口宽度"), QStringLiteral("900"));
     }
@@ -233,8 +233,8 @@ class LayoutTest : public QObject {
         run.setSetting("zweizhi", "标签1顶边", QStringLiteral("384"));
         run.setSetting("zweizhi", "组合框1顶边", QStringLiteral("700"));
         auto stage = makeStage(run, QSize(1920, 1080));
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-        const screen::StageControls& c = stage->controls();
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        const stage::StageControls& c = stage->controls();
         QCOMPARE(c.mainTitle->pos(), QPoint(960, 540));
         // Only the stored coordinate moves; the other keeps the default layout's value.
         QCOMPARE(c.levelBox->pos(), QPoint(180, 984));
@@ -251,7 +251,7 @@ class LayoutTest : public QObject {
         run.setSetting("zweizhi", "超级按钮_停止左边", QStringLiteral("11"));
         run.setSetting("zweizhi", "透明标签_按钮移动左边", QStringLiteral("12"));
         auto first = makeStage(run);
-        QCOMPARE(first->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(first->startUp(), stage::StartOutcome::Ready);
         // Without the Start button's key, the others are not restored.
         QCOMPARE(first->controls().stop->x(), 583);
         QCOMPARE(first->controls().handle->x(), 782);
@@ -259,7 +259,7 @@ class LayoutTest : public QObject {
 
         run.setSetting("zweizhi", "超级按钮_开始左边", QStringLiteral("10"));
         auto second = makeStage(run);
-        QCOMPARE(second->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(second->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(second->controls().start->x(), 10);
         QCOMPARE(second->controls().stop->x(), 11);
         QCOMPARE(second->controls().handle->x(), 12);
@@ -301,7 +301,7 @@ class LayoutTest : public QObject {
         }
         run.setSetting("zweizhi", "标签2左边", left);
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().subtitle->x(), expected);
     }
 
@@ -311,8 +311,8 @@ class LayoutTest : public QObject {
         QList<QPoint> placed;
         {
             auto stage = makeStage(run);
-            QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-            const screen::StageControls& c = stage->controls();
+            QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+            const stage::StageControls& c = stage->controls();
             int step = 0;
             for (QWidget* element :
                  {static_cast<QWidget*>(c.mainTitle), static_cast<QWidget*>(c.subtitle),
@@ -332,8 +332,8 @@ class LayoutTest : public QObject {
         QCOMPARE(run.setting("zweizhi", "超级按钮_停止左边"), QString::number(placed[9].x()));
         for (int round = 0; round < 2; ++round) {
             auto stage = makeStage(run);
-            QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-            const screen::StageControls& c = stage->controls();
+            QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+            const stage::StageControls& c = stage->controls();
             const QList<QPoint> restored = {
                 c.mainTitle->pos(), c.subtitle->pos(),   c.congrats->pos(), c.winners->pos(),
                 c.picture->pos(),   c.levelLabel->pos(), c.levelBox->pos(), c.progress->pos(),
@@ -375,7 +375,7 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         stage->controls().levelBox->setFocus();
@@ -400,8 +400,8 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-        const screen::StageControls& c = stage->controls();
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        const stage::StageControls& c = stage->controls();
         const auto topmost = [&] { return stage->children().last(); };
         drag(c.winners, {0, 10});
         QCOMPARE(topmost(), static_cast<QObject*>(c.stop));
@@ -415,8 +415,8 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-        const screen::StageControls& c = stage->controls();
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        const stage::StageControls& c = stage->controls();
         drag(c.handle, {-100, 200});
         QCOMPARE(c.start->pos(), QPoint(483, 390));
         QCOMPARE(c.handle->pos(), QPoint(483 + 199, 390));
@@ -433,7 +433,7 @@ class LayoutTest : public QObject {
         // After a restart both buttons stand there.
         stage.reset();
         auto again = makeStage(run);
-        QCOMPARE(again->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(again->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(again->controls().start->pos(), QPoint(483, 390));
         QCOMPARE(again->controls().stop->pos(), QPoint(483, 390));
         QCOMPARE(again->controls().handle->pos(), QPoint(682, 390));
@@ -443,8 +443,8 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-        const screen::StageControls& c = stage->controls();
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        const stage::StageControls& c = stage->controls();
         QSignalSpy clicks(c.start, &QAbstractButton::clicked);
         drag(c.start, {10, 0});
         QCOMPARE(c.start->x(), 593);
@@ -456,10 +456,10 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         c.picture->show();
         c.levelBox->setFocus();
         drag(c.picture, {-72, 28}, Qt::NoModifier);
@@ -478,7 +478,7 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QComboBox* box = stage->controls().levelBox;
         const QPoint before = box->pos();
         drag(box->lineEdit(), {15, -300});
@@ -490,7 +490,7 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         QComboBox* box = stage->controls().levelBox;

@@ -33,7 +33,7 @@ const std::string kOldList = platform::gbk("旧名单甲\r\n旧名单乙\r\n");
 struct Run {
     QTemporaryDir dir;
     settings::SettingsFile settingsFile{file("peizhi.a")};
-    settings::RecordFiles records{dir.path().toStdString(), settingsFile};
+    event::RecordFiles records{dir.path().toStdString(), settingsFile};
     core::DrawSession session;
     std::optional<platform::ExclusiveFile> lock;
     QtPrompt prompt{nullptr};
@@ -53,8 +53,8 @@ struct Run {
         return QDir(dir.path())
             .entryList({QStringLiteral("抽奖号码库_*")}, QDir::Files, QDir::Name);
     }
-    screen::ListImporter importer(screen::ListImporter::Preview preview) {
-        return screen::ListImporter(
+    stage::ListImporter importer(stage::ListImporter::Preview preview) {
+        return stage::ListImporter(
             {nullptr, prompt, session, records, lock, dir.path(), [] { return kNow; }},
             std::move(preview));
     }
@@ -62,7 +62,7 @@ struct Run {
 
 // The preview as the operator uses it: 工号 and 姓名, first row a title.
 std::optional<QStringList> chooseNumberAndName(office::ImportSource& source, QWidget*) {
-    screen::ImportWindow window(source);
+    operator_ui::ImportWindow window(source);
     window.setColumns({0, 1});
     window.setHeader(true);
     return window.entries().entries;
@@ -255,7 +255,7 @@ class ListImportTest : public QObject {
 
     void thePreviewShowsGuessesAndCounts() {
         auto source = office::ImportSource::read(kFixtures + QStringLiteral("名单.xlsx"));
-        screen::ImportWindow window(source);
+        operator_ui::ImportWindow window(source);
         auto* header = window.findChild<QCheckBox*>(QStringLiteral("复选框_标题行"));
         auto* counts = window.findChild<QLabel*>(QStringLiteral("标签_统计"));
         auto* table = window.findChild<QTableWidget*>(QStringLiteral("表格_预览"));
@@ -291,7 +291,7 @@ class ListImportTest : public QObject {
 
     void thePreviewStartsOnTheFirstVisibleSheetAtItsTitleRow() {
         auto source = office::ImportSource::read(kFixtures + QStringLiteral("标题行.xlsx"));
-        screen::ImportWindow window(source);
+        operator_ui::ImportWindow window(source);
         auto* sheets = window.findChild<QComboBox*>(QStringLiteral("组合框_工作表"));
         auto* header = window.findChild<QCheckBox*>(QStringLiteral("复选框_标题行"));
         auto* headerRow = window.findChild<QSpinBox*>(QStringLiteral("数字框_标题行"));
@@ -321,7 +321,7 @@ class ListImportTest : public QObject {
         const QString path = inputs.filePath(QStringLiteral("wide.csv"));
         platform::writeFile(path.toStdString(), "姓名\r\n张三" + std::string(20000, ',') + "x\r\n");
         auto source = office::ImportSource::read(path);
-        screen::ImportWindow window(source);
+        operator_ui::ImportWindow window(source);
         auto* table = window.findChild<QTableWidget*>(QStringLiteral("表格_预览"));
         QVERIFY(table);
         QCOMPARE(table->columnCount(), 256);

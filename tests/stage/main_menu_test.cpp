@@ -53,7 +53,7 @@ QMenu* submenu(const QMenu* menu, const QString& text) {
     return nullptr;
 }
 
-QAction* command(screen::StageWindow& stage, const char* text) {
+QAction* command(stage::StageWindow& stage, const char* text) {
     return stage.menu().menu()->findChild<QAction*>(QString::fromUtf8(text));
 }
 
@@ -103,7 +103,7 @@ class SplashWatch : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
-            if (auto* splash = qobject_cast<screen::SplashWindow*>(watched)) {
+            if (auto* splash = qobject_cast<stage::SplashWindow*>(watched)) {
                 shown << splash->status();
             }
         }
@@ -150,7 +150,7 @@ class MainMenuTest : public QObject {
             {"字体颜色设置", {"主标题", "副标题", "滚动及抽取结果", "恭喜提示"}},
             {"中奖结果对齐方式", {"居中", "左对齐", "右对齐"}},
             {"界面大小",
-             {"窗口", "全屏", screen::StageScreens::entryText(*QGuiApplication::primaryScreen()),
+             {"窗口", "全屏", stage::StageScreens::entryText(*QGuiApplication::primaryScreen()),
               "按屏幕排版"}},
         };
         for (const auto& [title, items] : submenus) {
@@ -192,11 +192,11 @@ class MainMenuTest : public QObject {
         QCOMPARE(run.setting("zbt", "背景音乐"), QStringLiteral("假"));
 
         stage->menu().marks().windowed->trigger();
-        QCOMPARE(stage->layout().interfaceMode(), screen::InterfaceMode::Windowed);
+        QCOMPARE(stage->layout().interfaceMode(), stage::InterfaceMode::Windowed);
         QVERIFY(!stage->menu().marks().fullScreen->isChecked());
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("窗口"));
         stage->menu().marks().fullScreen->trigger();
-        QCOMPARE(stage->layout().interfaceMode(), screen::InterfaceMode::FullScreen);
+        QCOMPARE(stage->layout().interfaceMode(), stage::InterfaceMode::FullScreen);
     }
 
     void aRightPressOpensThePopup_data() {
@@ -371,7 +371,7 @@ class MainMenuTest : public QObject {
         QVERIFY(banner != nullptr);
         QVERIFY(banner->isVisibleTo(stage.get()));
         QCOMPARE(banner->geometry(), stage->rect());
-        QVERIFY2(banner->text().contains(QString::fromStdString(settings::fingerprintOf(sha))),
+        QVERIFY2(banner->text().contains(QString::fromStdString(event::fingerprintOf(sha))),
                  qPrintable(banner->text()));
         QVERIFY(banner->text().contains(QString::fromStdString(sha)));
         QTest::keyClick(banner, Qt::Key_Space);
@@ -400,7 +400,7 @@ class MainMenuTest : public QObject {
         QVERIFY(list->isVisible());
         QCOMPARE(list->text().remove(QLatin1Char('\r')), QStringLiteral("张三\n王五\n"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(stage->findChild<screen::SplashWindow*>() == nullptr);
+        QVERIFY(stage->findChild<stage::SplashWindow*>() == nullptr);
         list->close();
     }
 
@@ -496,7 +496,7 @@ class MainMenuTest : public QObject {
         QtPrompt::queueAnswer(core::Answer::Ok);
         command(*stage, "公证模式…")->trigger();
         QCOMPARE(run.setting("gongzheng", "公证承诺"), commitment);
-        const settings::AuditLog& log = stage->folder().records.auditLog();
+        const event::AuditLog& log = stage->folder().records.auditLog();
         QCOMPARE(QString::fromStdString(log.commitment()), commitment);
 
         stage->draw().chooseLevel(QStringLiteral("一等奖"));
@@ -558,7 +558,7 @@ class MainMenuTest : public QObject {
         QTemporaryDir mirror;
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
-        const screen::StageMirror* keeper = screen::StageMirror::of(*stage);
+        const stage::StageMirror* keeper = stage::StageMirror::of(*stage);
         QVERIFY(keeper != nullptr);
         QCOMPARE(keeper->statusText(), QStringLiteral("未设置备份位置"));
         QVERIFY(!keeper->mark()->isVisibleTo(stage.get()));

@@ -24,9 +24,9 @@ struct Recorded {
     std::function<void()> beforeStart;
 };
 
-inline std::unique_ptr<screen::StageWindow> makeOperatorStage(const RunDirectory& run,
-                                                              Recorded& recorded) {
-    screen::StageEnvironment environment;
+inline std::unique_ptr<stage::StageWindow> makeOperatorStage(const RunDirectory& run,
+                                                             Recorded& recorded) {
+    stage::StageEnvironment environment;
     environment.runDirectory = run.path();
     environment.screenSize = QSize(1366, 768);
     environment.titleFile = QString::fromStdString(run.file("cjini.txt"));
@@ -41,13 +41,13 @@ inline std::unique_ptr<screen::StageWindow> makeOperatorStage(const RunDirectory
         return true;
     };
     environment.openDocument = [&recorded](const QString& path) { recorded.opened << path; };
-    return std::make_unique<screen::StageWindow>(environment);
+    return std::make_unique<stage::StageWindow>(environment);
 }
 
-inline std::unique_ptr<screen::StageWindow> startedOperatorStage(const RunDirectory& run,
-                                                                 Recorded& recorded) {
+inline std::unique_ptr<stage::StageWindow> startedOperatorStage(const RunDirectory& run,
+                                                                Recorded& recorded) {
     auto stage = makeOperatorStage(run, recorded);
-    if (stage->startUp() != screen::StartOutcome::Ready) {
+    if (stage->startUp() != stage::StartOutcome::Ready) {
         qFatal("the stage did not start");
     }
     return stage;

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
-using screen::PasswordWindow;
+using operator_ui::PasswordWindow;
 using stage_test::find;
 using stage_test::gbk;
 using stage_test::Recorded;

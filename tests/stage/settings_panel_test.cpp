@@ -83,7 +83,7 @@ QStringList zbtKeys(const RunDirectory& run) {
     return keys;
 }
 
-QStringList levelBoxItems(screen::StageWindow& stage) {
+QStringList levelBoxItems(stage::StageWindow& stage) {
     QStringList items;
     for (int i = 0; i < stage.controls().levelBox->count(); ++i) {
         items << stage.controls().levelBox->itemText(i);
@@ -210,7 +210,7 @@ class SettingsPanelTest : public QObject {
         // A level is chosen and shows its picture.
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数2"), QStringLiteral("3"));
         stage->draw().chooseLevel(QStringLiteral("一等奖"));
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         QVERIFY(c.picture->hasPicture());
         const int limit = s.limitOrdinal;
 
@@ -323,7 +323,7 @@ class SettingsPanelTest : public QObject {
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
         stage->settingsPanel().show();
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         core::DrawOptions& o = stage->session().options;
 
         auto* hide = find<QCheckBox>(*stage, "选择框_不显示按钮");

@@ -54,7 +54,7 @@ class StageBoundsTest : public QObject {
         auto stage = draw_test::startStage(run);
         QVERIFY(stage);
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
 
         stage->draw().startCommand();
         QCOMPARE(stage->draw().cycle().state(), core::CycleState::Rolling);
@@ -95,7 +95,7 @@ class StageBoundsTest : public QObject {
         run.setSetting("zbt", "奖品图片宽", width);
         run.setSetting("zbt", "奖品图片高", height);
         auto stage = stage_test::makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().picture->size(), size);
 
         stage->controls().picture->resize(10, 10);

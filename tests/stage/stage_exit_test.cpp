@@ -29,7 +29,7 @@ const char* const kQuestion =
 const char* const kHistoryDirectory = "历史抽奖记录";
 
 // One winner of 一等奖 drawn in this run, its records written as a cycle end writes them.
-void drawOneWinner(screen::StageWindow& stage) {
+void drawOneWinner(stage::StageWindow& stage) {
     core::DrawSession& session = stage.session();
     session.results += gbk("李四  ------  一等奖\r\n");
     session.progressNew += gbk("李四\r\n");

@@ -52,14 +52,14 @@ QSize textSize(const toolkit::TransparentLabel& label, const QFont& font) {
 }
 
 bool fitsRoom(const toolkit::TransparentLabel& label, QSize text) {
-    const QRect room = screen::winnersRoom(label.parentWidget()->size());
+    const QRect room = stage::winnersRoom(label.parentWidget()->size());
     return text.width() <= room.intersected(label.geometry()).width() &&
            label.y() + text.height() <= room.bottom() + 1;
 }
 
-std::unique_ptr<screen::StageWindow> startOn(const RunDirectory& run, QSize screen) {
+std::unique_ptr<stage::StageWindow> startOn(const RunDirectory& run, QSize screen) {
     auto stage = stage_test::makeStage(run, screen);
-    if (stage->startUp() != screen::StartOutcome::Ready) {
+    if (stage->startUp() != stage::StartOutcome::Ready) {
         return nullptr;
     }
     stage->show();
@@ -85,20 +85,20 @@ class StageFitTest : public QObject {
     void init() { QtPrompt::resetQueues(); }
 
     void designScale() {
-        const screen::DesignScale hd = screen::designScale(1920, 1080);
+        const stage::DesignScale hd = stage::designScale(1920, 1080);
         QCOMPARE(hd.across, 1.875);
         QCOMPARE(hd.down, 1.40625);
         QCOMPARE(hd.sizes, 1.40625);
-        QCOMPARE(screen::designScale(1024, 768).sizes, 1.0);
-        QCOMPARE(screen::designScale(1366, 768).sizes, 1.0);
-        QCOMPARE(screen::designScale(3840, 2160).sizes, 2.8125);
-        QCOMPARE(screen::scaledPointSize(28, 1.40625), 39);
-        QCOMPARE(screen::scaledPointSize(1, 0.1), 1);
-        QCOMPARE(screen::scaledLength(248, 2.8125), 697);
-        QCOMPARE(screen::scaleInThousandths(1.40625), 1406);
-        QCOMPARE(screen::scaleFromThousandths(1406), 1.406);
-        QCOMPARE(screen::scaleFromThousandths(0), 0.0);
-        QCOMPARE(screen::scaleFromThousandths(-5), 0.0);
+        QCOMPARE(stage::designScale(1024, 768).sizes, 1.0);
+        QCOMPARE(stage::designScale(1366, 768).sizes, 1.0);
+        QCOMPARE(stage::designScale(3840, 2160).sizes, 2.8125);
+        QCOMPARE(stage::scaledPointSize(28, 1.40625), 39);
+        QCOMPARE(stage::scaledPointSize(1, 0.1), 1);
+        QCOMPARE(stage::scaledLength(248, 2.8125), 697);
+        QCOMPARE(stage::scaleInThousandths(1.40625), 1406);
+        QCOMPARE(stage::scaleFromThousandths(1406), 1.406);
+        QCOMPARE(stage::scaleFromThousandths(0), 0.0);
+        QCOMPARE(stage::scaleFromThousandths(-5), 0.0);
     }
 
     // The batch's widest row and its height against the window: a batch that fits keeps the
@@ -165,7 +165,7 @@ class StageFitTest : public QObject {
         auto stage = startOn(run, QSize(1024, 768));
         QVERIFY(stage);
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
-        screen::QtStage& draw = stage->draw().stageView();
+        stage::QtStage& draw = stage->draw().stageView();
         draw.fitWinnersHeight(10);
         draw.setWinnersText(batchText(staff(10), 5));
         const double reduced = winners.shownFont().pointSizeF();
@@ -211,7 +211,7 @@ class StageFitTest : public QObject {
         run.prepare();
         auto stage = startOn(run, QSize(1366, 768));
         QVERIFY(stage);
-        const screen::StageControls& c = stage->controls();
+        const stage::StageControls& c = stage->controls();
         c.picture->loadFromData(draw_test::jpegBytes(Qt::blue));
         c.picture->show();
         c.winners->resize(c.winners->width(), 300);
@@ -269,13 +269,13 @@ class StageFitTest : public QObject {
         draw_test::writeList(run, staff(20));
         QVERIFY(QDir(run.path()).mkpath(QStringLiteral("奖品图片")));
         run.writeBytes("奖品图片/2.jpg", draw_test::jpegBytes(Qt::blue).toStdString());
-        const double s = screen::designScale(screen.width(), screen.height()).sizes;
+        const double s = stage::designScale(screen.width(), screen.height()).sizes;
         struct Placed {
             QRect picture, winners, start, levelBox, progress, mainTitle;
             int winnersFont, titleFont, levelBoxFont;
         };
-        const auto placed = [](screen::StageWindow& stage) {
-            const screen::StageControls& c = stage.controls();
+        const auto placed = [](stage::StageWindow& stage) {
+            const stage::StageControls& c = stage.controls();
             return Placed{c.picture->geometry(),         c.winners->geometry(),
                           c.start->geometry(),           c.levelBox->geometry(),
                           c.progress->geometry(),        c.mainTitle->geometry(),
@@ -290,21 +290,21 @@ class StageFitTest : public QObject {
                 stage->menu().menu()->findChild<QAction*>(QStringLiteral("按屏幕排版"));
             QVERIFY(entry);
             entry->trigger();
-            const screen::StageControls& c = stage->controls();
+            const stage::StageControls& c = stage->controls();
             // Without a prize picture on the stage the winners' band is the window's width.
             QCOMPARE(c.winners->geometry(),
                      QRect(0, c.winners->y(), screen.width(), c.winners->height()));
             draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
             QVERIFY(c.picture->isVisible());
             first = placed(*stage);
-            QCOMPARE(first.winnersFont, screen::scaledPointSize(28, s));
-            QCOMPARE(first.titleFont, screen::scaledPointSize(40, s));
-            QCOMPARE(first.levelBoxFont, screen::scaledPointSize(12, s));
-            QCOMPARE(c.congrats->font().pointSize(), screen::scaledPointSize(32, s));
+            QCOMPARE(first.winnersFont, stage::scaledPointSize(28, s));
+            QCOMPARE(first.titleFont, stage::scaledPointSize(40, s));
+            QCOMPARE(first.levelBoxFont, stage::scaledPointSize(12, s));
+            QCOMPARE(c.congrats->font().pointSize(), stage::scaledPointSize(32, s));
             QCOMPARE(first.picture.size(),
-                     QSize(screen::scaledLength(248, s), screen::scaledLength(240, s)));
+                     QSize(stage::scaledLength(248, s), stage::scaledLength(240, s)));
             QCOMPARE(first.start.size(),
-                     QSize(screen::scaledLength(199, s), screen::scaledLength(70, s)));
+                     QSize(stage::scaledLength(199, s), stage::scaledLength(70, s)));
             // The picture beside the winners' band, everything within the window.
             QVERIFY(first.winners.right() < first.picture.left());
             QCOMPARE(first.picture.top(), first.winners.top());
@@ -321,7 +321,7 @@ class StageFitTest : public QObject {
             QCOMPARE(run.setting("yanse", "中奖人字体大小"), QString::number(first.winnersFont));
             QCOMPARE(run.setting("zbt", "奖品图片宽"), QString::number(first.picture.width()));
             QCOMPARE(run.setting("zbt", "按屏幕排版比例"),
-                     QString::number(screen::scaleInThousandths(s)));
+                     QString::number(stage::scaleInThousandths(s)));
         }
         // The next start on the same screen shows the same stage.
         auto again = startOn(run, screen);

@@ -56,14 +56,14 @@ class RunDirectory {
     QTemporaryDir directory_;
 };
 
-inline std::unique_ptr<screen::StageWindow> makeStage(const RunDirectory& run,
-                                                      QSize screen = QSize(1366, 768)) {
-    screen::StageEnvironment environment;
+inline std::unique_ptr<stage::StageWindow> makeStage(const RunDirectory& run,
+                                                     QSize screen = QSize(1366, 768)) {
+    stage::StageEnvironment environment;
     environment.runDirectory = run.path();
     environment.screenSize = screen;
     // The title file lives beside the other files here, not in the test's working directory.
     environment.titleFile = QString::fromStdString(run.file("cjini.txt"));
-    return std::make_unique<screen::StageWindow>(environment);
+    return std::make_unique<stage::StageWindow>(environment);
 }
 
 template <typename T> T* find(const QWidget& window, const char* name) {

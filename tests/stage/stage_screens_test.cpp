@@ -53,11 +53,11 @@ QStringList texts(const QMenu* menu) {
     return list;
 }
 
-QMenu* sizeMenu(screen::StageWindow& stage) {
+QMenu* sizeMenu(stage::StageWindow& stage) {
     return stage.menu().menu()->findChild<QMenu*>(QStringLiteral("界面大小"));
 }
 
-QAction* entry(screen::StageWindow& stage, const char* name) {
+QAction* entry(stage::StageWindow& stage, const char* name) {
     return stage.menu().menu()->findChild<QAction*>(QString::fromUtf8(name));
 }
 
@@ -88,10 +88,10 @@ void prepare(const RunDirectory& run, const QString& chosenScreen) {
 // Where the stage stands and how it is laid out on a screen of this size: full screen, the
 // Start button's saved place scaled, Stop on it; the handle's place is scaled on its own, as a
 // start scales it.
-void expectStageOn(screen::StageWindow& stage, const QRect& screen) {
-    const screen::StageControls& c = stage.controls();
+void expectStageOn(stage::StageWindow& stage, const QRect& screen) {
+    const stage::StageControls& c = stage.controls();
     QCOMPARE(stage.geometry(), screen);
-    QCOMPARE(stage.layout().interfaceMode(), screen::InterfaceMode::FullScreen);
+    QCOMPARE(stage.layout().interfaceMode(), stage::InterfaceMode::FullScreen);
     QVERIFY(stage.windowFlags().testFlag(Qt::FramelessWindowHint));
     // The window manager's full-screen state, on that screen.
     QVERIFY(stage.windowState().testFlag(Qt::WindowFullScreen));
@@ -105,7 +105,7 @@ void expectStageOn(screen::StageWindow& stage, const QRect& screen) {
     QCOMPARE(c.mainTitle->width(), screen.width());
 }
 
-std::unique_ptr<screen::StageWindow> startStage(const RunDirectory& run) {
+std::unique_ptr<stage::StageWindow> startStage(const RunDirectory& run) {
     auto stage = draw_test::startStage(run);
     if (stage && !QTest::qWaitForWindowExposed(stage.get())) {
         return nullptr;
@@ -196,10 +196,10 @@ class StageScreensTest : public QObject {
         {
             auto stage = startStage(run);
             QVERIFY(stage);
-            const screen::StageControls& c = stage->controls();
+            const stage::StageControls& c = stage->controls();
             if (windowedFirst) {
                 stage->menu().marks().windowed->trigger();
-                QCOMPARE(stage->layout().interfaceMode(), screen::InterfaceMode::Windowed);
+                QCOMPARE(stage->layout().interfaceMode(), stage::InterfaceMode::Windowed);
             }
             const QFont titleFont = c.mainTitle->font();
             const QFont winnersFont = c.winners->font();
@@ -316,7 +316,7 @@ class StageScreensTest : public QObject {
         QVERIFY(stage);
         QAction* consoleEntry = entry(*stage, "操作台");
         consoleEntry->trigger();
-        auto* console = stage->findChild<screen::OperatorConsole*>();
+        auto* console = stage->findChild<stage::OperatorConsole*>();
         QVERIFY(console);
         QVERIFY(QTest::qWaitForWindowExposed(console));
         QVERIFY(consoleEntry->isChecked());
@@ -356,7 +356,7 @@ class StageScreensTest : public QObject {
 
         // Closed: as before it was opened.
         console->close();
-        QTRY_VERIFY(stage->findChild<screen::OperatorConsole*>() == nullptr);
+        QTRY_VERIFY(stage->findChild<stage::OperatorConsole*>() == nullptr);
         QVERIFY(!consoleEntry->isChecked());
         QCOMPARE(stage->prompt().parentWindow(), stage.get());
         owner = nullptr;
@@ -375,7 +375,7 @@ class StageScreensTest : public QObject {
         auto stage = startStage(run);
         QVERIFY(stage);
         entry(*stage, "操作台")->trigger();
-        auto* console = stage->findChild<screen::OperatorConsole*>();
+        auto* console = stage->findChild<stage::OperatorConsole*>();
         QVERIFY(console);
         QVERIFY(QTest::qWaitForWindowExposed(console));
         auto* box = find<QComboBox>(*console, "组合框_操作台奖项");
@@ -395,7 +395,7 @@ class StageScreensTest : public QObject {
         const auto list = platform::readFile(run.file("抽奖号码库.txt"));
         QVERIFY(list);
         QCOMPARE(fingerprint->text(),
-                 QString::fromStdString(settings::fingerprintOf(platform::sha256Hex(*list))));
+                 QString::fromStdString(event::fingerprintOf(platform::sha256Hex(*list))));
         // Without X11 key grabs the hotkeys are the program's shortcuts: said once.
         const QList<QLabel*> hotkeyNotes = console->findChildren<QLabel*>(
             QStringLiteral("标签_操作台热键"), Qt::FindDirectChildrenOnly);
@@ -435,8 +435,8 @@ class StageScreensTest : public QObject {
         QCOMPARE(batch->item(0)->text(),
                  progress[1].left(3) + QStringLiteral("****") + progress[1].mid(7));
         // The latest press's code, as the stage's corner shows it.
-        const settings::AuditLog& log = stage->folder().records.auditLog();
-        QCOMPARE(pressCode->text(), QString::fromStdString(settings::latestPressLine(log)));
+        const event::AuditLog& log = stage->folder().records.auditLog();
+        QCOMPARE(pressCode->text(), QString::fromStdString(event::latestPressLine(log)));
         QVERIFY(pressCode->text().startsWith(QStringLiteral("第 2 批 · 校验码 ")));
         const auto* mark = stage->findChild<QWidget*>(QStringLiteral("标签_校验码"));
         QVERIFY(mark != nullptr && mark->isVisible());

@@ -64,7 +64,7 @@ class StartUpTest : public QObject {
         run.setSetting("zbt", "界面大小", QStringLiteral("全屏"));
         auto stage = makeStage(run);
         QtPrompt::queueAnswer(core::Answer::Ok);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::EndProgram);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::EndProgram);
         QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kMissingList)});
         QCOMPARE(splashWindow(), nullptr); // before the splash window
         QVERIFY(!platform::fileExists(run.file("抽奖号码库.txt")));
@@ -74,10 +74,10 @@ class StartUpTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto first = makeStage(run);
-        QCOMPARE(first->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(first->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(platform::readFile(run.file("config.ini")).value(), std::string("config"));
         auto second = makeStage(run);
-        QCOMPARE(second->startUp(), screen::StartOutcome::EndProgram);
+        QCOMPARE(second->startUp(), stage::StartOutcome::EndProgram);
         QVERIFY(QtPrompt::shownMessages().isEmpty());
         // The first instance goes on, still holding both locks.
         QCOMPARE(first->session().pool.count(), std::size_t(3));
@@ -93,7 +93,7 @@ class StartUpTest : public QObject {
         auto holder = platform::ExclusiveFile::open(run.file("抽奖号码库.txt"));
         QVERIFY(holder.has_value());
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->session().pool.count(), std::size_t(0));
         QVERIFY(QtPrompt::shownMessages().isEmpty());
     }
@@ -104,7 +104,7 @@ class StartUpTest : public QObject {
         auto stage = makeStage(run);
         // The stage has begun reading the list beside its start-up: this content comes later.
         run.writeText("抽奖号码库.txt", QStringLiteral("赵六\r\n孙七\r\n"));
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const core::CandidatePool& pool = stage->session().pool;
         QCOMPARE(pool.count(), std::size_t(2));
         QCOMPARE(toolkit::fromGbk(pool.at(0)), QStringLiteral("赵六"));
@@ -115,7 +115,7 @@ class StartUpTest : public QObject {
         run.prepare();
         const std::string path = run.file("抽奖号码库.txt");
         {
-            screen::ListPreload preload(path);
+            stage::ListPreload preload(path);
             auto locked = platform::ExclusiveFile::open(path);
             QVERIFY(locked.has_value());
             std::optional<core::LoadedList> list = preload.take(*locked);
@@ -125,7 +125,7 @@ class StartUpTest : public QObject {
             QVERIFY(!preload.take(*locked).has_value()); // taken once
         }
         {
-            screen::ListPreload preload(path);
+            stage::ListPreload preload(path);
             while (!preload.waitFor(std::chrono::milliseconds(10))) {
             }
             // The same size, other names: only the bytes tell.
@@ -135,7 +135,7 @@ class StartUpTest : public QObject {
             QVERIFY(!preload.take(*locked).has_value());
         }
         QVERIFY(platform::removeFile(path));
-        screen::ListPreload missing(path);
+        stage::ListPreload missing(path);
         QVERIFY(missing.waitFor(std::chrono::seconds(60)));
         QCOMPARE(missing.expected(), std::size_t(0));
     }
@@ -145,7 +145,7 @@ class StartUpTest : public QObject {
         run.prepare();
         run.writeText("抽奖号码库.txt", QStringLiteral("张三\r\n\r\n  \r\n　\r\n 李四\n王五"));
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const core::CandidatePool& pool = stage->session().pool;
         QCOMPARE(pool.count(), std::size_t(3));
         QCOMPARE(toolkit::fromGbk(pool.at(1)), QStringLiteral(" 李四"));
@@ -176,7 +176,7 @@ class StartUpTest : public QObject {
             auto* bar = splash->findChild<QProgressBar*>();
             QTimer::singleShot(0, [bar, &progressSeen] { progressSeen = bar->value(); });
         });
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(caption, QStringLiteral("QuorvaneV4.6"));
         QCOMPARE(size, QSize(500, 60));
         QCOMPARE(status, QStringLiteral("正在载入抽奖号码库数据，请稍后..."));
@@ -213,7 +213,7 @@ class StartUpTest : public QObject {
         auto stage = makeStage(run);
         QString splashStatus;
         QtPrompt::queueAnswer(core::Answer(answer));
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kResumeQuestion)});
         const core::DrawSession& session = stage->session();
         QCOMPARE(session.levels[1].drawnCount, drawn);
@@ -231,7 +231,7 @@ class StartUpTest : public QObject {
         run.prepare();
         run.writeText("抽奖结果.txt", QStringLiteral("x\r\n"));
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QVERIFY(QtPrompt::shownMessages().isEmpty());
         QVERIFY(stage->session().results.empty());
     }
@@ -264,7 +264,7 @@ class StartUpTest : public QObject {
         }
         auto stage = makeStage(run);
         QtPrompt::queueAnswer(core::Answer::Ok);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().mainTitle->text(), title);
         QCOMPARE(QtPrompt::shownMessages(), messages);
         QCOMPARE(platform::fileExists(run.file("cjini.txt")), present);
@@ -278,7 +278,7 @@ class StartUpTest : public QObject {
         auto stage = makeStage(run);
         QtPrompt::queueAnswer(core::Answer::No);
         QtPrompt::queueAnswer(core::Answer::Ok);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(QtPrompt::shownMessages(), (QStringList{QString::fromUtf8(kResumeQuestion),
                                                          QString::fromUtf8(kWriteCompanyName)}));
     }
@@ -305,7 +305,7 @@ class StartUpTest : public QObject {
             run.setSetting("zbt", "fbt", value);
         }
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().mainTitle->text(), shown);
         QCOMPARE(stage->controls().subtitle->text(), shown);
     }
@@ -317,7 +317,7 @@ class StartUpTest : public QObject {
         const std::string plain = platform::readFile(run.file("peizhi.a")).value();
         run.writeBytes("peizhi.a", settings::encipherSettings(plain, settings::cipherPassPhrase()));
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().mainTitle->text(), QStringLiteral("密文里的标题"));
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("全屏"));
     }
@@ -338,8 +338,8 @@ class StartUpTest : public QObject {
         run.setSetting("zbt", "奖品图片宽", QStringLiteral("300"));
         run.setSetting("zbt", "奖品图片高", QStringLiteral("200"));
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-        const screen::SettingsPanel& p = stage->panel();
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        const operator_ui::SettingsPanel& p = stage->panel();
         QCOMPARE(p.name[0]->text(), QStringLiteral("笔记本"));
         QCOMPARE(p.name[1]->text(), QString());
         QCOMPARE(p.name[7]->text(), QString());
@@ -375,7 +375,7 @@ class StartUpTest : public QObject {
         run.setSetting("zbt", "奖品图片高", QStringLiteral("-30"));
         run.setSetting("zbt", "特等奖人数", QStringLiteral("abc"));
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->session().scrollPeriodMs, 0);
         QCOMPARE(stage->controls().picture->size(), QSize(0, 0));
         QCOMPARE(stage->panel().quota[0]->text(), QStringLiteral("abc"));
@@ -385,8 +385,8 @@ class StartUpTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-        const screen::SettingsPanel& p = stage->panel();
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        const operator_ui::SettingsPanel& p = stage->panel();
         typeText(p.quota[2], QStringLiteral("１2"));
         QCOMPARE(toolkit::fromGbk(stage->session().levels[2].quota), QStringLiteral("１2"));
         p.name[4]->clear();
@@ -404,8 +404,8 @@ class StartUpTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
-        QSignalSpy results(stage.get(), &screen::StageWindow::resultsToggleRequested);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        QSignalSpy results(stage.get(), &stage::StageWindow::resultsToggleRequested);
         QWidget* corner = stage->controls().cornerSwitch;
         QCOMPARE(corner->geometry(), QRect(0, 0, 40, 40));
         stage->hotkeyPressed(platform::Hotkey::CtrlShiftK);
@@ -438,7 +438,7 @@ class StartUpTest : public QObject {
         RunDirectory run;
         run.prepare();
         auto stage = makeStage(run);
-        QCOMPARE(stage->startUp(), screen::StartOutcome::Ready);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowActive(stage.get()));
         QVERIFY(stage->controls().start->hasFocus());

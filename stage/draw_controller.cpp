@@ -63,8 +63,8 @@ DrawController::DrawController(StageWindow& stage) : stage_(stage) {
     autoStopTimer_->setSingleShot(true);
     autoStopTimer_->setTimerType(Qt::PreciseTimer);
     audio_ = new effects::QtAudioPlayer(&stage);
-    fireworks_ = new effects::FireworksWindow(&stage, stage.environment().runDirectory);
-    view_ = std::make_unique<QtStage>(controls, *stage.menu().marks().musicOn, *fireworks_,
+    auto* fireworks = new effects::FireworksWindow(&stage, stage.environment().runDirectory);
+    view_ = std::make_unique<QtStage>(controls, *stage.menu().marks().musicOn, *fireworks,
                                       *autoStopTimer_);
     watchedRecords_ = std::make_unique<WatchedRecords>(folder.records);
     seeds_ = std::make_unique<event::PressSeeds>(

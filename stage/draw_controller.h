@@ -12,9 +12,8 @@ namespace core {
 class DrawCycle;
 }
 namespace effects {
-class FireworksWindow;
 class QtAudioPlayer;
-} // namespace effects
+}
 namespace results {
 class ResultsWindow;
 }
@@ -52,7 +51,6 @@ class DrawController {
     QtStage& stageView() { return *view_; }
     // The records as the draw writes them, with the last cycle's batch.
     const WatchedRecords& watchedRecords() const { return *watchedRecords_; }
-    effects::FireworksWindow& fireworks() { return *fireworks_; }
     // The last press's code in the stage's corner.
     PressCodeMark& pressMark() { return *pressMark_; }
 
@@ -60,7 +58,6 @@ class DrawController {
     StageWindow& stage_;
     QTimer* autoStopTimer_; // 时钟_定时停止
     effects::QtAudioPlayer* audio_;
-    effects::FireworksWindow* fireworks_; // 窗口_烟花
     std::unique_ptr<QtStage> view_;
     std::unique_ptr<WatchedRecords> watchedRecords_;
     std::unique_ptr<event::PressSeeds> seeds_; // before the cycle, which draws with them

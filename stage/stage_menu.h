@@ -29,7 +29,6 @@ class StageMenu {
     // The entries, once every part of the stage stands, and the right press that opens them.
     void install();
 
-    QMenu* menu() const { return menu_; }
     void popup(const QPoint& globalPosition);
     const MenuMarks& marks() const { return marks_; }
     // The screens offered under 界面大小.

@@ -204,7 +204,9 @@ class CheckInDeskTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         const auto port = static_cast<std::uint16_t>(20000 + ::getpid() % 20000);
-        stage->menu().menu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
+        stage_test::mainMenu(*stage)
+            ->findChild<QAction*>(QStringLiteral("中奖名单网页"))
+            ->trigger();
         QVERIFY(stage->checkIn().winnersPage());
         QVERIFY2(stage->checkIn().serverState().contains(QStringLiteral("中奖名单网页")),
                  qPrintable(stage->checkIn().serverState()));
@@ -219,7 +221,9 @@ class CheckInDeskTest : public QObject {
         QCOMPARE(testing_support::statusOf(testing_support::roundTrip(
                      port, testing_support::post(base + "checkin", "who=1001", true))),
                  404);
-        stage->menu().menu()->findChild<QAction*>(QStringLiteral("中奖名单网页"))->trigger();
+        stage_test::mainMenu(*stage)
+            ->findChild<QAction*>(QStringLiteral("中奖名单网页"))
+            ->trigger();
         QCOMPARE(stage->checkIn().serverState(), QString());
         QCOMPARE(testing_support::statusOf(
                      testing_support::roundTrip(port, testing_support::get(base + "winners"))),

@@ -177,7 +177,7 @@ class DrawStageTest : public QObject {
         auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
-        effects::FireworksWindow& fireworks = stage->draw().fireworks();
+        effects::FireworksWindow& fireworks = stage_test::fireworksWindow(*stage);
 
         click(c.start);
         QVERIFY(!fireworks.isOpen());
@@ -211,7 +211,7 @@ class DrawStageTest : public QObject {
         click(stage->controls().start);
         click(stage->controls().stop);
         QTRY_COMPARE_WITH_TIMEOUT(stage->draw().cycle().state(), CycleState::Idle, 30000);
-        QVERIFY(!stage->draw().fireworks().isOpen());
+        QVERIFY(!stage_test::fireworksWindow(*stage).isOpen());
     }
 
     // The auto-stop timer ends the rolling as the Stop button does.

@@ -54,7 +54,7 @@ QMenu* submenu(const QMenu* menu, const QString& text) {
 }
 
 QAction* command(stage::StageWindow& stage, const char* text) {
-    return stage.menu().menu()->findChild<QAction*>(QString::fromUtf8(text));
+    return stage_test::mainMenu(stage)->findChild<QAction*>(QString::fromUtf8(text));
 }
 
 std::string jpeg(QColor colour) {
@@ -127,7 +127,7 @@ class MainMenuTest : public QObject {
         run.prepare();
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
-        const QMenu* menu = stage->menu().menu();
+        const QMenu* menu = stage_test::mainMenu(*stage);
         QCOMPARE(menu->title(), QStringLiteral("更换"));
         // The program's own entries keep their places; entries of later abilities follow them.
         QCOMPARE(texts(menu).mid(0, 13),
@@ -230,13 +230,14 @@ class MainMenuTest : public QObject {
         }
         QVERIFY(QApplication::activePopupWidget() == nullptr);
         QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, point);
-        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(stage->menu().menu()));
+        QCOMPARE(QApplication::activePopupWidget(),
+                 static_cast<QWidget*>(stage_test::mainMenu(*stage)));
         const QPoint corner = target->mapToGlobal(point) + QPoint(3, 3);
-        const QRect screen = stage->menu().menu()->screen()->availableGeometry();
-        if (screen.contains(QRect(corner, stage->menu().menu()->size()))) {
-            QCOMPARE(stage->menu().menu()->pos(), corner);
+        const QRect screen = stage_test::mainMenu(*stage)->screen()->availableGeometry();
+        if (screen.contains(QRect(corner, stage_test::mainMenu(*stage)->size()))) {
+            QCOMPARE(stage_test::mainMenu(*stage)->pos(), corner);
         }
-        stage->menu().menu()->close();
+        stage_test::mainMenu(*stage)->close();
         QVERIFY(QApplication::activePopupWidget() == nullptr);
     }
 
@@ -290,8 +291,9 @@ class MainMenuTest : public QObject {
         stage->draw().startCommand();
         QVERIFY(stage->session().rolling);
         QTest::mousePress(stage->controls().winners, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
-        QCOMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(stage->menu().menu()));
-        stage->menu().menu()->close();
+        QCOMPARE(QApplication::activePopupWidget(),
+                 static_cast<QWidget*>(stage_test::mainMenu(*stage)));
+        stage_test::mainMenu(*stage)->close();
         stage->draw().stopCommand();
     }
 

@@ -244,7 +244,7 @@ class PasswordWindowTest : public QObject {
             opened = modal->objectName();
             find<QPushButton>(*modal, "按钮_登陆")->click();
         });
-        stage->menu().menu()->findChild<QAction*>(QStringLiteral("奖项设置"))->trigger();
+        stage_test::mainMenu(*stage)->findChild<QAction*>(QStringLiteral("奖项设置"))->trigger();
         QCOMPARE(opened, QStringLiteral("窗口_密码"));
         QVERIFY(find<QWidget>(*stage, "外形框1")->isVisible());
         QVERIFY(find<QPushButton>(*stage, "按钮_保存")->isEnabled());

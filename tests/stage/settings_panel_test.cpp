@@ -358,10 +358,10 @@ class SettingsPanelTest : public QObject {
         QVERIFY(o.maskEnabled);
 
         stage->draw().stageView().openFireworks();
-        QVERIFY(stage->draw().fireworks().isOpen());
+        QVERIFY(stage_test::fireworksWindow(*stage).isOpen());
         auto* effects = find<QCheckBox>(*stage, "选择框_禁用特效");
         effects->click();
-        QVERIFY(!stage->draw().fireworks().isOpen());
+        QVERIFY(!stage_test::fireworksWindow(*stage).isOpen());
         QCOMPARE(run.setting("zbt", "禁用特效"), QStringLiteral("真"));
         QVERIFY(o.effectsDisabled);
         effects->click();

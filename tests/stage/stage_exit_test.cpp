@@ -229,7 +229,7 @@ class StageExitTest : public QObject {
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         QtPrompt::queueAnswer(core::Answer::No);
-        stage->menu().menu()->findChild<QAction*>(QStringLiteral("退出"))->trigger();
+        stage_test::mainMenu(*stage)->findChild<QAction*>(QStringLiteral("退出"))->trigger();
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
 
         QVERIFY(stage->close());

@@ -245,7 +245,8 @@ class StageFitTest : public QObject {
         run.prepare();
         auto stage = startOn(run, QSize(1366, 768));
         QVERIFY(stage);
-        const QMenu* size = stage->menu().menu()->findChild<QMenu*>(QStringLiteral("界面大小"));
+        const QMenu* size =
+            stage_test::mainMenu(*stage)->findChild<QMenu*>(QStringLiteral("界面大小"));
         QVERIFY(size);
         const QList<QAction*> actions = size->actions();
         QVERIFY(actions.size() >= 4);
@@ -287,7 +288,7 @@ class StageFitTest : public QObject {
             auto stage = startOn(run, screen);
             QVERIFY(stage);
             QAction* entry =
-                stage->menu().menu()->findChild<QAction*>(QStringLiteral("按屏幕排版"));
+                stage_test::mainMenu(*stage)->findChild<QAction*>(QStringLiteral("按屏幕排版"));
             QVERIFY(entry);
             entry->trigger();
             const stage::StageControls& c = stage->controls();

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 #include "settings/settings_file.h"
 #include "stage/draw_controller.h"
+#include "stage/effects/fireworks_window.h"
 #include "stage/settings_panel_controller.h"
 #include "stage/stage_appearance.h"
 #include "stage/stage_exit.h"
@@ -64,6 +65,15 @@ inline std::unique_ptr<stage::StageWindow> makeStage(const RunDirectory& run,
     // The title file lives beside the other files here, not in the test's working directory.
     environment.titleFile = QString::fromStdString(run.file("cjini.txt"));
     return std::make_unique<stage::StageWindow>(environment);
+}
+
+// What only the tests look at, found as the program names it: the popup menu 更换 and the
+// fireworks window 窗口_烟花.
+inline QMenu* mainMenu(const stage::StageWindow& stage) {
+    return stage.findChild<QMenu*>(QStringLiteral("mainMenu"));
+}
+inline effects::FireworksWindow& fireworksWindow(const stage::StageWindow& stage) {
+    return *stage.findChild<effects::FireworksWindow*>();
 }
 
 template <typename T> T* find(const QWidget& window, const char* name) {

@@ -54,11 +54,11 @@ QStringList texts(const QMenu* menu) {
 }
 
 QMenu* sizeMenu(stage::StageWindow& stage) {
-    return stage.menu().menu()->findChild<QMenu*>(QStringLiteral("界面大小"));
+    return stage_test::mainMenu(stage)->findChild<QMenu*>(QStringLiteral("界面大小"));
 }
 
 QAction* entry(stage::StageWindow& stage, const char* name) {
-    return stage.menu().menu()->findChild<QAction*>(QString::fromUtf8(name));
+    return stage_test::mainMenu(stage)->findChild<QAction*>(QString::fromUtf8(name));
 }
 
 // Levels and a list of telephone numbers; the places saved on the laptop's 1366 × 768: the
@@ -152,7 +152,7 @@ class StageScreensTest : public QObject {
         QCOMPARE(size->actions()[1], stage->menu().marks().fullScreen);
         QVERIFY(entry(*stage, "屏幕_LAPTOP")->isChecked());
         QVERIFY(!entry(*stage, "屏幕_PROJECTOR")->isChecked());
-        const QStringList top = texts(stage->menu().menu());
+        const QStringList top = texts(stage_test::mainMenu(*stage));
         QCOMPARE(top.mid(0, 13),
                  (QStringList{"更换主标题", "更换副标题", "奖项设置", "抽奖结果", "背景图控制",
                               "背景音乐控制", "字体颜色设置", "中奖结果对齐方式", "最小化界面",

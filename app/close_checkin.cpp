@@ -10,6 +10,7 @@
 #include "checkin/checkin_event.h"
 #include "checkin/list_replacement.h"
 #include "event/candidate_list.h"
+#include "event/event_folder.h"
 #include "event/record_files.h"
 #include "event/run_directory.h"
 #include "platform/exclusive_file.h"
@@ -31,14 +32,17 @@ int refuse(const std::string& why) {
     return kRefused;
 }
 
-int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
+int closeWithSettings(event::EventFolder& folder) {
+    const std::string& run = folder.directory;
+    settings::SettingsFile& file = folder.settings;
+    event::RecordFiles& records = folder.records;
     const std::string_view listName = settings::files::candidateList;
-    const std::string listPath = platform::joinPath(run, listName);
-    std::optional<platform::ExclusiveFile> list = platform::ExclusiveFile::open(listPath);
+    const std::string listPath = folder.file(listName);
+    std::optional<platform::ExclusiveFile>& list = folder.candidateList;
+    list = platform::ExclusiveFile::open(listPath);
     if (!list) {
         return refuse(std::string(listName) + " 不存在或正被抽奖程序使用，名单没有更换。");
     }
-    event::RecordFiles records(run, file);
     const auto results = platform::readFile(records.resultsPath());
     if (records.progressExists() || (results && !results->empty())) {
         return refuse("本次活动已经开始抽奖，不能再更换名单。");
@@ -71,7 +75,8 @@ int closeWithSettings(const std::string& run, settings::SettingsFile& file) {
 
 int closeCheckIn(const std::string& run) {
     event::finishInterruptedCommit(run);
-    settings::SettingsFile file(platform::joinPath(run, settings::files::settingsFile));
+    event::EventFolder folder(run);
+    settings::SettingsFile& file = folder.settings;
     const bool plain = !file.readValue(settings::keys::zbt, settings::keys::interfaceMode).empty();
     if (!plain) {
         const auto bytes = platform::readFile(file.path());
@@ -81,7 +86,7 @@ int closeCheckIn(const std::string& run) {
         }
         file.probeAndDecipher();
     }
-    const int code = closeWithSettings(run, file);
+    const int code = closeWithSettings(folder);
     if (!plain) {
         file.encipherInPlace();
     }

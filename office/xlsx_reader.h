@@ -54,16 +54,21 @@ class XlsxReader {
     bool readWorkbook();
     bool readSharedStrings();
     void readStyles();
-    QString cellText(std::string_view type, std::string_view value, int style) const;
+    // The text of a cell other than a shared string's, as the sheet shows it: a view of a date
+    // formatted once, or of `scratch`; valid until the next call.
+    QStringView cellText(std::string_view type, std::string_view value, int style,
+                         QString& scratch) const;
 
     QByteArray bytes_;
     QString error_;
     std::vector<SheetEntry> sheets_;
     std::vector<QString> sharedStrings_;
     std::vector<CellFormat> styleFormats_; // per cell style
+    std::vector<int> zeroPadding_;         // per cell style: the zeros of a code such as 000000
     bool date1904_ = false;
-    // Formatted dates by style and serial text (a cache, hence mutable).
+    // Formatted dates by style and serial text (a cache, hence mutable); whole days apart.
     mutable std::unordered_map<std::string, QString> dateTexts_;
+    mutable std::unordered_map<std::uint64_t, QString> dayTexts_;
 };
 
 // The old binary formats: an .xls, and an .xlsx protected by a password, are both OLE

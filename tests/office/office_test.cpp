@@ -19,10 +19,10 @@ using Cells = std::vector<std::vector<std::string>>;
 
 Cells cellsOf(const office::Table& table) {
     Cells cells;
-    for (const QStringList& row : table) {
+    for (const office::Table::Row row : table) {
         std::vector<std::string> texts;
-        for (const QString& cell : row) {
-            texts.push_back(cell.toStdString());
+        for (const QStringView cell : row) {
+            texts.push_back(cell.toString().toStdString());
         }
         cells.push_back(texts);
     }

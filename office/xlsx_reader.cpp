@@ -7,14 +7,9 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <charconv>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <expat.h>
 #include <minizip/unzip.h>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace office {
 namespace {
@@ -315,65 +310,6 @@ XlsxReader::PartRead XlsxReader::streamPart(const QString& name, std::uint64_t l
         }
     }
     unzClose(zip);
-    return result;
-}
-
-XlsxReader::PartRead
-XlsxReader::streamPartAlongside(const QString& name, std::uint64_t limit,
-                                const std::function<bool(std::string_view)>& sink) {
-    // Inflated pieces go from the inflating thread to the reading one and back, a few at a
-    // time: memory holds three pieces, never the part.
-    struct Handoff {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::deque<std::string> inflated;
-        std::vector<std::string> free = std::vector<std::string>(3);
-        bool inflating = true;
-        bool stopped = false; // the reader wants no more
-    } handoff;
-    PartRead result = PartRead::Missing;
-    const auto inflate = [&] {
-        result = streamPart(name, limit, [&handoff](std::string_view chunk) {
-            std::unique_lock lock(handoff.mutex);
-            handoff.changed.wait(lock, [&] { return !handoff.free.empty() || handoff.stopped; });
-            if (handoff.stopped) {
-                return false;
-            }
-            std::string piece = std::move(handoff.free.back());
-            handoff.free.pop_back();
-            lock.unlock();
-            piece.assign(chunk);
-            lock.lock();
-            handoff.inflated.push_back(std::move(piece));
-            handoff.changed.notify_all();
-            return true;
-        });
-        const std::lock_guard lock(handoff.mutex);
-        handoff.inflating = false;
-        handoff.changed.notify_all();
-    };
-    std::thread inflater;
-    try {
-        inflater = std::thread(inflate);
-    } catch (const std::system_error&) {
-        return streamPart(name, limit, sink); // no thread to be had: one after the other
-    }
-    for (bool going = true; going;) {
-        std::unique_lock lock(handoff.mutex);
-        handoff.changed.wait(lock, [&] { return !handoff.inflated.empty() || !handoff.inflating; });
-        if (handoff.inflated.empty()) {
-            break;
-        }
-        std::string piece = std::move(handoff.inflated.front());
-        handoff.inflated.pop_front();
-        lock.unlock();
-        going = sink(piece);
-        lock.lock();
-        handoff.free.push_back(std::move(piece));
-        handoff.stopped = !going;
-        handoff.changed.notify_all();
-    }
-    inflater.join();
     return result;
 }
 
@@ -933,11 +869,11 @@ std::optional<Table> XlsxReader::readSheet(int index) {
                               QString& scratch) { return cellText(type, value, style, scratch); });
     XmlScanner parser(events);
     bool parsed = true;
-    const PartRead read = streamPartAlongside(sheets_[static_cast<std::size_t>(index)].part,
-                                              kMaxSheetBytes, [&](std::string_view chunk) {
-                                                  parsed = parser.feed(chunk, false);
-                                                  return parsed;
-                                              });
+    const PartRead read = streamPart(sheets_[static_cast<std::size_t>(index)].part, kMaxSheetBytes,
+                                     [&](std::string_view chunk) {
+                                         parsed = parser.feed(chunk, false);
+                                         return parsed;
+                                     });
     if (read == PartRead::Read && parsed && parser.feed({}, true)) {
         return events.finish();
     }

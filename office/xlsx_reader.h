@@ -51,10 +51,6 @@ class XlsxReader {
     // error_ set) when the part is protected, larger than `limit`, or not what its entry says.
     PartRead streamPart(const QString& name, std::uint64_t limit,
                         const std::function<bool(std::string_view)>& sink);
-    // The same, the inflating on a thread of its own while `sink` reads on this one: on two
-    // cores a large part's inflating costs no time.
-    PartRead streamPartAlongside(const QString& name, std::uint64_t limit,
-                                 const std::function<bool(std::string_view)>& sink);
     bool readWorkbook();
     bool readSharedStrings();
     void readStyles();

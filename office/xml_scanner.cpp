@@ -222,6 +222,72 @@ bool mayBecome(const char* p, const char* end, std::string_view prefix) {
     return have == 0 || (have < prefix.size() && std::memcmp(p, prefix.data(), have) == 0);
 }
 
+// The settings of the XML declaration, between <?xml and ?>: a version, then perhaps an
+// encoding and whether the document stands alone, each name="value".
+bool validDeclaration(std::string_view settings) {
+    static constexpr std::string_view kNames[] = {"version", "encoding", "standalone"};
+    const auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t next = 0; // the first of kNames that may still come
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t spaced = at;
+        while (at < settings.size() && isSpace(settings[at])) {
+            ++at;
+        }
+        if (at == settings.size()) {
+            return next > 0;
+        }
+        if (at == spaced) {
+            return false;
+        }
+        std::size_t nameEnd = at;
+        while (nameEnd < settings.size() && letter(settings[nameEnd])) {
+            ++nameEnd;
+        }
+        const std::string_view name = settings.substr(at, nameEnd - at);
+        const auto known =
+            std::find(std::begin(kNames) + std::ptrdiff_t(next), std::end(kNames), name);
+        if (known == std::end(kNames) || (next == 0 && known != std::begin(kNames))) {
+            return false;
+        }
+        next = static_cast<std::size_t>(known - std::begin(kNames)) + 1;
+        at = nameEnd;
+        while (at < settings.size() && isSpace(settings[at])) {
+            ++at;
+        }
+        if (at == settings.size() || settings[at++] != '=') {
+            return false;
+        }
+        while (at < settings.size() && isSpace(settings[at])) {
+            ++at;
+        }
+        if (at == settings.size() || (settings[at] != '"' && settings[at] != '\'')) {
+            return false;
+        }
+        const std::size_t close = settings.find(settings[at], at + 1);
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        const std::string_view value = settings.substr(at + 1, close - at - 1);
+        at = close + 1;
+        const bool plain = std::all_of(value.begin(), value.end(), [&](char c) {
+            return letter(c) || digit(c) || c == '.' || c == '_' || c == '-';
+        });
+        bool valid = false;
+        if (name == "version") {
+            valid = plain; // as expat: any version, even none
+        } else if (name == "encoding") {
+            valid = plain && !value.empty() && letter(value.front());
+        } else {
+            valid = value == "yes" || value == "no";
+        }
+        if (!valid) {
+            return false;
+        }
+    }
+}
+
 const char* find(const char* p, const char* end, std::string_view what) {
     const auto* found = std::search(p, end, what.begin(), what.end());
     return found == end ? nullptr : found;
@@ -446,10 +512,8 @@ XmlScanner::Step XmlScanner::special(const char*& p, const char* end) {
                               (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
         if (reserved) {
             // Only the declaration, first in the document, may be named so.
-            const std::string_view settings(rest, static_cast<std::size_t>(close - rest));
             if (!declarationAllowed_ || target != "xml" ||
-                settings.find_first_not_of(" \t\r\n") == std::string_view::npos ||
-                settings.substr(settings.find_first_not_of(" \t\r\n")).rfind("version", 0) != 0) {
+                !validDeclaration({rest, static_cast<std::size_t>(close - rest)})) {
                 return Step::Broken;
             }
         }

@@ -133,6 +133,14 @@ TEST(XlsxReader, ReadsInlineStringsWithoutSharedStringsOrStyles) {
     EXPECT_EQ(sheet("内联.xlsx", 0), expected);
 }
 
+// Rows and cells out of order or given twice, as no producer writes them but a file may: each
+// cell takes its place, the later of two standing; and the XML read as XML (prefixes, a
+// comment, CDATA, references, a CR LF made a line break).
+TEST(XlsxReader, CellsOutOfOrderTakeTheirPlaces) {
+    const Cells expected = {{"甲&乙", "", "<丙>"}, {"", "4", "", "两\n行"}, {"7"}};
+    EXPECT_EQ(sheet("乱序.xlsx", 0), expected);
+}
+
 struct BadFile {
     const char* what;
     QByteArray bytes;

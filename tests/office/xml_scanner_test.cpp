@@ -1,9 +1,8 @@
 // The worksheet's own XML reader beside expat, which reads the workbook's other parts: on
 // well-formed XML both give the same events, on broken XML both refuse, whether the document
 // comes whole or a byte at a time.
-#include "office/xml_scanner.h"
+#include "tests/office/xml_readings.h"
 
-#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,90 +10,9 @@
 
 namespace {
 
-struct Reading {
-    bool read = false;
-    std::vector<std::string> events; // text runs joined, as pieces may fall anywhere
-};
-
-class Recorder : public office::XmlEvents {
-  public:
-    explicit Recorder(Reading& reading) : reading_(reading) {}
-    void start(std::string_view name, office::XmlAttributes attributes) override {
-        std::string event = "<" + std::string(name);
-        for (const office::XmlAttribute& a : attributes) {
-            event += " " + std::string(a.name) + "=[" + std::string(a.value) + "]";
-        }
-        reading_.events.push_back(event + ">");
-    }
-    void end(std::string_view name) override {
-        reading_.events.push_back("</" + std::string(name) + ">");
-    }
-    void text(std::string_view text) override {
-        if (reading_.events.empty() || reading_.events.back().rfind("text ", 0) != 0) {
-            reading_.events.push_back("text ");
-        }
-        reading_.events.back() += text;
-        // A handler may refuse: the reading stops at once.
-        if (text.find("REFUSE") != std::string_view::npos) {
-            refusal = "refused";
-        }
-    }
-
-  private:
-    Reading& reading_;
-};
-
-Reading scanned(const std::string& document, std::size_t piece) {
-    Reading reading;
-    Recorder recorder(reading);
-    office::XmlScanner scanner(recorder);
-    bool going = true;
-    for (std::size_t at = 0; going && at < document.size(); at += piece) {
-        going = scanner.feed(std::string_view(document).substr(at, piece), false);
-    }
-    reading.read = going && scanner.feed({}, true);
-    return reading;
-}
-
-// expat as the workbook's other parts are read: no namespace processing, a document type
-// refused.
-Reading expatRead(const std::string& document) {
-    Reading reading;
-    Recorder recorder(reading);
-    XML_Parser parser = XML_ParserCreate("UTF-8");
-    struct Context {
-        Recorder* recorder;
-        XML_Parser parser;
-    } context{&recorder, parser};
-    XML_SetUserData(parser, &context);
-    XML_SetElementHandler(
-        parser,
-        [](void* data, const XML_Char* name, const XML_Char** attributes) {
-            std::vector<office::XmlAttribute> list;
-            for (const XML_Char** a = attributes; *a; a += 2) {
-                list.push_back({office::localName(a[0]), a[1]});
-            }
-            static_cast<Context*>(data)->recorder->start(office::localName(name), list);
-        },
-        [](void* data, const XML_Char* name) {
-            static_cast<Context*>(data)->recorder->end(office::localName(name));
-        });
-    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char* text, int length) {
-        auto* context = static_cast<Context*>(data);
-        context->recorder->text(std::string_view(text, static_cast<std::size_t>(length)));
-        if (!context->recorder->refusal.isEmpty()) {
-            XML_StopParser(context->parser, XML_FALSE);
-        }
-    });
-    XML_SetStartDoctypeDeclHandler(
-        parser, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-            XML_StopParser(static_cast<Context*>(data)->parser, XML_FALSE);
-        });
-    reading.read =
-        XML_Parse(parser, document.data(), static_cast<int>(document.size()), 1) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    return reading;
-}
+using testing_support::expatRead;
+using testing_support::Reading;
+using testing_support::scanned;
 
 struct Case {
     const char* what;
@@ -119,6 +37,8 @@ const std::vector<Case> kReadable = {
      "<!-- before --><?pi some data?><a><![CDATA[<b>&amp;]]]]><![CDATA[>\r\n]]><!---->"
      "x<?other?>y<!-- - --></a><!-- after -->\n<?end?>  "},
     {"an empty root", "<worksheet/>"},
+    {"a declaration in single quotes, another encoding, standalone, spaces",
+     "<?xml version = '1.0' encoding='GBK' standalone=\"no\" ?><a/>"},
     {"empty elements and text around them", "<a> <b/>t<c x=\"1\"/>u </a>"},
     {"names with dots, dashes, digits and non-ASCII letters",
      "<a.b-c_d1 é=\"1\"><名字>文字</名字></a.b-c_d1>"},
@@ -169,6 +89,14 @@ const std::vector<Case> kBroken = {
     {"a declaration inside", "<a><?xml version=\"1.0\"?></a>"},
     {"a processing instruction named XML", "<a><?XML x?></a>"},
     {"a declaration without a version", "<?xml encoding=\"UTF-8\"?><a/>"},
+    {"a declaration in the wrong order",
+     "<?xml version=\"1.0\" standalone=\"yes\" encoding=\"UTF-8\"?><a/>"},
+    {"a declaration without space between its settings",
+     "<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>"},
+    {"a declaration with a setting of its own", "<?xml version=\"1.0\" lang=\"zh\"?><a/>"},
+    {"a declaration standing alone maybe", "<?xml version=\"1.0\" standalone=\"maybe\"?><a/>"},
+    {"a declaration with a colon in its version", "<?xml version=\"1:0\"?><a/>"},
+    {"a declaration of an encoding that is no name", "<?xml version=\"1.0\" encoding=\"9x\"?><a/>"},
     {"a control character in text", "<a>\x01</a>"},
     {"a control character in a value", "<a x=\"\x1F\"/>"},
     {"a control character in a comment", "<a><!-- \x02 --></a>"},

@@ -1,5 +1,7 @@
 #include "table.h"
 
+#include <algorithm>
+
 namespace office {
 
 QStringView Table::Row::operator[](qsizetype column) const {
@@ -42,9 +44,14 @@ void Table::appendRow(const QStringList& cells) {
 }
 
 Table::Text Table::keep(QStringView text) {
-    const auto begin = static_cast<std::uint32_t>(text_.size());
-    text_.append(text);
-    return {begin, static_cast<std::uint32_t>(text_.size())};
+    // Most cells are a few characters: copied here, without QString::append's checks.
+    const qsizetype begin = text_.size();
+    if (text_.capacity() < begin + text.size()) {
+        text_.reserve(std::max(2 * text_.capacity(), begin + text.size()));
+    }
+    text_.resize(begin + text.size());
+    std::copy(text.begin(), text.end(), text_.data() + begin);
+    return {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(text_.size())};
 }
 
 void Table::appendCell(Text text) {

@@ -93,6 +93,15 @@ int errorMemory(voidpf, voidpf) {
 }
 
 int toInt(std::string_view text, int fallback = -1) {
+    // Most numbers of a sheet's markup are a few digits: read here, the rest by from_chars.
+    if (!text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int digits = 0;
+        for (const char c : text) {
+            digits = digits * 10 + (c - '0');
+        }
+        return digits;
+    }
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
@@ -226,8 +235,9 @@ class StringItem {
 std::optional<std::pair<int, int>> cellReference(std::string_view reference) {
     int column = 0;
     std::size_t i = 0;
-    for (; i < reference.size() && std::isalpha(static_cast<unsigned char>(reference[i])); ++i) {
-        column = column * 26 + (std::toupper(static_cast<unsigned char>(reference[i])) - 'A' + 1);
+    for (; i < reference.size() && ((reference[i] | 0x20) >= 'a' && (reference[i] | 0x20) <= 'z');
+         ++i) {
+        column = column * 26 + ((reference[i] | 0x20) - 'a' + 1);
         if (column > kMaxColumns) {
             return std::nullopt;
         }
@@ -670,7 +680,9 @@ class SheetEvents : public XmlEvents {
                 refusal = kBroken;
                 return;
             }
-            type_ = type;
+            if (type_ != type) {
+                type_ = type;
+            }
             style_ = toInt(style);
             value_.clear();
             inCell_ = true;

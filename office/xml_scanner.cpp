@@ -211,6 +211,17 @@ const char* textCut(const char* begin, const char* end) {
     return cut;
 }
 
+// memchr, after a look at the first bytes: most texts and values of a sheet are short.
+const char* findByte(const char* p, const char* end, char c) {
+    const char* near = std::min(end, p + 16);
+    for (; p < near; ++p) {
+        if (*p == c) {
+            return p;
+        }
+    }
+    return p == end ? nullptr : static_cast<const char*>(std::memchr(p, c, std::size_t(end - p)));
+}
+
 bool startsWith(const char* p, const char* end, std::string_view prefix) {
     return p != end && static_cast<std::size_t>(end - p) >= prefix.size() &&
            std::memcmp(p, prefix.data(), prefix.size()) == 0;
@@ -348,7 +359,7 @@ const char* XmlScanner::scan(const char* p, const char* end, bool last) {
             declarationAllowed_ = false;
             continue;
         }
-        const auto* less = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
+        const char* less = findByte(p, end, '<');
         const char* stop = less ? less : last ? end : textCut(p, end);
         if (stop == p) {
             break;
@@ -428,7 +439,7 @@ XmlScanner::Step XmlScanner::startTag(const char*& p, const char* end) {
         if (quote != '"' && quote != '\'') {
             return Step::Broken;
         }
-        const auto* close = static_cast<const char*>(std::memchr(q, quote, std::size_t(end - q)));
+        const char* close = findByte(q, end, quote);
         if (!close) {
             return Step::More;
         }

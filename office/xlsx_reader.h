@@ -5,10 +5,12 @@
 // zeros), booleans, and dates and times in their cell's format (the built-in ones, the
 // Chinese locale's forms, the system's long date, and custom codes).
 //
-// The parts are inflated in pieces straight into expat, never whole: memory holds the cells,
-// not the XML. Every limit is checked before the memory it guards is taken: a part larger
-// than it says or than a list can be, a cell longer than Excel allows, more text or more
-// empty cells than a list can need, and cells out of order, all refuse the file.
+// The parts are inflated in pieces straight into their reader, never whole: expat for the
+// small parts, the sheet's own scanner for the sheet. Memory holds the cells, not the XML.
+// Every limit is checked before the memory it guards is taken: a part larger than it says or
+// than a list can be, a cell longer than Excel allows, more text or more empty cells than a
+// list can need, all refuse the file. Cells out of order take their places, the later of two
+// in one place standing.
 #include "cell_format.h"
 #include "sheet.h"
 

@@ -542,7 +542,7 @@ bool wholeNumber(std::string_view value) {
            value.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// `digits` after `zeros` less their count of '0's, in `into`, whose room is used again.
+// `digits`, zeros before them up to `width`, in `into`, whose room is used again.
 QStringView latin1Into(QString& into, std::string_view digits, qsizetype width = 0) {
     const auto size = static_cast<qsizetype>(digits.size());
     const qsizetype padding = std::max<qsizetype>(width - size, 0);

@@ -2,7 +2,8 @@
 // A small XML reader for the one part that is large, a worksheet: several times faster than
 // expat, because it does only what a worksheet needs. It still refuses what is not
 // well-formed XML as expat does: tags that do not match, a second root or text outside it,
-// names and attributes that are no XML, repeated attributes, unknown entities, characters
+// names and attributes that are no XML (any character beyond ASCII is taken as a letter of a
+// name, where expat knows which are), repeated attributes, unknown entities, characters
 // that are not UTF-8 or not allowed in XML, and a document cut short. A document type is
 // refused (no part of a workbook has one, and entities are how small XML grows large); so
 // are tags nested deeper, or with more attributes, than any workbook's, and markup longer

@@ -137,8 +137,14 @@ int importCommand(int argc, char** argv) {
     std::cerr << office::importCounts(entries).toStdString() << '\n';
 
     if (args->dryRun) {
-        for (const QString& entry : entries.entries) {
-            std::cout << entry.toStdString() << '\n';
+        // A few thousand lines a write: 200,000 entries printed one by one cost a sixth of the
+        // whole import, and all in one would hold their text twice more.
+        constexpr qsizetype kLinesAWrite = 4096;
+        for (qsizetype at = 0; at < entries.entries.size(); at += kLinesAWrite) {
+            const QByteArray lines =
+                (entries.entries.mid(at, kLinesAWrite).join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                    .toUtf8();
+            std::cout.write(lines.constData(), lines.size());
         }
         return entries.entries.isEmpty() ? kRefused : 0;
     }

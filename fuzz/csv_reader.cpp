@@ -12,29 +12,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const office::Table table = office::readCsv(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     if (table.empty() ||
-        (table.front().size() == 1 && table.front().front().size() == 5 &&
-         table.front().front().startsWith(QLatin1String("sep="), Qt::CaseInsensitive))) {
+        (table.front().size() == 1 && table.front()[0].size() == 5 &&
+         table.front()[0].startsWith(QLatin1String("sep="), Qt::CaseInsensitive))) {
         return 0;
     }
-    office::Sheet sheet;
-    sheet.header = table.front();
-    office::Table expected = {table.front()};
-    for (std::size_t row = 1; row < table.size(); ++row) {
-        QVariantList cells;
-        QStringList guarded;
-        for (const QString& cell : table[row]) {
-            cells << cell;
+    const auto guarded = [](const QStringList& cells) {
+        QStringList out;
+        for (const QString& cell : cells) {
             const bool formula = !cell.isEmpty() && QStringLiteral("=+-@").contains(cell.front());
-            guarded << (formula ? QLatin1Char('\'') + cell : cell);
+            out << (formula ? QLatin1Char('\'') + cell : cell);
         }
-        sheet.rows.push_back(cells);
-        expected.push_back(guarded);
-    }
+        return out;
+    };
+    office::Sheet sheet;
+    sheet.header = table.front().toList();
     // The header goes out as text cells too.
-    for (QString& cell : expected.front()) {
-        if (!cell.isEmpty() && QStringLiteral("=+-@").contains(cell.front())) {
-            cell.prepend(QLatin1Char('\''));
-        }
+    office::Table expected = {guarded(sheet.header)};
+    for (std::size_t row = 1; row < table.size(); ++row) {
+        const QStringList cells = table[row].toList();
+        sheet.rows.push_back(QVariantList(cells.begin(), cells.end()));
+        expected.appendRow(guarded(cells));
     }
     const QByteArray written = office::csvBytes(sheet);
     const QString firstLine = QString::fromUtf8(written.mid(3, written.indexOf("\r\n") - 3));

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             continue;
         }
-        for (const QStringList& row : *table) {
+        for (const office::Table::Row row : *table) {
             if (row.size() > 16384) {
                 std::abort();
             }

@@ -164,7 +164,7 @@ Table readDelimited(QStringView text, QChar separator) {
     bool fieldStarted = false;
     const auto endRow = [&] {
         row << field;
-        table.push_back(row);
+        table.appendRow(row);
         row.clear();
         field.clear();
         fieldStarted = false;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
 
 namespace office {
@@ -41,33 +40,39 @@ const QStringList kOtherTitles = {
     QStringLiteral("备注"),   QStringLiteral("公司"), QStringLiteral("入职日期"),
     QStringLiteral("no.")};
 
-QString trimmedCell(const QString& cell) {
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c.unicode() == 0x3000; };
+// Appends the cell to the entry, after a space when the entry has text: trimmed of half-width
+// and full-width spaces (as a blank line of the list has them), its control characters made
+// spaces first. Nothing when nothing is left.
+void appendCell(QString& entry, QStringView cell) {
     const auto isControl = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
-    if (cell.isEmpty() || (!isBlank(cell.front()) && !isBlank(cell.back()) &&
-                           std::none_of(cell.begin(), cell.end(), isControl))) {
-        return cell; // most cells: shared, not copied
+    const auto isBlank = [&isControl](QChar c) {
+        return c == QLatin1Char(' ') || c.unicode() == 0x3000 || isControl(c);
+    };
+    while (!cell.isEmpty() && isBlank(cell.front())) {
+        cell = cell.sliced(1);
     }
-    QString text = cell;
-    for (QChar& c : text) {
-        if (isControl(c)) {
-            c = QLatin1Char(' ');
+    while (!cell.isEmpty() && isBlank(cell.back())) {
+        cell.chop(1);
+    }
+    if (cell.isEmpty()) {
+        return;
+    }
+    if (!entry.isEmpty()) {
+        entry += QLatin1Char(' ');
+    }
+    const qsizetype start = entry.size();
+    entry += cell;
+    if (std::any_of(cell.begin(), cell.end(), isControl)) {
+        for (qsizetype i = start; i < entry.size(); ++i) {
+            if (isControl(entry[i])) {
+                entry[i] = QLatin1Char(' ');
+            }
         }
     }
-    // Half-width and full-width spaces, as a blank line of the list has them.
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(text[end - 1])) {
-        --end;
-    }
-    return text.sliced(begin, end - begin);
 }
 
 // A title as it is meant: 姓　名 and " 工号 " are 姓名 and 工号.
-QString bareTitle(const QString& cell) {
+QString bareTitle(QStringView cell) {
     QString bare;
     for (const QChar c : cell) {
         if (!c.isSpace() && c.unicode() != 0x3000) {
@@ -77,12 +82,12 @@ QString bareTitle(const QString& cell) {
     return bare.toLower();
 }
 
-bool isNumber(const QString& cell) {
+bool isNumber(QStringView cell) {
     static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+([.][0-9]+)?$"));
     return number.match(cell.trimmed()).hasMatch();
 }
 
-int titleColumn(const QStringList& titles, const QStringList& wanted) {
+int titleColumn(const Table::Row& titles, const QStringList& wanted) {
     for (qsizetype column = 0; column < titles.size(); ++column) {
         if (wanted.contains(bareTitle(titles[column]))) {
             return static_cast<int>(column);
@@ -91,8 +96,8 @@ int titleColumn(const QStringList& titles, const QStringList& wanted) {
     return -1;
 }
 
-bool namesATitle(const QStringList& row) {
-    for (const QString& cell : row) {
+bool namesATitle(const Table::Row& row) {
+    for (const QStringView cell : row) {
         const QString bare = bareTitle(cell);
         if (!bare.isEmpty() && (kNumberTitles.contains(bare) || kNameTitles.contains(bare) ||
                                 kOtherTitles.contains(bare))) {
@@ -102,14 +107,18 @@ bool namesATitle(const QStringList& row) {
     return false;
 }
 
-bool isBlankRow(const QStringList& row) {
-    return std::all_of(row.begin(), row.end(),
-                       [](const QString& cell) { return cell.trimmed().isEmpty(); });
+bool isBlankRow(const Table::Row& row) {
+    for (const QStringView cell : row) {
+        if (!cell.trimmed().isEmpty()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // A column of numbers under a cell of `titles` that is not one.
 bool numbersBelow(const Table& table, std::size_t titleRow) {
-    const QStringList& titles = table[titleRow];
+    const Table::Row titles = table[titleRow];
     const std::size_t end = std::min(table.size(), titleRow + kHeaderSearchRows + 1);
     for (qsizetype column = 0; column < titles.size(); ++column) {
         if (titles[column].trimmed().isEmpty() || isNumber(titles[column])) {
@@ -118,7 +127,7 @@ bool numbersBelow(const Table& table, std::size_t titleRow) {
         bool numbers = true;
         bool any = false;
         for (std::size_t row = titleRow + 1; row < end && numbers; ++row) {
-            const QString cell = column < table[row].size() ? table[row][column] : QString();
+            const QStringView cell = table[row][column];
             if (!cell.trimmed().isEmpty()) {
                 any = true;
                 numbers = isNumber(cell);
@@ -130,6 +139,45 @@ bool numbersBelow(const Table& table, std::size_t titleRow) {
     }
     return false;
 }
+
+// Which entries equal an earlier one: a table of their hashes and places, open addressing,
+// one look at memory for most entries where a set of strings takes several.
+class Duplicates {
+  public:
+    Duplicates(const QStringList& entries, std::size_t most) : entries_(entries) {
+        std::size_t size = 16;
+        while (size < 2 * most) {
+            size *= 2;
+        }
+        slots_.resize(size);
+    }
+    // Whether the entry at `index`, which the table must not hold yet, equals one it holds;
+    // held from now on when it does not.
+    bool repeated(qsizetype index) {
+        const QString& entry = entries_[index];
+        const std::size_t hash = qHash(entry);
+        const auto mark = static_cast<std::uint32_t>(hash) | 1u; // 0 marks a free slot
+        for (std::size_t slot = hash & (slots_.size() - 1);;
+             slot = (slot + 1) & (slots_.size() - 1)) {
+            Slot& here = slots_[slot];
+            if (here.mark == 0) {
+                here = {mark, static_cast<std::uint32_t>(index)};
+                return false;
+            }
+            if (here.mark == mark && entries_[here.index] == entry) {
+                return true;
+            }
+        }
+    }
+
+  private:
+    struct Slot {
+        std::uint32_t mark = 0;
+        std::uint32_t index = 0;
+    };
+    const QStringList& entries_;
+    std::vector<Slot> slots_;
+};
 
 const QString kTooLarge = QStringLiteral("文件太大，无法导入。");
 const QString kNotText = QStringLiteral("这个文件既不是 Excel 工作簿（.xlsx），也不是可以识别"
@@ -184,7 +232,7 @@ const Table* ImportSource::table(int sheet) {
     if (sheet == tableSheet_) {
         return &table_;
     }
-    table_.clear();
+    table_ = Table();
     tableSheet_ = -1;
     if (workbook_) {
         auto rows = workbook_->readSheet(sheet);
@@ -211,7 +259,7 @@ const Table* ImportSource::table(int sheet) {
             const QStringList split = lines.split(QLatin1Char('\n'));
             for (qsizetype i = 0; i < split.size(); ++i) {
                 if (i + 1 < split.size() || !split[i].isEmpty()) {
-                    table_.push_back({split[i]});
+                    table_.appendRow({split[i]});
                 }
             }
         }
@@ -237,7 +285,7 @@ std::optional<int> guessHeaderRow(const Table& table) {
 
 std::vector<int> guessColumns(const Table& table, std::optional<int> headerRow) {
     if (headerRow && static_cast<std::size_t>(*headerRow) < table.size()) {
-        const QStringList& titles = table[static_cast<std::size_t>(*headerRow)];
+        const Table::Row titles = table[static_cast<std::size_t>(*headerRow)];
         const int number = titleColumn(titles, kNumberTitles);
         const int name = titleColumn(titles, kNameTitles);
         if (name >= 0 && number >= 0) {
@@ -256,35 +304,27 @@ std::vector<int> guessColumns(const Table& table, std::optional<int> headerRow) 
 ImportedEntries importedEntries(const Table& table, const std::vector<int>& columns,
                                 std::optional<int> headerRow) {
     ImportedEntries result;
-    QSet<QString> seen;
     const std::size_t first = headerRow ? static_cast<std::size_t>(*headerRow) + 1 : 0;
     const auto rows = static_cast<qsizetype>(table.size() - std::min(first, table.size()));
-    seen.reserve(rows);
+    Duplicates seen(result.entries, static_cast<std::size_t>(rows));
     result.entries.reserve(rows);
     for (std::size_t row = first; row < table.size(); ++row) {
-        QString entry;
+        const Table::Row cells = table[row];
+        qsizetype length = 0;
         for (const int column : columns) {
-            if (column >= 0 && column < table[row].size()) {
-                const QString cell = trimmedCell(table[row][column]);
-                if (cell.isEmpty()) {
-                    continue;
-                }
-                if (entry.isEmpty()) {
-                    entry = cell;
-                } else {
-                    entry += QLatin1Char(' ');
-                    entry += cell;
-                }
-            }
+            length += cells[column].size() + 1;
+        }
+        QString entry;
+        entry.reserve(length);
+        for (const int column : columns) {
+            appendCell(entry, cells[column]);
         }
         if (entry.isEmpty()) {
             ++result.blankRows;
             continue;
         }
-        const qsizetype before = seen.size();
-        seen.insert(entry);
-        result.duplicates += seen.size() == before ? 1 : 0;
         result.entries << entry;
+        result.duplicates += seen.repeated(result.entries.size() - 1) ? 1 : 0;
     }
     return result;
 }
@@ -300,9 +340,10 @@ QString importCounts(const ImportedEntries& entries) {
 std::optional<std::vector<int>> namedColumns(const Table& table, std::optional<int> headerRow,
                                              const QStringList& names) {
     static const QRegularExpression letters(QStringLiteral("^[A-Za-z]{1,3}$"));
-    const QStringList* titles = headerRow && static_cast<std::size_t>(*headerRow) < table.size()
-                                    ? &table[static_cast<std::size_t>(*headerRow)]
-                                    : nullptr;
+    const std::optional<Table::Row> titles =
+        headerRow && static_cast<std::size_t>(*headerRow) < table.size()
+            ? std::optional(table[static_cast<std::size_t>(*headerRow)])
+            : std::nullopt;
     std::vector<int> columns;
     for (const QString& name : names) {
         const int titled = titles ? titleColumn(*titles, {bareTitle(name)}) : -1;

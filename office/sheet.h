@@ -2,6 +2,8 @@
 // Tables as the office files carry them. A sheet to write has a header row and rows whose
 // integer cells become numbers and whose other cells stay text; a table read back is rows of
 // text cells, each row as long as the file made it.
+#include "table.h"
+
 #include <QStringList>
 #include <QVariantList>
 #include <vector>
@@ -13,7 +15,5 @@ struct Sheet {
     QStringList header;
     std::vector<QVariantList> rows;
 };
-
-using Table = std::vector<QStringList>;
 
 } // namespace office

@@ -1,6 +1,8 @@
 #include "xlsx_reader.h"
 
 #include "cell_format.h"
+#include "xml_events.h"
+#include "xml_scanner.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -40,7 +42,6 @@ constexpr std::size_t kMaxSheetChars = std::size_t{1} << 26;
 // a sheet that names column XFD in every row would make billions.
 constexpr std::size_t kMaxGapCells = 1'000'000;
 constexpr std::size_t kGapCellsPerCell = 8;
-constexpr qsizetype kReservedWidth = 64;
 
 constexpr char kCompoundFileMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr std::size_t kInflateChunk = 256u << 10;
@@ -91,42 +92,25 @@ int errorMemory(voidpf, voidpf) {
     return 0;
 }
 
-// An XML part read as a stream of events. Names come without their namespace, whatever prefix
-// the writer chose (some libraries write x:row). A document type is refused: no part of a
-// workbook has one, and entities are how small XML grows large.
-class XmlEvents {
-  public:
-    virtual ~XmlEvents() = default;
-    virtual void start(std::string_view name, const XML_Char** attributes) = 0;
-    virtual void end(std::string_view name) = 0;
-    virtual void text(std::string_view) {}
-    // Set by a handler that refuses the part; the parse stops at once.
-    QString refusal;
-};
-
-// Without namespace processing, which costs more than the whole scan: a name's prefix is
-// dropped, and the workbook's parts use one namespace each for what is read here.
-std::string_view localName(const XML_Char* name) {
-    const std::string_view whole(name);
-    const std::size_t colon = whole.rfind(':');
-    return colon == std::string_view::npos ? whole : whole.substr(colon + 1);
-}
-
-std::string_view attribute(const XML_Char** attributes, std::string_view name) {
-    for (const XML_Char** a = attributes; *a; a += 2) {
-        if (localName(a[0]) == name) {
-            return a[1];
-        }
-    }
-    return {};
-}
-
 int toInt(std::string_view text, int fallback = -1) {
+    // Most numbers of a sheet's markup are a few digits: read here, the rest by from_chars.
+    if (!text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int digits = 0;
+        for (const char c : text) {
+            digits = digits * 10 + (c - '0');
+        }
+        return digits;
+    }
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
 }
 
+// The workbook's small parts, read by expat. Without namespace processing, which costs more
+// than the whole scan: a name's prefix is dropped, and the workbook's parts use one namespace
+// each for what is read here. A document type is refused: no part of a workbook has one, and
+// entities are how small XML grows large.
 class XmlParser {
   public:
     explicit XmlParser(XmlEvents& events) : events_(events) {
@@ -135,8 +119,13 @@ class XmlParser {
         XML_SetElementHandler(
             parser_,
             [](void* self, const XML_Char* name, const XML_Char** attributes) {
-                static_cast<XmlParser*>(self)->events_.start(localName(name), attributes);
-                static_cast<XmlParser*>(self)->stopOnRefusal();
+                auto* parser = static_cast<XmlParser*>(self);
+                parser->attributes_.clear();
+                for (const XML_Char** a = attributes; *a; a += 2) {
+                    parser->attributes_.push_back({localName(a[0]), a[1]});
+                }
+                parser->events_.start(localName(name), parser->attributes_);
+                parser->stopOnRefusal();
             },
             [](void* self, const XML_Char* name) {
                 static_cast<XmlParser*>(self)->events_.end(localName(name));
@@ -172,6 +161,7 @@ class XmlParser {
 
     XmlEvents& events_;
     XML_Parser parser_;
+    std::vector<XmlAttribute> attributes_;
 };
 
 // Excel writes characters XML cannot hold, and a line break's CR, as _xHHHH_; an underscore
@@ -245,8 +235,9 @@ class StringItem {
 std::optional<std::pair<int, int>> cellReference(std::string_view reference) {
     int column = 0;
     std::size_t i = 0;
-    for (; i < reference.size() && std::isalpha(static_cast<unsigned char>(reference[i])); ++i) {
-        column = column * 26 + (std::toupper(static_cast<unsigned char>(reference[i])) - 'A' + 1);
+    for (; i < reference.size() && ((reference[i] | 0x20) >= 'a' && (reference[i] | 0x20) <= 'z');
+         ++i) {
+        column = column * 26 + ((reference[i] | 0x20) - 'a' + 1);
         if (column > kMaxColumns) {
             return std::nullopt;
         }
@@ -337,7 +328,7 @@ namespace {
 class RelationshipEvents : public XmlEvents {
   public:
     QHash<QString, QString> targets; // id → part
-    void start(std::string_view name, const XML_Char** attributes) override {
+    void start(std::string_view name, XmlAttributes attributes) override {
         if (name == "Relationship" && targets.size() < static_cast<qsizetype>(kMaxSheets)) {
             QString target = QString::fromUtf8(attribute(attributes, "Target"));
             target = target.startsWith(QLatin1Char('/')) ? target.mid(1)
@@ -358,7 +349,7 @@ class WorkbookEvents : public XmlEvents {
   public:
     std::vector<SheetItem> sheets;
     bool date1904 = false;
-    void start(std::string_view name, const XML_Char** attributes) override {
+    void start(std::string_view name, XmlAttributes attributes) override {
         if (name == "workbookPr") {
             const std::string_view flag = attribute(attributes, "date1904");
             date1904 = flag == "1" || flag == "true";
@@ -421,7 +412,7 @@ namespace {
 class SharedStringEvents : public XmlEvents {
   public:
     explicit SharedStringEvents(std::vector<QString>& strings) : strings_(strings) {}
-    void start(std::string_view name, const XML_Char**) override {
+    void start(std::string_view name, XmlAttributes) override {
         if (name == "si") {
             inItem_ = true;
         } else if (inItem_) {
@@ -463,7 +454,7 @@ class StyleEvents : public XmlEvents {
   public:
     std::vector<int> formats;
     QHash<int, QString> codes;
-    void start(std::string_view name, const XML_Char** attributes) override {
+    void start(std::string_view name, XmlAttributes attributes) override {
         if (name == "numFmt" && codes.size() < static_cast<qsizetype>(kMaxStyles)) {
             codes.insert(toInt(attribute(attributes, "numFmtId"), 0),
                          QString::fromUtf8(attribute(attributes, "formatCode")));
@@ -519,6 +510,12 @@ void XlsxReader::readStyles() {
         // Each style's format worked out once, not for each of its cells.
         for (const int id : events.formats) {
             styleFormats_.push_back(cellFormat(id, events.codes.value(id)));
+            const QString& code = styleFormats_.back().code;
+            const bool zeros = styleFormats_.back().kind == CellFormat::Kind::Number &&
+                               !code.isEmpty() &&
+                               std::all_of(code.begin(), code.end(),
+                                           [](QChar c) { return c == QLatin1Char('0'); });
+            zeroPadding_.push_back(zeros ? static_cast<int>(code.size()) : 0);
         }
     }
 }
@@ -536,46 +533,83 @@ bool XlsxReader::sheetHidden(int index) const {
            sheets_[static_cast<std::size_t>(index)].hidden;
 }
 
-QString XlsxReader::cellText(std::string_view type, std::string_view value, int style) const {
-    if (type == "s") {
-        const int index = toInt(value);
-        return index >= 0 && static_cast<std::size_t>(index) < sharedStrings_.size()
-                   ? sharedStrings_[static_cast<std::size_t>(index)]
-                   : QString();
+namespace {
+
+// Digits without a sign or leading zeros, few enough to be read exactly: most numbers of a
+// list (row counts, ids, telephone numbers, days).
+bool wholeNumber(std::string_view value) {
+    return !value.empty() && value.size() <= 15 && (value.size() == 1 || value.front() != '0') &&
+           value.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// `digits`, zeros before them up to `width`, in `into`, whose room is used again.
+QStringView latin1Into(QString& into, std::string_view digits, qsizetype width = 0) {
+    const auto size = static_cast<qsizetype>(digits.size());
+    const qsizetype padding = std::max<qsizetype>(width - size, 0);
+    into.resize(padding + size);
+    QChar* out = into.data();
+    std::fill(out, out + padding, QLatin1Char('0'));
+    for (qsizetype i = 0; i < size; ++i) {
+        out[padding + i] = QLatin1Char(digits[static_cast<std::size_t>(i)]);
     }
+    return into;
+}
+
+} // namespace
+
+QStringView XlsxReader::cellText(std::string_view type, std::string_view value, int style,
+                                 QString& scratch) const {
     if (type == "b") {
-        return value == "1" || value == "true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        return value == "1" || value == "true" ? QStringView(u"TRUE") : QStringView(u"FALSE");
     }
     const bool hasStyle = style >= 0 && static_cast<std::size_t>(style) < styleFormats_.size();
     static const CellFormat general;
-    const CellFormat& styled = hasStyle ? styleFormats_[static_cast<std::size_t>(style)] : general;
+    const CellFormat& format = hasStyle ? styleFormats_[static_cast<std::size_t>(style)] : general;
     if (type == "d") {
         const auto serial = isoDateSerial(value, date1904_);
         if (!serial) {
-            return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+            return scratch = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
         }
-        CellFormat format = styled;
-        if (format.kind != CellFormat::Kind::Date) {
+        CellFormat dateFormat = format;
+        if (dateFormat.kind != CellFormat::Kind::Date) {
             // Shown as the date it is, not its serial number.
-            format = {CellFormat::Kind::Date, *serial == std::floor(*serial)
-                                                  ? QStringLiteral("yyyy/m/d")
-                                                  : QStringLiteral("yyyy/m/d h:mm")};
+            dateFormat = {CellFormat::Kind::Date, *serial == std::floor(*serial)
+                                                      ? QStringLiteral("yyyy/m/d")
+                                                      : QStringLiteral("yyyy/m/d h:mm")};
         }
-        return formattedNumber(*serial, format, date1904_);
+        return scratch = formattedNumber(*serial, dateFormat, date1904_);
     }
     if (!type.empty() && type != "n") {
         // str (a formula's text), e (an error such as #N/A), inline strings (taken apart).
-        return unescaped(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        return scratch =
+                   unescaped(QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
     }
     if (value.empty()) {
         return {};
     }
-    const CellFormat& format = styled;
+    const bool whole = wholeNumber(value);
     if (format.kind == CellFormat::Kind::General) {
-        return generalNumber(value);
+        return whole ? latin1Into(scratch, value) : (scratch = generalNumber(value));
+    }
+    if (whole && zeroPadding_[static_cast<std::size_t>(style)] > 0) {
+        // An id in 000000: its digits, padded (reading the format for each cell would cost
+        // more than the rest of the sheet).
+        return latin1Into(scratch, value, zeroPadding_[static_cast<std::size_t>(style)]);
+    }
+    if (format.kind == CellFormat::Kind::Date && whole && value.size() <= 9) {
+        // A list's dates repeat (days of birth, of joining): each is formatted once.
+        int day = 0;
+        std::from_chars(value.data(), value.data() + value.size(), day);
+        const std::uint64_t key = (static_cast<std::uint64_t>(style) << 32) | std::uint32_t(day);
+        if (const auto known = dayTexts_.find(key); known != dayTexts_.end()) {
+            return known->second;
+        }
+        if (dayTexts_.size() >= kMaxDateTexts) {
+            dayTexts_.clear();
+        }
+        return dayTexts_.emplace(key, formattedNumber(day, format, date1904_)).first->second;
     }
     if (format.kind == CellFormat::Kind::Date) {
-        // A list's dates repeat (days of birth, of joining): each is formatted once.
         std::string key(value);
         key += ' ';
         key += std::to_string(style);
@@ -590,15 +624,14 @@ QString XlsxReader::cellText(std::string_view type, std::string_view value, int 
         QString text = ec == std::errc() && end == value.data() + value.size()
                            ? formattedNumber(serial, format, date1904_)
                            : generalNumber(value);
-        dateTexts_.emplace(std::move(key), text);
-        return text;
+        return dateTexts_.emplace(std::move(key), std::move(text)).first->second;
     }
     double number = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (ec != std::errc() || end != value.data() + value.size()) {
-        return generalNumber(value);
+        return scratch = generalNumber(value);
     }
-    return formattedNumber(number, format, date1904_);
+    return scratch = formattedNumber(number, format, date1904_);
 }
 
 namespace {
@@ -607,10 +640,11 @@ namespace {
 // stored.
 class SheetEvents : public XmlEvents {
   public:
-    using Text = std::function<QString(std::string_view, std::string_view, int)>;
-    SheetEvents(Table& table, Text cellText) : table_(table), cellText_(std::move(cellText)) {}
+    using Text = std::function<QStringView(std::string_view, std::string_view, int, QString&)>;
+    SheetEvents(const std::vector<QString>& sharedStrings, Text cellText)
+        : sharedStrings_(sharedStrings), cellText_(std::move(cellText)) {}
 
-    void start(std::string_view name, const XML_Char** attributes) override {
+    void start(std::string_view name, XmlAttributes attributes) override {
         if (inInline_) {
             item_.start(name);
         } else if (name == "row") {
@@ -625,14 +659,13 @@ class SheetEvents : public XmlEvents {
             std::string_view reference;
             std::string_view type;
             std::string_view style;
-            for (const XML_Char** a = attributes; *a; a += 2) {
-                const std::string_view attributeName = localName(a[0]);
-                if (attributeName == "r") {
-                    reference = a[1];
-                } else if (attributeName == "t") {
-                    type = a[1];
-                } else if (attributeName == "s") {
-                    style = a[1];
+            for (const XmlAttribute& a : attributes) {
+                if (a.name == "r") {
+                    reference = a.value;
+                } else if (a.name == "t") {
+                    type = a.value;
+                } else if (a.name == "s") {
+                    style = a.value;
                 }
             }
             if (reference.empty()) {
@@ -647,7 +680,9 @@ class SheetEvents : public XmlEvents {
                 refusal = kBroken;
                 return;
             }
-            type_ = type;
+            if (type_ != type) {
+                type_ = type;
+            }
             style_ = toInt(style);
             value_.clear();
             inCell_ = true;
@@ -676,7 +711,21 @@ class SheetEvents : public XmlEvents {
             inValue_ = false;
         } else if (name == "c" && inCell_) {
             inCell_ = false;
-            store(hasInline_ ? std::move(inlineText_) : cellText_(type_, value_, style_));
+            if (hasInline_) {
+                store(inlineText_);
+            } else if (type_ == "s") {
+                // A shared string goes into the table once, whatever the cells that show it.
+                const int index = toInt(value_);
+                if (index >= 0 && static_cast<std::size_t>(index) < sharedStrings_.size()) {
+                    if (sharedKept_.empty()) {
+                        sharedKept_.resize(sharedStrings_.size());
+                    }
+                    store(sharedStrings_[static_cast<std::size_t>(index)],
+                          &sharedKept_[static_cast<std::size_t>(index)]);
+                }
+            } else {
+                store(cellText_(type_, value_, style_, scratch_));
+            }
             hasInline_ = false;
         }
     }
@@ -695,7 +744,8 @@ class SheetEvents : public XmlEvents {
     }
 
   private:
-    void store(QString text) {
+    // `kept`, when given, is where the table keeps this text; its end is 0 until it does.
+    void store(QStringView text, Table::Text* kept = nullptr) {
         if (text.isEmpty()) {
             return;
         }
@@ -705,31 +755,103 @@ class SheetEvents : public XmlEvents {
             return;
         }
         const auto row = static_cast<std::size_t>(row_);
-        if (table_.size() <= row) {
-            table_.resize(row + 1);
+        const qsizetype width = placed_.empty() ? currentWidth(row) : placedWidth(row);
+        if (width > column_) {
+            // A place already filled: the later cell stands.
+            placeOutOfOrder(text.toString());
+            return;
         }
-        QStringList& cells = table_[row];
-        if (cells.isEmpty()) {
-            // Rows of a list are as wide as each other: one allocation, no spare room (within
-            // reason: a row with one far cell does not widen every row after it).
-            cells.reserve(std::min<qsizetype>(width_, kReservedWidth));
+        gaps_ += static_cast<std::size_t>(column_ - width);
+        if (gaps_ > kMaxGapCells + kGapCellsPerCell * cells_) {
+            refusal = kTooLarge;
+            return;
         }
-        if (cells.size() <= column_) {
-            gaps_ += static_cast<std::size_t>(column_ - cells.size());
-            if (gaps_ > kMaxGapCells + kGapCellsPerCell * cells_) {
-                refusal = kTooLarge;
-                return;
+        ++cells_;
+        if (!placed_.empty() || (!table_.empty() && row + 1 < table_.size())) {
+            placeOutOfOrder(text.toString());
+            return;
+        }
+        while (table_.size() <= row) {
+            table_.appendRow();
+        }
+        for (qsizetype gap = width; gap < column_; ++gap) {
+            table_.appendCell(Table::Text{});
+        }
+        if (kept) {
+            if (kept->end == 0) {
+                *kept = table_.keep(text);
             }
-            cells.resize(column_);
-            cells.append(std::move(text));
-            ++cells_;
-            width_ = cells.size();
+            table_.appendCell(*kept);
         } else {
-            cells[column_] = std::move(text);
+            table_.appendCell(text);
         }
     }
 
-    Table& table_;
+  public:
+    // The table once the sheet is read: cells that came out of order (which no producer
+    // writes, but a file may) are put in their places.
+    Table finish() {
+        if (placed_.empty()) {
+            table_.squeeze();
+            return std::move(table_);
+        }
+        std::stable_sort(placed_.begin(), placed_.end(), [](const Placed& a, const Placed& b) {
+            return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+        });
+        Table merged;
+        const std::size_t rows = std::max(table_.size(), placed_.back().row + 1);
+        std::size_t next = 0;
+        for (std::size_t row = 0; row < rows; ++row) {
+            merged.appendRow();
+            const qsizetype width = currentWidth(row);
+            for (qsizetype column = 0;; ++column) {
+                const bool placedHere = next < placed_.size() && placed_[next].row == row;
+                if (!placedHere && column >= width) {
+                    break;
+                }
+                if (placedHere && placed_[next].column == column) {
+                    while (next + 1 < placed_.size() && placed_[next + 1].row == row &&
+                           placed_[next + 1].column == column) {
+                        ++next;
+                    }
+                    merged.appendCell(placed_[next++].text);
+                } else {
+                    merged.appendCell(row < table_.size() ? table_[row][column] : QStringView());
+                }
+            }
+        }
+        return merged;
+    }
+
+  private:
+    struct Placed {
+        std::size_t row;
+        qsizetype column;
+        QString text;
+    };
+
+    qsizetype currentWidth(std::size_t row) const {
+        return row < table_.size() ? table_[row].size() : 0;
+    }
+    // The row's width counting the cells placed out of order.
+    qsizetype placedWidth(std::size_t row) const {
+        const auto placed = placedWidths_.find(row);
+        return std::max(currentWidth(row), placed == placedWidths_.end() ? 0 : placed->second);
+    }
+    void placeOutOfOrder(QString text) {
+        if (placed_.empty()) {
+            placedWidths_.clear();
+        }
+        qsizetype& width = placedWidths_[static_cast<std::size_t>(row_)];
+        width = std::max<qsizetype>(width, column_ + 1);
+        placed_.push_back({static_cast<std::size_t>(row_), column_, std::move(text)});
+    }
+
+    std::vector<Placed> placed_;
+    std::unordered_map<std::size_t, qsizetype> placedWidths_;
+    Table table_;
+    const std::vector<QString>& sharedStrings_;
+    std::vector<Table::Text> sharedKept_;
     Text cellText_;
     int row_ = -1;
     int column_ = -1;
@@ -742,10 +864,10 @@ class SheetEvents : public XmlEvents {
     bool hasInline_ = false;
     StringItem item_;
     QString inlineText_;
+    QString scratch_; // the text of a cell made here, its room used again
     std::size_t chars_ = 0;
     std::size_t gaps_ = 0;
     std::size_t cells_ = 0;
-    qsizetype width_ = 0;
 };
 
 } // namespace
@@ -754,11 +876,10 @@ std::optional<Table> XlsxReader::readSheet(int index) {
     if (!isOpen() || index < 0 || static_cast<std::size_t>(index) >= sheets_.size()) {
         return std::nullopt;
     }
-    Table table;
-    SheetEvents events(table, [this](std::string_view type, std::string_view value, int style) {
-        return cellText(type, value, style);
-    });
-    XmlParser parser(events);
+    SheetEvents events(sharedStrings_,
+                       [this](std::string_view type, std::string_view value, int style,
+                              QString& scratch) { return cellText(type, value, style, scratch); });
+    XmlScanner parser(events);
     bool parsed = true;
     const PartRead read = streamPart(sheets_[static_cast<std::size_t>(index)].part, kMaxSheetBytes,
                                      [&](std::string_view chunk) {
@@ -766,7 +887,7 @@ std::optional<Table> XlsxReader::readSheet(int index) {
                                          return parsed;
                                      });
     if (read == PartRead::Read && parsed && parser.feed({}, true)) {
-        return table;
+        return events.finish();
     }
     if (!events.refusal.isEmpty()) {
         error_ = events.refusal;

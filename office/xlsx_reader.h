@@ -5,10 +5,12 @@
 // zeros), booleans, and dates and times in their cell's format (the built-in ones, the
 // Chinese locale's forms, the system's long date, and custom codes).
 //
-// The parts are inflated in pieces straight into expat, never whole: memory holds the cells,
-// not the XML. Every limit is checked before the memory it guards is taken: a part larger
-// than it says or than a list can be, a cell longer than Excel allows, more text or more
-// empty cells than a list can need, and cells out of order, all refuse the file.
+// The parts are inflated in pieces straight into their reader, never whole: expat for the
+// small parts, the sheet's own scanner for the sheet. Memory holds the cells, not the XML.
+// Every limit is checked before the memory it guards is taken: a part larger than it says or
+// than a list can be, a cell longer than Excel allows, more text or more empty cells than a
+// list can need, all refuse the file. Cells out of order take their places, the later of two
+// in one place standing.
 #include "cell_format.h"
 #include "sheet.h"
 
@@ -54,16 +56,21 @@ class XlsxReader {
     bool readWorkbook();
     bool readSharedStrings();
     void readStyles();
-    QString cellText(std::string_view type, std::string_view value, int style) const;
+    // The text of a cell other than a shared string's, as the sheet shows it: a view of a date
+    // formatted once, or of `scratch`; valid until the next call.
+    QStringView cellText(std::string_view type, std::string_view value, int style,
+                         QString& scratch) const;
 
     QByteArray bytes_;
     QString error_;
     std::vector<SheetEntry> sheets_;
     std::vector<QString> sharedStrings_;
     std::vector<CellFormat> styleFormats_; // per cell style
+    std::vector<int> zeroPadding_;         // per cell style: the zeros of a code such as 000000
     bool date1904_ = false;
-    // Formatted dates by style and serial text (a cache, hence mutable).
+    // Formatted dates by style and serial text (a cache, hence mutable); whole days apart.
     mutable std::unordered_map<std::string, QString> dateTexts_;
+    mutable std::unordered_map<std::uint64_t, QString> dayTexts_;
 };
 
 // The old binary formats: an .xls, and an .xlsx protected by a password, are both OLE

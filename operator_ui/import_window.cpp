@@ -33,7 +33,7 @@ QString columnName(int column) {
 
 qsizetype widestRow(const office::Table& table) {
     qsizetype widest = 0;
-    for (const QStringList& row : table) {
+    for (const office::Table::Row row : table) {
         widest = std::max(widest, row.size());
     }
     return widest;
@@ -141,15 +141,15 @@ void ImportWindow::showTable() {
     // The boxes carry the guessed title row's titles, or the first row's.
     const std::size_t titleRow =
         static_cast<std::size_t>(office::guessHeaderRow(table).value_or(0));
-    const QStringList* titles = titleRow < table.size() ? &table[titleRow] : nullptr;
+    const std::optional<office::Table::Row> titles =
+        titleRow < table.size() ? std::optional(table[titleRow]) : std::nullopt;
     preview_->clear();
     preview_->setColumnCount(width);
     preview_->setRowCount(rows);
     QStringList columnTitles;
     for (int column = 0; column < width; ++column) {
         columnTitles << columnName(column);
-        const QString title =
-            titles && column < titles->size() ? titles->at(column).left(20) : QString();
+        const QString title = titles ? (*titles)[column].left(20).toString() : QString();
         auto* check = new QCheckBox(QStringLiteral("%1 列 %2").arg(columnName(column), title));
         check->setObjectName(QStringLiteral("复选框_列%1").arg(column + 1));
         connect(check, &QCheckBox::toggled, this, &ImportWindow::recount);
@@ -158,9 +158,9 @@ void ImportWindow::showTable() {
     }
     preview_->setHorizontalHeaderLabels(columnTitles);
     for (int row = 0; row < rows; ++row) {
-        const QStringList& cells = table[static_cast<std::size_t>(row)];
+        const office::Table::Row cells = table[static_cast<std::size_t>(row)];
         for (int column = 0; column < std::min<qsizetype>(cells.size(), width); ++column) {
-            preview_->setItem(row, column, new QTableWidgetItem(cells[column]));
+            preview_->setItem(row, column, new QTableWidgetItem(cells[column].toString()));
         }
     }
     preview_->resizeColumnsToContents();

@@ -19,10 +19,10 @@ using Cells = std::vector<std::vector<std::string>>;
 
 Cells cellsOf(const office::Table& table) {
     Cells cells;
-    for (const QStringList& row : table) {
+    for (const office::Table::Row row : table) {
         std::vector<std::string> texts;
-        for (const QString& cell : row) {
-            texts.push_back(cell.toStdString());
+        for (const QStringView cell : row) {
+            texts.push_back(cell.toString().toStdString());
         }
         cells.push_back(texts);
     }
@@ -131,6 +131,14 @@ TEST(XlsxReader, ShowsDatesAndTimesInTheirCellsFormat) {
 TEST(XlsxReader, ReadsInlineStringsWithoutSharedStringsOrStyles) {
     const Cells expected = {{"编号", "姓名"}, {"7", "孙七"}, {}, {}, {"1500", "周八", "TRUE"}};
     EXPECT_EQ(sheet("内联.xlsx", 0), expected);
+}
+
+// Rows and cells out of order or given twice, as no producer writes them but a file may: each
+// cell takes its place, the later of two standing; and the XML read as XML (prefixes, a
+// comment, CDATA, references, a CR LF made a line break).
+TEST(XlsxReader, CellsOutOfOrderTakeTheirPlaces) {
+    const Cells expected = {{"甲&乙", "", "<丙>"}, {"", "4", "", "两\n行"}, {"7"}};
+    EXPECT_EQ(sheet("乱序.xlsx", 0), expected);
 }
 
 struct BadFile {

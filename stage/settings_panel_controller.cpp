@@ -136,7 +136,7 @@ void SettingsPanelController::installActions() {
     auto* close = new PressFilter(
         Qt::LeftButton,
         [this](QWidget*, QMouseEvent*) {
-            hide();
+            hidePanel();
             return true;
         },
         p.closeMark);
@@ -150,11 +150,11 @@ void SettingsPanelController::installActions() {
 
 void SettingsPanelController::openPasswordWindow() {
     operator_ui::PasswordWindow window(
-        stage_.settingsFile(), [this] { show(); }, stage_.prompt().parentWindow());
+        stage_.settingsFile(), [this] { showPanel(); }, stage_.prompt().parentWindow());
     window.exec();
 }
 
-void SettingsPanelController::show() {
+void SettingsPanelController::showPanel() {
     panel_.group->show();
     panel_.frame->show();
     panel_.frame->raise();
@@ -162,7 +162,7 @@ void SettingsPanelController::show() {
     event::makePrizePictureDirectory(stage_.folder().directory);
 }
 
-void SettingsPanelController::hide() {
+void SettingsPanelController::hidePanel() {
     panel_.frame->hide();
     panel_.save->setEnabled(false);
 }

@@ -17,8 +17,8 @@ class SettingsPanelController {
 
     // The password window 窗口_密码, modal over the stage; the panel opens behind it.
     void openPasswordWindow();
-    void show();
-    void hide();
+    void showPanel();
+    void hidePanel();
     void save();
     // Levels are numbered 1..8.
     void choosePrizePicture(int level);

@@ -258,7 +258,7 @@ class MainMenuTest : public QObject {
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
-        stage->settingsPanel().show();
+        stage->settingsPanel().showPanel();
         QWidget* target = control == QStringLiteral("level box text field")
                               ? stage->controls().levelBox->lineEdit()
                               : stage->findChild<QWidget*>(control);

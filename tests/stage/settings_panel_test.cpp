@@ -178,7 +178,7 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
-        stage->settingsPanel().show();
+        stage->settingsPanel().showPanel();
         const QStringList before = zbtKeys(run);
         for (const QString& key : saveOrder()) {
             QVERIFY2(!before.contains(key), qPrintable(key));
@@ -214,7 +214,7 @@ class SettingsPanelTest : public QObject {
         QVERIFY(c.picture->hasPicture());
         const int limit = s.limitOrdinal;
 
-        stage->settingsPanel().show();
+        stage->settingsPanel().showPanel();
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项3"), QString()); // level 3 unused
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数1"), QStringLiteral("abc"));
         typeInto(find<QLineEdit>(*stage, "编辑框_奖品图片宽"), QStringLiteral("１２０.9"));
@@ -276,7 +276,7 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
-        stage->settingsPanel().show();
+        stage->settingsPanel().showPanel();
         const QStringList names{"甲", second, "丙", "丁", fifth, "己", "庚", "辛"};
         for (int n = 1; n <= 8; ++n) {
             typeInto(stage->findChild<QLineEdit*>(numbered("编辑框_奖项", n)), names[n - 1]);
@@ -322,7 +322,7 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
-        stage->settingsPanel().show();
+        stage->settingsPanel().showPanel();
         const stage::StageControls& c = stage->controls();
         core::DrawOptions& o = stage->session().options;
 
@@ -385,7 +385,7 @@ class SettingsPanelTest : public QObject {
         platform::writeFile(source, jpeg(Qt::blue));
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
-        stage->settingsPanel().show();
+        stage->settingsPanel().showPanel();
         QVERIFY(QDir(QString::fromStdString(run.file("奖品图片"))).exists());
         auto* choose = find<QPushButton>(*stage, "按钮_奖项3浏览");
 
@@ -414,7 +414,7 @@ class SettingsPanelTest : public QObject {
         run.prepare();
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
-        stage->settingsPanel().show();
+        stage->settingsPanel().showPanel();
         for (int n = 1; n <= 8; ++n) {
             for (const auto& [suffix, captions] :
                  {std::pair{"浏览", QStringList{QStringLiteral("《有"), QStringLiteral("《无")}},
@@ -443,7 +443,7 @@ class SettingsPanelTest : public QObject {
         stage->show();
         auto* frame = find<QWidget>(*stage, "外形框1");
         QVERIFY(frame->isHidden());
-        stage->settingsPanel().show();
+        stage->settingsPanel().showPanel();
         QVERIFY(frame->isVisible());
         QVERIFY(find<QPushButton>(*stage, "按钮_保存")->isEnabled());
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数2"), QStringLiteral("7"));
@@ -478,7 +478,7 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
-        stage->settingsPanel().show();
+        stage->settingsPanel().showPanel();
         auto* frame = find<QWidget>(*stage, "外形框1");
         auto* widget = stage->findChild<QWidget*>(handle);
         QVERIFY(widget != nullptr);

@@ -2,12 +2,12 @@
 
 #include "event/stage_files.h"
 #include "stage/effects/fireworks_window.h"
+#include "stage/frame_clock.h"
 #include "stage/layout_rules.h"
 #include "toolkit/gbk_text.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <algorithm>
 #include <cstdio>
@@ -25,11 +25,6 @@ constexpr int kEdgeMarginDivisor = 64;
 // A reduced font's steps toward a size that fits: metrics are not quite proportional to sizes.
 constexpr double kShrinkStep = 0.98;
 constexpr int kShrinkSteps = 200;
-
-// The monotonic clock in nanoseconds.
-qint64 nowNs() {
-    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
-}
 
 } // namespace
 
@@ -179,7 +174,7 @@ bool QtStage::fireworksOpen() const {
 
 void QtStage::scheduleFrame(int milliseconds) {
     // Called right after a scroll frame has been put on the label.
-    const qint64 now = nowNs();
+    const qint64 now = frameClockNs();
     if (!frameLogPath_.empty()) {
         frameTimesUs_.push_back(now / 1000);
     }
@@ -196,11 +191,11 @@ void QtStage::frameTimeout() {
     // until it is closed, looking again a frame period later.
     if (QApplication::activePopupWidget() != nullptr ||
         QApplication::activeModalWidget() != nullptr) {
-        frameDueNs_ = nowNs() + framePeriodMs_ * kNsPerMs;
+        frameDueNs_ = frameClockNs() + framePeriodMs_ * kNsPerMs;
         frameTimer_.start(framePeriodMs_);
         return;
     }
-    const qint64 now = nowNs();
+    const qint64 now = frameClockNs();
     // The next frame is due one period after this one was due, so the time a frame takes
     // does not add up from frame to frame. After a hold-up of more than a period (a
     // dialog, a busy machine) the count starts afresh instead of hurrying to catch up.

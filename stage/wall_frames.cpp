@@ -1,8 +1,8 @@
 #include "wall_frames.h"
 
 #include "event/stage_files.h"
+#include "stage/frame_clock.h"
 
-#include <QDeadlineTimer>
 #include <QWidget>
 #include <algorithm>
 #include <utility>
@@ -13,10 +13,6 @@ namespace {
 // Seldom enough that the writes cost the frames nothing, often enough for a bench to read
 // the times while the load runs.
 constexpr long long kFlushUs = 1'000'000;
-
-long long nowUs() {
-    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs() / 1000;
-}
 
 } // namespace
 
@@ -35,7 +31,7 @@ WallFrames::~WallFrames() {
 
 void WallFrames::frame() {
     wall_.repaint();
-    pendingUs_.push_back(nowUs());
+    pendingUs_.push_back(frameClockNs() / 1000);
     if (pendingUs_.back() - pendingUs_.front() >= kFlushUs) {
         flush();
     }

@@ -3,6 +3,7 @@
 #include "stage_layout.h"
 
 #include "core/number_text.h"
+#include "platform/window_manager/full_screen_state.h"
 #include "settings/settings_keys.h"
 #include "stage/layout_rules.h"
 #include "stage/stage_menu.h"
@@ -131,6 +132,11 @@ void StageLayout::applyInterfaceMode(InterfaceMode mode) {
     // Changing the frame hides a shown window; it comes back in its new form.
     if (wasVisible) {
         window.show();
+        // Showing the window again, the toolkit merges its state into the states it finds on the
+        // window, and the manager, letting go of the hidden window, may erase them afterwards:
+        // the window came back in the state it had, or in none. The state, asked for once more
+        // after the new map, is what the manager handles last.
+        platform::askForFullScreenState(*window.windowHandle(), mode == InterfaceMode::FullScreen);
     }
 }
 

@@ -142,6 +142,14 @@ menu_choose 700 400 Down Down Down Down Down Down Down Down Down Down Right Down
 wait_stage_state "fullscreen 0,0 1366x768"
 [ "$(setting "$dir" 界面大小)" = 全屏 ] || fail "全屏 not stored"
 shot_no_panel fullscreen-openbox-again "$panel"
+# At every change the manager lets go of the window and takes it on again, and the program's
+# requests race with it: each change in a row lands in its state whichever comes first.
+for _ in 1 2 3 4; do
+    menu_choose 700 400 Down Down Down Down Down Down Down Down Down Down Right Return
+    wait_stage_state "normal *,* 1346x748"
+    menu_choose 700 400 Down Down Down Down Down Down Down Down Down Down Right Down Return
+    wait_stage_state "fullscreen 0,0 1366x768"
+done
 kill "$APP_PID"
 wait_exit "$APP_PID"
 

@@ -1,5 +1,5 @@
-// quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary-code CODE]
-// quorvane-draw --verify RUNDIR [--notary SHEET]
+// quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary]
+// quorvane-draw --verify RUNDIR [--notary SHEET] [--code N=CODE]...
 // quorvane-draw --commit SHEET
 // quorvane-draw --close-checkin RUNDIR
 // quorvane-draw --import FILE RUNDIR [options]
@@ -9,7 +9,8 @@
 // screen. It reads the settings and the candidate list as the stage program does, draws one
 // batch for LEVEL, rewrites the record files and prints the winners label's text, then the
 // press's 校验码. Message boxes go to standard error. --seed replays a draw exactly (its records
-// say the seed was given by hand); a notarised event needs the notary's code of the press.
+// say the seed was given by hand); a notarised event reads the notary's code of the press from
+// standard input once the press has begun.
 #include "app/import_command.h"
 #include "close_checkin.h"
 #include "core/draw_cycle.h"
@@ -38,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -50,7 +52,7 @@ struct Arguments {
     std::string level; // UTF-8, as typed
     bool resume = false;
     std::optional<std::int32_t> seed;
-    std::optional<std::string> notaryCode;
+    bool notary = false;
 };
 
 std::optional<std::int32_t> parseSeed(std::string_view text) {
@@ -74,15 +76,15 @@ std::optional<Arguments> parseArguments(int argc, char** argv) {
             if (!args.seed) {
                 return std::nullopt;
             }
-        } else if (arg == "--notary-code" && !args.notaryCode && i + 1 < argc) {
-            args.notaryCode = argv[++i];
+        } else if (arg == "--notary" && !args.notary) {
+            args.notary = true;
         } else if (!arg.starts_with("--") && positional < 2) {
             (positional++ == 0 ? args.runDirectory : args.level) = std::string(arg);
         } else {
             return std::nullopt;
         }
     }
-    if (positional != 2 || args.runDirectory.empty()) {
+    if (positional != 2 || args.runDirectory.empty() || (args.seed && args.notary)) {
         return std::nullopt;
     }
     return args;
@@ -185,21 +187,35 @@ int draw(const Arguments& args) {
     }
 
     const bool notarised = !records.auditLog().commitment().empty();
-    if (notarised && !args.seed && !args.notaryCode) {
-        prompt.message(
-            platform::gbk("公证模式：每次抽取都需要公证员的公证码（--notary-code CODE）。"));
-        return kRefused;
-    }
-    if (args.notaryCode && !event::isNotaryCode(*args.notaryCode)) {
-        prompt.message(platform::gbk("公证码是 8 位数字。"));
+    if (notarised && !args.seed && !args.notary) {
+        prompt.message(platform::gbk(
+            "公证模式：每次抽取都需要公证员的公证码（--notary，抽取开始后从标准输入读入）。"));
         return kRefused;
     }
 
     core::HeadlessStage stage;
     Silence audio;
-    event::PressSeeds pressSeeds(records, [&](std::uint64_t press, std::uint32_t stopMillisecond) {
-        std::cerr << event::operatorPartText(press, stopMillisecond) << '\n';
-        return args.notaryCode;
+    // The code is read only once the press, with its Stop millisecond, is on the disk: nobody
+    // can choose the millisecond for a code already given.
+    bool calledOff = false;
+    event::PressSeeds pressSeeds(records, [&calledOff](std::uint64_t press,
+                                                       std::uint32_t stopMillisecond) {
+        calledOff = true;
+        std::cerr << event::operatorPartText(press, stopMillisecond) << "\n请输入公证码表上的第 "
+                  << press << " 个公证码（8 位数字）：" << std::endl;
+        std::string code;
+        if (!std::getline(std::cin, code)) {
+            return std::optional<std::string>();
+        }
+        if (code.ends_with('\r')) {
+            code.pop_back();
+        }
+        if (!event::isNotaryCode(code)) {
+            std::cerr << "公证码是 8 位数字。\n";
+            return std::optional<std::string>();
+        }
+        calledOff = false;
+        return std::optional(code);
     });
     std::optional<core::HandSeed> handSeed;
     if (args.seed) {
@@ -219,19 +235,23 @@ int draw(const Arguments& args) {
         cycle.fireworksDue();
     }
     if (records.auditLog().batchCount() == batchesBefore) {
-        return kUnsaved; // the reason went to standard error; nothing was saved
+        // The reason went to standard error. A press without the notary's code was called off
+        // (its number used up); otherwise nothing could be saved.
+        return calledOff ? kRefused : kUnsaved;
     }
     std::cout << platform::utf8(stage.winnersText);
     if (!stage.winnersText.ends_with("\r\n")) {
         std::cout << "\r\n"; // the code line always starts a line of its own
     }
-    std::cout << "校验码 " << event::pressCodeOf(records.auditLog().lastBatchHash()) << '\n';
+    std::cout << "第 " << records.auditLog().lastBatchPress() << " 批 · 校验码 "
+              << event::pressCodeOf(records.auditLog().lastBatchHash()) << '\n';
     return 0;
 }
 
 // Replays the audit log of a run directory; the verdict, then every line of the finding, on
 // standard output. Exit code 0 only for 通过.
-int verify(const std::string& runDirectory, const std::optional<std::string>& sheetPath) {
+int verify(const std::string& runDirectory, const std::optional<std::string>& sheetPath,
+           const std::vector<event::SeenCode>& seen) {
     std::optional<std::string> sheet;
     if (sheetPath) {
         sheet = platform::readFile(*sheetPath);
@@ -240,7 +260,7 @@ int verify(const std::string& runDirectory, const std::optional<std::string>& sh
             return kBadArguments;
         }
     }
-    const event::AuditCheck check = event::checkAuditLog(runDirectory, sheet);
+    const event::AuditCheck check = event::checkAuditLog(runDirectory, sheet, seen);
     for (const std::string& line : check.lines) {
         std::cout << line << '\n';
     }
@@ -266,8 +286,8 @@ int commit(const std::string& sheetPath) {
 } // namespace
 
 constexpr std::string_view kUsage =
-    "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary-code CODE]\n"
-    "       quorvane-draw --verify RUNDIR [--notary SHEET]\n"
+    "usage: quorvane-draw RUNDIR LEVEL [--resume] [--seed N | --notary]\n"
+    "       quorvane-draw --verify RUNDIR [--notary SHEET] [--code N=CODE]...\n"
     "       quorvane-draw --commit SHEET\n"
     "       quorvane-draw --close-checkin RUNDIR\n"
     "       quorvane-draw --import FILE RUNDIR [--sheet N] [--header-row N|none] "
@@ -278,11 +298,14 @@ constexpr std::string_view kUsage =
     "  --resume  continue the saved draw (counters, results, progress)\n"
     "  --seed N  seed the draw with N (a signed 32-bit integer) to replay it; its records say "
     "the seed was given by hand\n"
-    "  --notary-code CODE  the notary's 8-digit code for this press (notary mode)\n"
+    "  --notary  notary mode: once the press has begun, print its number and Stop millisecond "
+    "on standard error and read the notary's 8-digit code from standard input\n"
     "  --verify  replay the audit log of RUNDIR from its candidate list and check every batch, "
     "the chain of records and the record files; the first line is the verdict (通过, 不通过 or "
     "无法核对), exit code 0 only for 通过\n"
     "  --notary SHEET  also check every notarised press against the notary's sheet of codes\n"
+    "  --code N=CODE  the 校验码 the stage showed after press N (from a photo); the check fails "
+    "unless press N has exactly this code\n"
     "  --commit SHEET  print the SHA-256 of a notary's sheet of codes (the commitment)\n"
     "  --close-checkin  make the checked-in entries of RUNDIR the candidate list\n"
     "  --import  replace the candidate list of RUNDIR with a workbook's or a CSV file's "
@@ -298,12 +321,24 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    if (argc == 3 && std::string_view(argv[1]) == "--verify") {
-        return verify(argv[2], std::nullopt);
-    }
-    if (argc == 5 && std::string_view(argv[1]) == "--verify" &&
-        std::string_view(argv[3]) == "--notary") {
-        return verify(argv[2], std::string(argv[4]));
+    if (argc >= 3 && std::string_view(argv[1]) == "--verify") {
+        std::optional<std::string> sheet;
+        std::vector<event::SeenCode> seen;
+        for (int i = 3; i < argc; ++i) {
+            const std::string_view option = argv[i];
+            const auto code = i + 1 < argc && option == "--code" ? event::parseSeenCode(argv[i + 1])
+                                                                 : std::nullopt;
+            if (code) {
+                seen.push_back(*code);
+            } else if (option == "--notary" && !sheet && i + 1 < argc) {
+                sheet = argv[i + 1];
+            } else {
+                std::cerr << kUsage;
+                return kBadArguments;
+            }
+            ++i;
+        }
+        return verify(argv[2], sheet, seen);
     }
     if (argc == 3 && std::string_view(argv[1]) == "--commit") {
         return commit(argv[2]);

@@ -184,13 +184,21 @@ void DrawCycle::showFrame() {
 void DrawCycle::drawAndEnd() {
     state_ = CycleState::Drawing;
     stage_.setWinnersText({});
-    const std::optional<FinalSeed> seed = seeds_.finalSeed(stopMillisecond_);
+    // The press is counted before its seed exists: whatever happens next, its number is used.
+    const OpenedPress opened = records_.openPress(session_.levelBoxText, stopMillisecond_);
+    if (!opened.result.saved) {
+        refuseUnsaved(opened.result.reason);
+        return;
+    }
+    const std::optional<FinalSeed> seed = seeds_.finalSeed(opened.number, stopMillisecond_);
     if (!seed) {
+        records_.cancelPress();
         static const std::string noSeed = platform::gbk("本次没有抽取：没有得到抽奖的种子。");
         refuseUnsaved(noSeed);
         return;
     }
-    const DrawnPress press = drawFinalBatch(session_, columns_, *seed);
+    DrawnPress press = drawFinalBatch(session_, columns_, *seed);
+    press.batch.press = opened.number;
     const SaveResult saved = records_.writeCycle(session_.results, progressLog(session_),
                                                  drawnCounts(session_), press.batch);
     if (!saved.saved) {
@@ -218,8 +226,14 @@ void DrawCycle::endCycle(const DrawnPress* press) {
     state_ = CycleState::Ending;
     DrawSession& s = session_;
     if (!press) {
+        // Rolling ran into the frame limit: the press ends empty, counted like any other.
+        const OpenedPress opened = records_.openPress(s.levelBoxText, clock_.now());
+        DrawnBatch empty;
+        empty.press = opened.number;
         const SaveResult saved =
-            records_.writeCycle(s.results, progressLog(s), drawnCounts(s), DrawnBatch{});
+            opened.result.saved
+                ? records_.writeCycle(s.results, progressLog(s), drawnCounts(s), empty)
+                : opened.result;
         if (!saved.saved) {
             refuseUnsaved(saved.reason);
             return;

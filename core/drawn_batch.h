@@ -37,6 +37,7 @@ struct DrawnBatch {
     std::vector<DrawnWinner> winners;
     SeedSource seedSource = SeedSource::Random;
     std::optional<NotaryPart> notary;
+    std::uint64_t press = 0; // the press's number, as begun at Stop
 };
 
 } // namespace core

@@ -6,7 +6,7 @@
 
 namespace core {
 
-std::optional<FinalSeed> RandomSeeds::finalSeed(std::uint32_t) {
+std::optional<FinalSeed> RandomSeeds::finalSeed(std::uint64_t, std::uint32_t) {
     const std::string bytes = platform::randomBytes(4);
     if (bytes.size() != 4) {
         return std::nullopt;

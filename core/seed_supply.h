@@ -15,25 +15,26 @@ struct FinalSeed {
     std::optional<NotaryPart> notary;
 };
 
-// Asked once the scrolling has stopped. Nothing when no seed can be had (no random source, the
-// notary's code not given): the press then draws nothing.
+// Asked once the scrolling has stopped and the press is recorded as begun. Nothing when no seed
+// can be had (no random source, the notary's code not given): the press then draws nothing.
 class SeedSupply {
   public:
     virtual ~SeedSupply() = default;
-    virtual std::optional<FinalSeed> finalSeed(std::uint32_t stopMillisecond) = 0;
+    virtual std::optional<FinalSeed> finalSeed(std::uint64_t press,
+                                               std::uint32_t stopMillisecond) = 0;
 };
 
 // 32 bits from the system's random source.
 class RandomSeeds : public SeedSupply {
   public:
-    std::optional<FinalSeed> finalSeed(std::uint32_t stopMillisecond) override;
+    std::optional<FinalSeed> finalSeed(std::uint64_t press, std::uint32_t stopMillisecond) override;
 };
 
 // A seed typed in by hand, to replay a batch exactly; its records say so.
 class HandSeed : public SeedSupply {
   public:
     explicit HandSeed(std::int32_t value) : value_(value) {}
-    std::optional<FinalSeed> finalSeed(std::uint32_t) override {
+    std::optional<FinalSeed> finalSeed(std::uint64_t, std::uint32_t) override {
         return FinalSeed{value_, SeedSource::Hand, std::nullopt};
     }
 

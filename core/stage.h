@@ -4,6 +4,7 @@
 #include "drawn_batch.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace core {
@@ -61,9 +62,24 @@ struct SaveResult {
 
 // The record files: the results text, the progress text and the eight drawn counts. A write
 // that fails changes no file and leaves the records exactly as they were.
+// A press as it begins at Stop: its number counts every press ever begun in the event, so a
+// press that ends without a batch (a cancelled notary's code, a kill, a failed save) uses its
+// number up.
+struct OpenedPress {
+    SaveResult result;
+    std::uint64_t number = 0;
+};
+
 class DrawRecords {
   public:
     virtual ~DrawRecords() = default;
+    // The number the next press will have.
+    virtual std::uint64_t nextPress() const = 0;
+    // Stop, recorded before anything decides the press's outcome: its number, the level and the
+    // millisecond of Stop. Nothing may be drawn for a press that could not be recorded.
+    virtual OpenedPress openPress(const std::string& level, std::uint32_t stopMillisecond) = 0;
+    // The open press ends without a batch because it was called off (no seed, no code).
+    virtual void cancelPress() = 0;
     // A forfeit: the results text, with the text the operator typed and the level it was
     // typed for.
     virtual SaveResult writeForfeit(const std::string& resultsText, const std::string& typedText,

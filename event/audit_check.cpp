@@ -13,6 +13,7 @@
 #include "platform/gbk.h"
 #include "record_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -86,8 +87,11 @@ std::string joined(const std::vector<std::string>& texts) {
 }
 
 struct BatchLine {
+    std::uint64_t press = 0;
     std::string text;
     bool setAside = false;
+    bool voided = false; // a press that ended without a batch
+    std::string code;    // the 校验码 the stage showed after it
 };
 
 struct ListLine {
@@ -120,8 +124,17 @@ class Replay {
             winners_.clear();
             results_ = std::string();
         }
+        if (type == "list" || type == "exit" || type == "initialize") {
+            voidOpenPress("中断：停止之后没有抽出结果（程序被中断或保存失败）");
+        }
         if (type == "list") {
             return list(record);
+        }
+        if (type == "press") {
+            return press(record);
+        }
+        if (type == "cancel") {
+            return cancel(record);
         }
         if (type == "resume") {
             return resume(record);
@@ -150,6 +163,11 @@ class Replay {
             return true;
         }
         return fail("不认识的记录类型");
+    }
+
+    // The log's end: a press begun there has no outcome (yet).
+    void end() {
+        voidOpenPress("中断：停止之后记录就结束了（程序被中断、保存失败，或这一批仍在进行）");
     }
 
     // The record files say what the log says.
@@ -220,7 +238,7 @@ class Replay {
         std::string numbers;
         for (const std::size_t index : chainBatches_) {
             batches_[index].setAside = true;
-            numbers += (numbers.empty() ? "第 " : "、") + std::to_string(index + 1);
+            numbers += (numbers.empty() ? "第 " : "、") + std::to_string(batches_[index].press);
         }
         notes_.push_back(numbers + " 批作废（" + why + "，抽奖审计.jsonl 第 " +
                          std::to_string(line_) + " 行），作废的中奖者：" +
@@ -336,8 +354,52 @@ class Replay {
         return true;
     }
 
+    // Stop: the press begins, numbered after every press before it, before its seed exists.
+    bool press(const AuditRecord& record) {
+        pressRecordsSeen_ = true;
+        voidOpenPress("中断：停止之后没有抽出结果（程序被中断或保存失败）");
+        const auto pressNumber = number(record, "press");
+        if (pressNumber != pressCount_ + 1) {
+            return fail("抽取的次序不对：这应是第 " + std::to_string(pressCount_ + 1) +
+                        " 次抽取，记录写的是第 " + record.field("press").value_or("?") + " 次");
+        }
+        const auto codeLine = number(record, "codeLine");
+        if (notarised() != codeLine.has_value() || (codeLine && *codeLine != *pressNumber)) {
+            return fail("第 " + std::to_string(*pressNumber) +
+                        " 批的开始记录与公证模式不符（公证码表的行号应等于抽取的次序）");
+        }
+        pressCount_ = *pressNumber;
+        open_ = OpenPress{*pressNumber, record.field("level").value_or(""),
+                          number(record, "stopMs").value_or(0), line_};
+        return true;
+    }
+
+    bool cancel(const AuditRecord& record) {
+        if (!open_ || number(record, "press") != open_->number) {
+            return fail("作废的抽取 " + record.field("press").value_or("?") + " 没有开始过");
+        }
+        voidOpenPress("取消：没有得到种子或公证员没有输入公证码");
+        return true;
+    }
+
+    // The open press ends without a batch: its number is used up, and a reader sees why.
+    void voidOpenPress(const std::string& why) {
+        if (!open_) {
+            return;
+        }
+        batches_.push_back({open_->number,
+                            "第 " + std::to_string(open_->number) + " 批  " + open_->level +
+                                "  【作废】" + why + "（抽奖审计.jsonl 第 " +
+                                std::to_string(open_->line) + " 行开始）",
+                            false,
+                            true,
+                            {}});
+        open_.reset();
+    }
+
     // The seed's origin holds: never typed in by hand; in notary mode, the notary's code.
-    bool seedHolds(const AuditRecord& record, std::uint64_t seed, const std::string& name) {
+    bool seedHolds(const AuditRecord& record, std::uint64_t press, std::uint64_t seed,
+                   const std::string& name) {
         const auto by = record.field("seedBy");
         if (by == "hand") {
             return fail(name + "的种子是手工给定的（--seed），不是抽奖现场得出的");
@@ -348,34 +410,68 @@ class Replay {
         if (by != "notary") {
             return true;
         }
-        const auto press = number(record, "press");
         const auto stop = number(record, "stopMs");
         const std::string code = record.field("code").value_or("");
-        if (press != batches_.size() || !stop || *stop > 0xffffffffu || !isNotaryCode(code)) {
-            return fail(name + "的公证部分不完整或次序不对");
+        if (!stop || *stop > 0xffffffffu || !isNotaryCode(code)) {
+            return fail(name + "的公证部分不完整");
         }
         const auto expected = static_cast<std::uint32_t>(
-            notarySeed(currentListSha_, *press, static_cast<std::uint32_t>(*stop), code));
+            notarySeed(currentListSha_, press, static_cast<std::uint32_t>(*stop), code));
         if (seed != expected) {
             return fail(name + "的种子不是由名单、次序、停止时刻和公证码得出的");
         }
-        if (codes_ && (*press > codes_->size() || (*codes_)[*press - 1] != code)) {
-            return fail(name + "的公证码 " + code + " 不是公证码表上的第 " +
-                        std::to_string(*press) + " 个");
+        if (codes_ && (press > codes_->size() || (*codes_)[press - 1] != code)) {
+            return fail(name + "的公证码 " + code + " 不是公证码表上的第 " + std::to_string(press) +
+                        " 个");
         }
         return true;
+    }
+
+    // The press a batch ends: the one begun before it; a batch of an earlier version, written
+    // before presses were recorded, is a press of its own.
+    std::optional<std::uint64_t> pressOf(const AuditRecord& record, bool& earlierForm) {
+        const auto named = number(record, "press");
+        const std::string level = record.field("level").value_or("");
+        earlierForm = !open_;
+        if (open_) {
+            const OpenPress begun = *open_;
+            open_.reset();
+            if (named != begun.number || level != begun.level ||
+                (record.field("stopMs") && number(record, "stopMs") != begun.stopMs)) {
+                fail("第 " + std::to_string(begun.number) +
+                     " 批的结果与它停止时的开始记录（次序、奖项或停止时刻）不符");
+                return std::nullopt;
+            }
+            return begun.number;
+        }
+        if (pressRecordsSeen_) {
+            fail("这一批没有停止时的开始记录：每次抽取都应先记下它的次序和停止时刻");
+            return std::nullopt;
+        }
+        ++pressCount_;
+        if (named && *named != pressCount_) {
+            fail("第 " + std::to_string(pressCount_) + " 批的次序写成了第 " +
+                 std::to_string(*named) + " 批");
+            return std::nullopt;
+        }
+        return pressCount_;
     }
 
     bool batch(const AuditRecord& record) {
         const std::string level = record.field("level").value_or("");
         const auto seed = number(record, "seed");
-        batches_.push_back({});
-        const std::string name = "第 " + std::to_string(batches_.size()) + " 批（" + level +
-                                 "，种子 " + record.field("seed").value_or("?") + "）";
+        bool earlierForm = false;
+        const auto press = pressOf(record, earlierForm);
+        if (!press) {
+            return false;
+        }
+        batches_.push_back({*press, {}, false, false, {}});
+        const std::string name = "第 " + std::to_string(*press) + " 批（" + level + "，种子 " +
+                                 record.field("seed").value_or("?") + "）";
         if (!seed || *seed > 0xffffffffu) {
             return fail(name + "没有种子");
         }
-        if (!seedHolds(record, *seed, name)) {
+        if (!seedHolds(record, *press, *seed, name)) {
             return false;
         }
         if (number(record, "poolSize") != pool_.count()) {
@@ -415,10 +511,14 @@ class Replay {
         }
         progressFile_.set(progressText(winners_));
         chainBatches_.push_back(batches_.size() - 1);
-        batches_.back().text = "第 " + std::to_string(batches_.size()) + " 批  " + level + "  " +
+        const std::string hash = platform::sha256Hex(record.line);
+        batches_.back().code = earlierForm ? earlierPressCodeOf(hash) : pressCodeOf(hash);
+        batches_.back().text = "第 " + std::to_string(*press) + " 批  " + level + "  " +
                                std::to_string(names.size()) + " 名：" + joined(names) + "  种子 " +
                                std::to_string(*seed) + "（" + seedSourceName(record) +
-                               "）  校验码 " + pressCodeOf(platform::sha256Hex(record.line));
+                               "）  校验码 " +
+                               (earlierForm ? earlierPressCodeOf(hash) + "（旧版记录的 8 位校验码）"
+                                            : pressCodeOf(hash));
         return true;
     }
 
@@ -437,6 +537,18 @@ class Replay {
     std::string currentListSha_;
     std::string commitment_;
     std::size_t line_ = 0;
+
+    // Presses: how many began so far, whether the log records them (then every batch must
+    // follow its own), and the one begun and not yet ended.
+    struct OpenPress {
+        std::uint64_t number = 0;
+        std::string level;
+        std::uint64_t stopMs = 0;
+        std::size_t line = 0;
+    };
+    std::uint64_t pressCount_ = 0;
+    bool pressRecordsSeen_ = false;
+    std::optional<OpenPress> open_;
 
     std::vector<BatchLine> batches_;
     std::vector<ListLine> lists_;
@@ -462,8 +574,40 @@ void finish(AuditCheck& check, Verdict verdict, std::string reason, const std::s
 
 } // namespace
 
+std::optional<SeenCode> parseSeenCode(std::string_view text) {
+    SeenCode seen;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos ||
+        std::from_chars(text.data(), text.data() + equals, seen.press).ptr !=
+            text.data() + equals ||
+        seen.press == 0) {
+        return std::nullopt;
+    }
+    const std::string_view code = text.substr(equals + 1);
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (i % 5 == 4) {
+            if (c != '-') {
+                return std::nullopt;
+            }
+            seen.code += c;
+        } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) {
+            seen.code += c;
+        } else if (c >= 'a' && c <= 'f') {
+            seen.code += static_cast<char>(c - 'a' + 'A');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (seen.code.size() != 9 && seen.code.size() != 19) {
+        return std::nullopt;
+    }
+    return seen;
+}
+
 AuditCheck checkAuditLog(const std::string& runDirectory,
-                         const std::optional<std::string>& notarySheet) {
+                         const std::optional<std::string>& notarySheet,
+                         const std::vector<SeenCode>& seen) {
     AuditCheck check;
     const auto log = platform::readAsCommitted(runDirectory, settings::files::auditLog);
     if (!log || log->empty()) {
@@ -496,7 +640,7 @@ AuditCheck checkAuditLog(const std::string& runDirectory,
         const auto record = parseAuditRecord(text);
         if (!record || end == std::string_view::npos) {
             failure = std::string(settings::files::auditLog) + " 第 " + std::to_string(line) +
-                      " 行不是完整的记录";
+                      " 行不是本程序写出的完整记录（多余或重复的字段、其他写法都不算）";
         } else if (record->field("prev") != prev) {
             failure = std::string(settings::files::auditLog) + " 第 " + std::to_string(line) +
                       " 行：记录链在这里断开，前面的记录被删除、修改或调换过";
@@ -509,11 +653,31 @@ AuditCheck checkAuditLog(const std::string& runDirectory,
             failure = replay.reason();
         }
     }
+    if (!failure) {
+        replay.end();
+    }
     if (!failure && !replay.filesAgree(runDirectory)) {
         failure = replay.reason();
     }
     if (!failure && notarySheet && !replay.notarised()) {
         failure = "给了公证码表，审计记录里却没有公证承诺";
+    }
+    // A code seen on stage must be its press's code, all of it: a forged batch that shares
+    // the first digits of the photographed code still differs in the rest.
+    for (const SeenCode& code : seen) {
+        if (failure) {
+            break;
+        }
+        const auto& batches = replay.batches();
+        const auto batch = std::find_if(batches.begin(), batches.end(), [&](const BatchLine& b) {
+            return b.press == code.press && !b.voided;
+        });
+        if (batch == batches.end()) {
+            failure = "照片上的第 " + std::to_string(code.press) + " 批在审计记录里没有抽出结果";
+        } else if (batch->code != code.code) {
+            failure = "第 " + std::to_string(code.press) + " 批的校验码是 " + batch->code +
+                      "，照片上的是 " + code.code + "：这个文件夹不是观众看到的那一个";
+        }
     }
 
     for (const BatchLine& batch : replay.batches()) {
@@ -535,13 +699,17 @@ AuditCheck checkAuditLog(const std::string& runDirectory,
     } else if (replay.unverifiable()) {
         finish(check, Verdict::Unverifiable, *replay.unverifiable(), {});
     } else {
-        std::size_t setAside = 0;
+        std::size_t drawn = 0, setAside = 0, voided = 0;
         for (const BatchLine& batch : replay.batches()) {
+            drawn += batch.voided ? 0 : 1;
             setAside += batch.setAside ? 1 : 0;
+            voided += batch.voided ? 1 : 0;
         }
         finish(check, Verdict::Passed, {},
-               std::to_string(replay.batches().size()) + " 批中奖者都能由记录的种子从名单重新抽出" +
+               std::to_string(drawn) + " 批中奖者都能由记录的种子从名单重新抽出" +
                    (setAside > 0 ? "（其中 " + std::to_string(setAside) + " 批作废，见下）" : "") +
+                   (voided > 0 ? "，另有 " + std::to_string(voided) + " 次抽取没有结果、作废，见下"
+                               : "") +
                    "，" + std::to_string(line) + " 条记录的记录链完整，记录文件与审计记录一致");
     }
     return check;

@@ -11,8 +11,10 @@
 // what a reader must see: batches set aside by a fresh start, and forfeits of someone who was
 // not a winner of that level. Files are read as the next start would find them, a pending
 // commit note applied.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace event {
@@ -26,8 +28,19 @@ struct AuditCheck {
     bool passed = false;
 };
 
-// `notarySheet`: the notary's sheet of codes, to check each notarised press against.
+// A 校验码 as the audience saw it (a photo of the stage): press N showed this code.
+struct SeenCode {
+    std::uint64_t press = 0;
+    std::string code; // XXXX-XXXX-XXXX-XXXX, or XXXX-XXXX for a batch of an earlier version
+};
+
+// "N=XXXX-XXXX-XXXX-XXXX" as typed (hexadecimal digits in either case); nothing otherwise.
+std::optional<SeenCode> parseSeenCode(std::string_view text);
+
+// `notarySheet`: the notary's sheet of codes, to check each notarised press against. `seen`:
+// codes photographed on stage, each of which its press must show.
 AuditCheck checkAuditLog(const std::string& runDirectory,
-                         const std::optional<std::string>& notarySheet = std::nullopt);
+                         const std::optional<std::string>& notarySheet = std::nullopt,
+                         const std::vector<SeenCode>& seen = {});
 
 } // namespace event

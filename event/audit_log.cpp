@@ -42,19 +42,19 @@ std::string flag(std::string_view name, bool value) {
     return ",\"" + std::string(name) + "\":" + (value ? "true" : "false");
 }
 
-std::string seedSourceFields(const core::DrawnBatch& batch) {
+std::string seedSourceFields(const core::DrawnBatch& batch, std::uint64_t press) {
     switch (batch.seedSource) {
     case core::SeedSource::Hand:
-        return ",\"seedBy\":\"hand\"";
+        return ",\"seedBy\":\"hand\"" + number("press", press);
     case core::SeedSource::Notary: {
         const core::NotaryPart part = batch.notary.value_or(core::NotaryPart{});
-        return ",\"seedBy\":\"notary\"" + number("press", part.press) +
+        return ",\"seedBy\":\"notary\"" + number("press", press) +
                number("stopMs", part.stopMillisecond) + ",\"code\":" + quoted(part.code);
     }
     case core::SeedSource::Random:
         break;
     }
-    return ",\"seedBy\":\"random\"";
+    return ",\"seedBy\":\"random\"" + number("press", press);
 }
 
 // A reader for exactly the JSON the log writes: one flat object of strings, integers and
@@ -226,6 +226,7 @@ std::optional<AuditRecord> parseAuditRecord(std::string_view line) {
             }
             record.progress = std::move(*lines);
             record.fields.emplace_back(std::move(*key), std::string());
+            record.kinds.push_back(FieldKind::Lines);
             continue;
         }
         if (*key == "winners") {
@@ -235,21 +236,178 @@ std::optional<AuditRecord> parseAuditRecord(std::string_view line) {
             }
             record.winners = std::move(*winners);
             record.fields.emplace_back(std::move(*key), std::string());
+            record.kinds.push_back(FieldKind::Winners);
             continue;
         }
+        FieldKind kind = FieldKind::Text;
         auto value = reader.string();
         if (!value) {
             value = reader.scalar();
+            kind = value && (*value == "true" || *value == "false") ? FieldKind::Flag
+                                                                    : FieldKind::Number;
         }
         if (!value) {
             return std::nullopt;
         }
         record.fields.emplace_back(std::move(*key), std::move(*value));
+        record.kinds.push_back(kind);
     } while (reader.literal(','));
-    if (!reader.literal('}') || !reader.atEnd() || !record.field("prev") || !record.field("type")) {
+    if (!reader.literal('}') || !reader.atEnd() || auditLineOf(record) != line) {
         return std::nullopt;
     }
     return record;
+}
+
+namespace {
+
+struct Key {
+    std::string_view name;
+    FieldKind kind;
+};
+using Shape = std::vector<Key>;
+
+constexpr Key kNumber(std::string_view name) {
+    return {name, FieldKind::Number};
+}
+constexpr Key kText(std::string_view name) {
+    return {name, FieldKind::Text};
+}
+constexpr Key kFlag(std::string_view name) {
+    return {name, FieldKind::Flag};
+}
+
+// Every form of every record type the program writes or has written, after the common
+// "prev", "type" and "time".
+const std::vector<std::pair<std::string_view, Shape>>& recordShapes() {
+    static const std::vector<std::pair<std::string_view, Shape>> shapes = {
+        {"list", {kText("sha256"), kNumber("entries")}},
+        {"resume",
+         {{"progress", FieldKind::Lines},
+          kNumber("removed"),
+          kNumber("poolSize"),
+          kFlag("repeats")}},
+        {"press", {kNumber("press"), kText("level"), kNumber("stopMs")}},
+        {"press", {kNumber("press"), kText("level"), kNumber("stopMs"), kNumber("codeLine")}},
+        {"cancel", {kNumber("press")}},
+        // The seed's origin and the press's number, as written now and as a notarised press
+        // always wrote them.
+        {"batch",
+         {kText("level"),
+          kText("perDraw"),
+          kFlag("repeats"),
+          kNumber("seed"),
+          kText("seedBy"),
+          kNumber("press"),
+          kNumber("poolSize"),
+          {"winners", FieldKind::Winners}}},
+        {"batch",
+         {kText("level"),
+          kText("perDraw"),
+          kFlag("repeats"),
+          kNumber("seed"),
+          kText("seedBy"),
+          kNumber("press"),
+          kNumber("stopMs"),
+          kText("code"),
+          kNumber("poolSize"),
+          {"winners", FieldKind::Winners}}},
+        // Earlier versions: without the press's number, and before that without the origin.
+        {"batch",
+         {kText("level"),
+          kText("perDraw"),
+          kFlag("repeats"),
+          kNumber("seed"),
+          kText("seedBy"),
+          kNumber("poolSize"),
+          {"winners", FieldKind::Winners}}},
+        {"batch",
+         {kText("level"),
+          kText("perDraw"),
+          kFlag("repeats"),
+          kNumber("seed"),
+          kNumber("poolSize"),
+          {"winners", FieldKind::Winners}}},
+        {"forfeit", {kText("text"), kText("level")}},
+        {"forfeit", {kText("text")}},
+        {"notary", {kText("commitment")}},
+        {"exit", {kFlag("keepProgress")}},
+        {"initialize", {}},
+    };
+    return shapes;
+}
+
+bool matches(const AuditRecord& record, const Shape& shape) {
+    if (record.fields.size() != 3 + shape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        if (record.fields[3 + i].first != shape[i].name || record.kinds[3 + i] != shape[i].kind) {
+            return false;
+        }
+    }
+    // Only a notarised press names a code; it always does.
+    const auto by = record.field("seedBy");
+    return !by || (*by == "notary") == record.field("code").has_value();
+}
+
+// A number as the writer prints it: digits, no leading zero.
+bool plainNumber(std::string_view text) {
+    return !text.empty() && (text == "0" || text.front() != '0') &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::string auditLineOf(const AuditRecord& record) {
+    if (record.fields.size() < 3 || record.kinds.size() != record.fields.size() ||
+        record.fields[0].first != "prev" || record.fields[1].first != "type" ||
+        record.fields[2].first != "time" || record.kinds[0] != FieldKind::Text ||
+        record.kinds[1] != FieldKind::Text || record.kinds[2] != FieldKind::Text) {
+        return {};
+    }
+    const std::string& type = record.fields[1].second;
+    const auto& shapes = recordShapes();
+    if (std::none_of(shapes.begin(), shapes.end(), [&](const auto& shape) {
+            return shape.first == type && matches(record, shape.second);
+        })) {
+        return {};
+    }
+    std::string line = "{";
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+        const auto& [key, value] = record.fields[i];
+        line += (i == 0 ? "" : ",") + quoted(key) + ":";
+        switch (record.kinds[i]) {
+        case FieldKind::Text:
+            line += quoted(value);
+            break;
+        case FieldKind::Number:
+            if (!plainNumber(value)) {
+                return {};
+            }
+            line += value;
+            break;
+        case FieldKind::Flag:
+            line += value;
+            break;
+        case FieldKind::Lines:
+            line += "[";
+            for (std::size_t k = 0; k < record.progress.size(); ++k) {
+                line += (k == 0 ? "" : ",") + quoted(record.progress[k]);
+            }
+            line += "]";
+            break;
+        case FieldKind::Winners:
+            line += "[";
+            for (std::size_t k = 0; k < record.winners.size(); ++k) {
+                line += (k == 0 ? "{\"position\":" : ",{\"position\":") +
+                        std::to_string(record.winners[k].position) +
+                        ",\"entry\":" + quoted(record.winners[k].entry) + "}";
+            }
+            line += "]";
+            break;
+        }
+    }
+    return line + "}";
 }
 
 std::string fingerprintOf(std::string_view sha256Hex) {
@@ -263,16 +421,39 @@ std::string fingerprintOf(std::string_view sha256Hex) {
     return grouped;
 }
 
-std::string pressCodeOf(std::string_view sha256Hex) {
+namespace {
+
+std::string groupedCode(std::string_view sha256Hex, std::size_t digits) {
     std::string code;
-    for (std::size_t i = 0; i < 8 && i < sha256Hex.size(); ++i) {
-        if (i == 4) {
+    for (std::size_t i = 0; i < digits && i < sha256Hex.size(); ++i) {
+        if (i > 0 && i % 4 == 0) {
             code += '-';
         }
         const char c = sha256Hex[i];
         code += c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     return code;
+}
+
+// The type of a line as the writer begins it: {"prev":"<64 digits>","type":"…"
+std::string_view typeOf(std::string_view line) {
+    static constexpr std::string_view kTypeKey = "\",\"type\":\"";
+    static constexpr std::size_t kAt = 73;
+    if (line.size() <= kAt + kTypeKey.size() || line.substr(kAt, kTypeKey.size()) != kTypeKey) {
+        return {};
+    }
+    const std::string_view rest = line.substr(kAt + kTypeKey.size());
+    return rest.substr(0, rest.find('"'));
+}
+
+} // namespace
+
+std::string pressCodeOf(std::string_view sha256Hex) {
+    return groupedCode(sha256Hex, 16);
+}
+
+std::string earlierPressCodeOf(std::string_view sha256Hex) {
+    return groupedCode(sha256Hex, 8);
 }
 
 AuditLog::AuditLog(std::string text) : text_(std::move(text)), lastHash_(kNoHash) {
@@ -283,20 +464,35 @@ AuditLog::AuditLog(std::string text) : text_(std::move(text)), lastHash_(kNoHash
         rest.remove_suffix(1);
         lastHash_ = platform::sha256Hex(rest.substr(rest.rfind('\n') + 1));
     }
-    // Each line begins {"prev":"<64 digits>","type":"…
-    static constexpr std::string_view kBatchType = "\",\"type\":\"batch\"";
-    static constexpr std::string_view kNotaryType = "\",\"type\":\"notary\"";
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         const std::string_view line = rest.substr(0, end);
-        if (line.size() > 73 && line.substr(73).starts_with(kBatchType)) {
-            ++batchCount_;
-            lastBatchHash_ = platform::sha256Hex(line);
-        } else if (line.size() > 73 && line.substr(73).starts_with(kNotaryType)) {
-            const auto record = parseAuditRecord(line);
-            commitment_ = record ? record->field("commitment").value_or("") : std::string();
-        }
+        follow(typeOf(line), line);
         rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+}
+
+// What a record changes of the counts the program reads off the log.
+void AuditLog::follow(std::string_view type, std::string_view line) {
+    if (type == "press") {
+        const auto record = parseAuditRecord(line);
+        std::uint64_t number = pressCount_ + 1;
+        if (const auto text = record ? record->field("press") : std::nullopt) {
+            std::from_chars(text->data(), text->data() + text->size(), number);
+        }
+        pressCount_ = std::max(pressCount_ + 1, number);
+        openPress_ = pressCount_;
+    } else if (type == "batch") {
+        ++batchCount_;
+        lastBatchHash_ = platform::sha256Hex(line);
+        // A batch of an earlier version was a press of its own.
+        lastBatchPress_ = openPress_ != 0 ? openPress_ : ++pressCount_;
+        openPress_ = 0;
+    } else if (type == "notary") {
+        const auto record = parseAuditRecord(line);
+        commitment_ = record ? record->field("commitment").value_or("") : std::string();
+    } else if (type == "cancel" || type == "list" || type == "exit" || type == "initialize") {
+        openPress_ = 0;
     }
 }
 
@@ -306,6 +502,7 @@ void AuditLog::append(std::string_view type, const std::string& time, const std:
     text_ += line;
     text_ += '\n';
     lastHash_ = platform::sha256Hex(line);
+    follow(type, line);
 }
 
 void AuditLog::appendList(const std::string& sha256Hex, std::size_t entries,
@@ -325,11 +522,24 @@ void AuditLog::appendResume(const std::string& progress, std::size_t removed, st
                number("poolSize", poolSize) + flag("repeats", allowRepeats));
 }
 
+void AuditLog::appendPress(const std::string& level, std::uint32_t stopMillisecond, bool notarised,
+                           const std::string& time) {
+    const std::uint64_t press = pressCount_ + 1;
+    append("press", time,
+           number("press", press) + textField("level", level) + number("stopMs", stopMillisecond) +
+               (notarised ? number("codeLine", press) : std::string()));
+}
+
+void AuditLog::appendCancel(const std::string& time) {
+    append("cancel", time, number("press", openPress_));
+}
+
 void AuditLog::appendBatch(const core::DrawnBatch& batch, const std::string& time) {
+    const std::uint64_t press = openPress_ != 0 ? openPress_ : pressCount_ + 1;
     std::string fields = textField("level", batch.level) + textField("perDraw", batch.perDraw) +
                          flag("repeats", batch.allowRepeats) +
                          ",\"seed\":" + std::to_string(static_cast<std::uint32_t>(batch.seed)) +
-                         seedSourceFields(batch) + number("poolSize", batch.poolSize) +
+                         seedSourceFields(batch, press) + number("poolSize", batch.poolSize) +
                          ",\"winners\":[";
     for (std::size_t i = 0; i < batch.winners.size(); ++i) {
         fields += (i == 0 ? "{\"position\":" : ",{\"position\":") +
@@ -337,8 +547,6 @@ void AuditLog::appendBatch(const core::DrawnBatch& batch, const std::string& tim
                   ",\"entry\":" + quoted(platform::utf8(batch.winners[i].entry)) + "}";
     }
     append("batch", time, fields + "]");
-    ++batchCount_;
-    lastBatchHash_ = lastHash_;
 }
 
 void AuditLog::appendForfeit(const std::string& typedText, const std::string& level,
@@ -348,7 +556,6 @@ void AuditLog::appendForfeit(const std::string& typedText, const std::string& le
 
 void AuditLog::appendNotary(const std::string& commitment, const std::string& time) {
     append("notary", time, ",\"commitment\":" + quoted(commitment));
-    commitment_ = commitment;
 }
 
 void AuditLog::appendExit(bool keepProgress, const std::string& time) {
@@ -363,8 +570,16 @@ std::string latestPressLine(const AuditLog& log) {
     if (log.batchCount() == 0) {
         return {};
     }
-    return "第 " + std::to_string(log.batchCount()) + " 批 · 校验码 " +
+    return "第 " + std::to_string(log.lastBatchPress()) + " 批 · 校验码 " +
            pressCodeOf(log.lastBatchHash());
+}
+
+std::string rollingPressLine(const AuditLog& log) {
+    return "第 " + std::to_string(log.pressCount() + 1) + " 批";
+}
+
+std::string interruptedPressText(std::uint64_t press) {
+    return "第 " + std::to_string(press) + " 批在停止之后被中断，没有抽出中奖者，已作废";
 }
 
 } // namespace event

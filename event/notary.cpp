@@ -60,14 +60,11 @@ std::string operatorPartText(std::uint64_t press, std::uint32_t stopMillisecond)
            " 毫秒";
 }
 
-NotarySeeds::NotarySeeds(
-    std::function<std::string()> listSha256, std::function<std::uint64_t()> pressesSoFar,
-    std::function<std::optional<std::string>(std::uint64_t, std::uint32_t)> askCode)
-    : listSha256_(std::move(listSha256)), pressesSoFar_(std::move(pressesSoFar)),
-      askCode_(std::move(askCode)) {}
+NotarySeeds::NotarySeeds(std::function<std::string()> listSha256, AskCode askCode)
+    : listSha256_(std::move(listSha256)), askCode_(std::move(askCode)) {}
 
-std::optional<core::FinalSeed> NotarySeeds::finalSeed(std::uint32_t stopMillisecond) {
-    const std::uint64_t press = pressesSoFar_() + 1;
+std::optional<core::FinalSeed> NotarySeeds::finalSeed(std::uint64_t press,
+                                                      std::uint32_t stopMillisecond) {
     const std::optional<std::string> code = askCode_(press, stopMillisecond);
     if (!code || !isNotaryCode(*code)) {
         return std::nullopt;
@@ -83,15 +80,14 @@ std::string notaryCommitment(const settings::SettingsFile& settings) {
 
 PressSeeds::PressSeeds(const RecordFiles& records, AskCode askCode)
     : records_(records),
-      notary_([&records] { return records.auditLog().listHash(); },
-              [&records] { return static_cast<std::uint64_t>(records.auditLog().batchCount()); },
-              std::move(askCode)) {}
+      notary_([&records] { return records.auditLog().listHash(); }, std::move(askCode)) {}
 
-std::optional<core::FinalSeed> PressSeeds::finalSeed(std::uint32_t stopMillisecond) {
+std::optional<core::FinalSeed> PressSeeds::finalSeed(std::uint64_t press,
+                                                     std::uint32_t stopMillisecond) {
     if (records_.auditLog().commitment().empty()) {
-        return random_.finalSeed(stopMillisecond);
+        return random_.finalSeed(press, stopMillisecond);
     }
-    return notary_.finalSeed(stopMillisecond);
+    return notary_.finalSeed(press, stopMillisecond);
 }
 
 } // namespace event

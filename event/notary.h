@@ -37,22 +37,20 @@ std::optional<std::vector<std::string>> sheetCodes(std::string_view sheet);
 // What the operator sees when the code is asked for (UTF-8): the press and its Stop millisecond.
 std::string operatorPartText(std::uint64_t press, std::uint32_t stopMillisecond);
 
-// The seeds of a notarised event. `listSha256` and `pressesSoFar` are read at each press (the
-// list and the log may change between presses); `askCode` is given the operator's part and
-// answers the notary's code (nothing: the press is abandoned).
+// The seeds of a notarised event. `listSha256` is read at each press (the list may change
+// between presses); `askCode` is given the operator's part and answers the notary's code
+// (nothing: the press is abandoned). The press's number is its line of the notary's sheet.
 class NotarySeeds : public core::SeedSupply {
   public:
-    NotarySeeds(std::function<std::string()> listSha256,
-                std::function<std::uint64_t()> pressesSoFar,
-                std::function<std::optional<std::string>(std::uint64_t press,
-                                                         std::uint32_t stopMillisecond)>
-                    askCode);
-    std::optional<core::FinalSeed> finalSeed(std::uint32_t stopMillisecond) override;
+    using AskCode = std::function<std::optional<std::string>(std::uint64_t press,
+                                                             std::uint32_t stopMillisecond)>;
+    NotarySeeds(std::function<std::string()> listSha256, AskCode askCode);
+    std::optional<core::FinalSeed> finalSeed(std::uint64_t press,
+                                             std::uint32_t stopMillisecond) override;
 
   private:
     std::function<std::string()> listSha256_;
-    std::function<std::uint64_t()> pressesSoFar_;
-    std::function<std::optional<std::string>(std::uint64_t, std::uint32_t)> askCode_;
+    AskCode askCode_;
 };
 
 // The notary's commitment as peizhi.a keeps it; empty when the event is not notarised.
@@ -63,10 +61,10 @@ std::string notaryCommitment(const settings::SettingsFile& settings);
 // otherwise. `askCode` is given the press number and the Stop millisecond.
 class PressSeeds : public core::SeedSupply {
   public:
-    using AskCode = std::function<std::optional<std::string>(std::uint64_t press,
-                                                             std::uint32_t stopMillisecond)>;
+    using AskCode = NotarySeeds::AskCode;
     PressSeeds(const RecordFiles& records, AskCode askCode);
-    std::optional<core::FinalSeed> finalSeed(std::uint32_t stopMillisecond) override;
+    std::optional<core::FinalSeed> finalSeed(std::uint64_t press,
+                                             std::uint32_t stopMillisecond) override;
 
   private:
     const RecordFiles& records_;

@@ -64,11 +64,33 @@ core::SaveResult RecordFiles::writeForfeit(const std::string& resultsText,
     return publish(commit, before, "放弃领奖");
 }
 
+core::OpenedPress RecordFiles::openPress(const std::string& level, std::uint32_t stopMillisecond) {
+    const AuditLog before = audit_;
+    audit_.appendPress(level, stopMillisecond, !audit_.commitment().empty(),
+                       platform::localTimestamp());
+    platform::FileCommit commit(runDirectory_);
+    commit.write(settings::files::auditLog, audit_.text());
+    const std::uint64_t press = audit_.openPress();
+    core::SaveResult result = publish(commit, before, "本次抽取的开始");
+    return {result, result.saved ? press : 0};
+}
+
+void RecordFiles::cancelPress() {
+    const AuditLog before = audit_;
+    audit_.appendCancel(platform::localTimestamp());
+    platform::FileCommit commit(runDirectory_);
+    commit.write(settings::files::auditLog, audit_.text());
+    // A cancel that cannot be saved leaves the press open: the log then names it interrupted,
+    // which it also was.
+    publish(commit, before, "本次抽取的作废");
+}
+
 void RecordFiles::recordListLoaded(const std::string& listSha256, std::size_t entries) {
     // A run's log begins here, read as the start found it (after any cut-short commit landed).
     audit_ =
         AuditLog(platform::readFile(platform::joinPath(runDirectory_, settings::files::auditLog))
                      .value_or(std::string()));
+    interruptedPress_ = audit_.openPress();
     audit_.appendList(listSha256, entries, platform::localTimestamp());
     const std::string commitment =
         settings_.readValue(settings::keys::gongzheng, settings::keys::notaryCommitment);

@@ -26,6 +26,9 @@ class RecordFiles : public core::DrawRecords {
     RecordFiles(std::string runDirectory, settings::SettingsFile& settings);
 
     void writeResults(const std::string& resultsText);
+    std::uint64_t nextPress() const override { return audit_.pressCount() + 1; }
+    core::OpenedPress openPress(const std::string& level, std::uint32_t stopMillisecond) override;
+    void cancelPress() override;
     core::SaveResult writeForfeit(const std::string& resultsText, const std::string& typedText,
                                   const std::string& level) override;
     core::SaveResult writeCycle(const std::string& resultsText, const std::string& progressText,
@@ -38,6 +41,9 @@ class RecordFiles : public core::DrawRecords {
     // In notary mode the log then states the commitment of peizhi.a, once, before any batch
     // that uses it.
     void recordListLoaded(const std::string& listSha256, std::size_t entries);
+    // The press that the run before this start left begun without its batch (0 for none), as
+    // the list's load found the log.
+    std::uint64_t interruptedPress() const { return interruptedPress_; }
     // 公证模式 begins: the notary's commitment kept in peizhi.a and recorded in the log, in one
     // commit.
     core::SaveResult recordNotaryCommitment(const std::string& commitment);
@@ -71,6 +77,7 @@ class RecordFiles : public core::DrawRecords {
     // Grows in memory whatever happens to the files, and is written whole with each commit,
     // as the results text is.
     AuditLog audit_;
+    std::uint64_t interruptedPress_ = 0;
 };
 
 // "2020年3月8日19时5分7秒抽奖结果.txt" and its shorter forms when the time ends in zeros (UTF-8).

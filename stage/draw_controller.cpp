@@ -81,7 +81,14 @@ DrawController::DrawController(StageWindow& stage) : stage_(stage) {
     QObject::connect(watchedRecords_.get(), &WatchedRecords::recordsWritten, pressMark_,
                      &PressCodeMark::refresh);
 
-    QObject::connect(view_.get(), &QtStage::frameDue, &stage, [this] { cycle_->frameDue(); });
+    // A press that ends without a batch (called off, not saved) gives the corner back to the
+    // latest batch.
+    QObject::connect(view_.get(), &QtStage::frameDue, &stage, [this] {
+        cycle_->frameDue();
+        if (cycle_->state() != core::CycleState::Rolling) {
+            pressMark_->refresh();
+        }
+    });
     QObject::connect(view_.get(), &QtStage::fireworksDue, &stage,
                      [this] { cycle_->fireworksDue(); });
     QObject::connect(autoStopTimer_, &QTimer::timeout, &stage, [this] { cycle_->stop(); });
@@ -116,6 +123,9 @@ void DrawController::startCommand() {
         settings::decodeFlag(folder.settings.readValue(keys::zbt, keys::frameLog)).value_or(false);
     view_->setFrameLog(logFrames ? folder.file(settings::files::frameLog) : std::string());
     cycle_->start();
+    if (cycle_->state() == core::CycleState::Rolling) {
+        pressMark_->showRolling();
+    }
 }
 
 void DrawController::stopCommand() {

@@ -119,6 +119,8 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     poolLeft_ = addFact(QStringLiteral("奖池剩余："), "标签_操作台奖池剩余");
     fingerprint_ = addFact(QStringLiteral("名单指纹："), "标签_操作台名单指纹");
     pressCode_ = addFact(QStringLiteral("校验码："), "标签_操作台校验码");
+    interruptedPress_ = addFact(QStringLiteral("中断："), "标签_操作台中断");
+    interruptedPress_->setWordWrap(true);
     const QString focusOnly = focusOnlyHotkeys(stage_.hotkeys());
     if (!focusOnly.isEmpty()) {
         addFact(QStringLiteral("热键："), "标签_操作台热键")
@@ -207,6 +209,10 @@ void OperatorConsole::refresh() {
     const std::string pressLine = event::latestPressLine(stage_.folder().records.auditLog());
     pressCode_->setText(pressLine.empty() ? QStringLiteral("—")
                                           : QString::fromStdString(pressLine));
+    const std::uint64_t interrupted = stage_.folder().records.interruptedPress();
+    interruptedPress_->setText(
+        interrupted == 0 ? QStringLiteral("—")
+                         : QString::fromStdString(event::interruptedPressText(interrupted)));
     const StageMirror* mirror = StageMirror::of(stage_);
     mirrorState_->setText(mirror != nullptr ? mirror->statusText() : QStringLiteral("—"));
     // A failing backup catches the operator's eye.

@@ -56,7 +56,8 @@ class OperatorConsole : public QWidget {
     QFormLayout* facts_;
     QLabel* poolLeft_;
     QLabel* fingerprint_;
-    QLabel* pressCode_; // the latest press's 校验码, as the stage shows it
+    QLabel* pressCode_;        // the latest press's 校验码, as the stage shows it
+    QLabel* interruptedPress_; // a press the last run left begun without its batch
     QLineEdit* checkInField_;
     QLabel* checkInAnswer_;
     QLabel* checkInPages_;

@@ -26,6 +26,12 @@ void PressCodeMark::refresh() {
     raise();
 }
 
+void PressCodeMark::showRolling() {
+    setText(QString::fromStdString(event::rollingPressLine(records_.auditLog())));
+    place();
+    raise();
+}
+
 bool PressCodeMark::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent() && event->type() == QEvent::Resize) {
         place();

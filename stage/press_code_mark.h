@@ -1,7 +1,8 @@
 #pragma once
 // The latest press's 校验码 in the stage's bottom right corner, small: "第 N 批 · 校验码
-// XXXX-XXXX". The audience can photograph it; a folder restored to an earlier state, or a press
-// drawn again, can then no longer match the photo.
+// XXXX-XXXX-XXXX-XXXX". The audience can photograph it; a folder restored to an earlier state,
+// or a press drawn again, can then no longer match the photo. While entries roll it names the
+// press that rolls ("第 N 批"): a press drawn again after a kill shows a number already seen.
 #include "event/record_files.h"
 #include "toolkit/transparent_label.h"
 
@@ -14,6 +15,8 @@ class PressCodeMark : public toolkit::TransparentLabel {
 
     // Reads the latest press from the records' audit log.
     void refresh();
+    // The press that rolls now.
+    void showRolling();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -206,10 +206,16 @@ void StageStartUp::offerResume() {
     if (!folder.records.progressExists()) {
         return;
     }
+    // A press the last run left begun is named, so that nobody takes its redraw for a first draw.
+    const std::uint64_t interrupted = folder.records.interruptedPress();
+    const std::string note =
+        interrupted == 0 ? std::string()
+                         : "\r\n\r\n    注意：" + event::interruptedPressText(interrupted) + "。";
     const core::Answer answer = stage_.prompt().ask(
         toolkit::gbkFromUtf8(
             "    是否继续上次抽奖?\r\n\r\n    选 【是】 为继续上一次保存的抽奖进度\r\n\r\n"
-            "    选 【否】 为完全重新开始抽奖"),
+            "    选 【否】 为完全重新开始抽奖" +
+            note),
         toolkit::gbkFromUtf8("提示"), core::Buttons::YesNo, core::Icon::Question);
     if (answer != core::Answer::Yes) {
         return;

@@ -27,9 +27,9 @@ using coretest::U;
 
 struct Outcome {
     int exitCode = -1;
-    std::string out;  // UTF-8: the winners, each batch's text ending with a line end
-    std::string code; // the 校验码 line after them, without its line end
-    std::string err;  // UTF-8
+    std::string out; // UTF-8: the winners, each batch's text ending with a line end
+    std::string code; // the press's line after them, "第 N 批 · 校验码 …", without its line end
+    std::string err; // UTF-8
 };
 
 class DrawCommandTest : public ::testing::Test {
@@ -66,16 +66,21 @@ class DrawCommandTest : public ::testing::Test {
         writeList(G("张三\r\n李四\r\n王五\r\n赵六\r\n钱七\r\n"));
     }
 
-    // `environment`: assignments put before the command, e.g. "LD_PRELOAD=…".
-    Outcome run(const std::vector<std::string>& args, const std::string& environment = {}) const {
+    // `environment`: assignments put before the command, e.g. "LD_PRELOAD=…"; `input`: its
+    // standard input.
+    Outcome run(const std::vector<std::string>& args, const std::string& environment = {},
+                const std::string& input = {}) const {
         const testtools::CommandOutcome ran =
-            testtools::runCommand(QUORVANE_DRAW_COMMAND, args, root, environment);
+            testtools::runCommand(QUORVANE_DRAW_COMMAND, args, root, environment, input);
         Outcome outcome{ran.exitCode, ran.out, {}, ran.err};
-        const std::size_t codeLine = outcome.out.rfind("校验码 ");
-        if (codeLine != std::string::npos && outcome.out.ends_with('\n') &&
-            (codeLine == 0 || outcome.out[codeLine - 1] == '\n')) {
-            outcome.code = outcome.out.substr(codeLine, outcome.out.size() - codeLine - 1);
-            outcome.out.resize(codeLine);
+        // The last line: "第 N 批 · 校验码 …".
+        const std::size_t codeAt = outcome.out.rfind(" · 校验码 ");
+        const std::size_t lineStart =
+            codeAt == std::string::npos ? codeAt : outcome.out.rfind('\n', codeAt) + 1;
+        if (codeAt != std::string::npos && outcome.out.ends_with('\n') &&
+            outcome.out.compare(lineStart, 4, "第 ") == 0) {
+            outcome.code = outcome.out.substr(lineStart, outcome.out.size() - lineStart - 1);
+            outcome.out.resize(lineStart);
         }
         return outcome;
     }
@@ -331,7 +336,7 @@ TEST_F(DrawCommandTest, TheManualPageCoversEveryOptionOfTheUsage) {
     EXPECT_GE(options, 4u);
 }
 
-// The line that ends a press is its 校验码: the first eight digits of its audit record's hash.
+// The line that ends a press is its 校验码: the first sixteen digits of its audit record's hash.
 std::string lastBatchCode(const std::string& log) {
     const std::size_t at = log.rfind("\"type\":\"batch\"");
     const std::size_t start =
@@ -346,7 +351,9 @@ TEST_F(DrawCommandTest, EachPressPrintsItsCodeAndAHandSeedNeverPasses) {
     setUpRun();
     const Outcome press = run({dir, "一等奖"});
     ASSERT_EQ(press.exitCode, 0) << press.err;
-    EXPECT_EQ(press.code, "校验码 " + lastBatchCode(read("抽奖审计.jsonl")));
+    EXPECT_EQ(press.code, "第 1 批 · 校验码 " + lastBatchCode(read("抽奖审计.jsonl")));
+    EXPECT_EQ(lastBatchCode(read("抽奖审计.jsonl")).size(),
+              std::string("XXXX-XXXX-XXXX-XXXX").size());
     EXPECT_NE(read("抽奖审计.jsonl").find("\"seedBy\":\"random\""), std::string::npos);
     const Outcome passed = run({"--verify", dir});
     EXPECT_EQ(passed.exitCode, 0) << passed.out;
@@ -424,15 +431,49 @@ TEST_F(DrawCommandTest, ANotarisedEventPassesWithItsSheetAndFailsWithAnotherOrAW
     EXPECT_NE(noCode.err.find("公证模式"), std::string::npos) << noCode.err;
     EXPECT_EQ(read("抽奖结果.txt"), "<missing>");
 
-    for (const char* code : {"31415926", "27182818", "16180339"}) {
-        const Outcome press = run({dir, "一等奖", "--resume", "--notary-code", code});
-        ASSERT_EQ(press.exitCode, 0) << press.err;
+    // The second press is called off (no code): its number and its line of the sheet are used
+    // up, and the next press takes the third code.
+    for (const char* code : {"31415926", "", "16180339", "27182818"}) {
+        const Outcome press = run({dir, "一等奖", "--resume", "--notary"}, {},
+                                  std::string(code) + (*code != 0 ? "\n" : ""));
+        ASSERT_EQ(press.exitCode, *code != 0 ? 0 : 1) << press.err;
+    }
+    const Outcome thirdErr = run({dir, "一等奖", "--resume", "--notary"}, {}, "x\n");
+    EXPECT_EQ(thirdErr.exitCode, 1);
+    EXPECT_NE(thirdErr.err.find("第 5 次抽取 · 停止时刻 "), std::string::npos) << thirdErr.err;
+    EXPECT_NE(thirdErr.err.find("请输入公证码表上的第 5 个公证码"), std::string::npos);
+    const std::string log = read("抽奖审计.jsonl");
+    const auto count = [&](const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(part); at != std::string::npos;
+             at = log.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    // Every press was on the disk before its code was read; the two without one called off.
+    EXPECT_EQ(count("\"type\":\"press\""), 5u);
+    EXPECT_EQ(count("\"type\":\"cancel\""), 2u);
+    // The called-off press 2's code typed for press 4: the sheet says otherwise.
+    const Outcome reused = run({"--verify", dir, "--notary", sheetPath});
+    EXPECT_EQ(reused.exitCode, 1);
+    EXPECT_NE(reused.out.find("的公证码 27182818 不是公证码表上的第 4 个"), std::string::npos)
+        << reused.out;
+    EXPECT_NE(reused.out.find("第 2 批  一等奖  【作废】取消"), std::string::npos) << reused.out;
+
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    notarised(dir);
+    for (const char* code : {"31415926", "", "16180339"}) {
+        const Outcome press =
+            run({dir, "一等奖", "--resume", "--notary"}, {}, std::string(code) + "\n");
+        ASSERT_EQ(press.exitCode, *code != 0 ? 0 : 1) << press.err;
     }
     const Outcome withSheet = run({"--verify", dir, "--notary", sheetPath});
     EXPECT_EQ(withSheet.exitCode, 0) << withSheet.out;
-    EXPECT_TRUE(withSheet.out.starts_with("通过：3 批")) << withSheet.out;
-    EXPECT_NE(withSheet.out.find("（公证）"), std::string::npos);
-
+    EXPECT_TRUE(withSheet.out.starts_with("通过：2 批")) << withSheet.out;
+    EXPECT_NE(withSheet.out.find("另有 1 次抽取没有结果、作废"), std::string::npos)
+        << withSheet.out;
     const std::string otherSheet = (root / "other.txt").string();
     ASSERT_TRUE(
         platform::writeFile(otherSheet, "掷骰子 2026-12-15\n31415926\n27182818\n16180330\n"));
@@ -444,8 +485,8 @@ TEST_F(DrawCommandTest, ANotarisedEventPassesWithItsSheetAndFailsWithAnotherOrAW
     const std::string wrong = (root / "wrong").string();
     fs::create_directories(wrong);
     notarised(wrong);
-    ASSERT_EQ(run({wrong, "一等奖", "--notary-code", "31415926"}).exitCode, 0);
-    ASSERT_EQ(run({wrong, "一等奖", "--resume", "--notary-code", "99999999"}).exitCode, 0);
+    ASSERT_EQ(run({wrong, "一等奖", "--notary"}, {}, "31415926\n").exitCode, 0);
+    ASSERT_EQ(run({wrong, "一等奖", "--resume", "--notary"}, {}, "99999999\n").exitCode, 0);
     const Outcome wrongCode = run({"--verify", wrong, "--notary", sheetPath});
     EXPECT_EQ(wrongCode.exitCode, 1);
     EXPECT_NE(wrongCode.out.find("的公证码 99999999 不是公证码表上的第 2 个"), std::string::npos)

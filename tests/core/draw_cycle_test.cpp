@@ -476,6 +476,7 @@ TEST_F(DrawCycleTest, AfterTheFrameLimitTheCycleEndsWithoutABatch) {
     EXPECT_TRUE(stage.stopShown);
     EXPECT_EQ(s.nextOrdinal, 1);
     EXPECT_EQ(records.cycleWrites, 1);
+    EXPECT_EQ(records.batch.press, 1u); // the empty end is a press of its own
     EXPECT_FALSE(journalHas("playOnce:/run/wav/结束.mp3"));
     cycle.fireworksDue();
     cycle.stop();
@@ -514,6 +515,8 @@ TEST_F(DrawCycleTest, APressThatCannotBeSavedIsTakenBackWhole) {
          [this] { records.failWith.reset(); }, "磁盘已满"},
         {"no seed", [this] { seeds.unavailable = true; }, [this] { seeds.unavailable = false; },
          "本次没有抽取：没有得到抽奖的种子。"},
+        {"the press cannot be recorded", [this] { records.failOpenWith = G("只读"); },
+         [this] { records.failOpenWith.reset(); }, "只读"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -529,6 +532,7 @@ TEST_F(DrawCycleTest, APressThatCannotBeSavedIsTakenBackWhole) {
         EXPECT_EQ(s.nextOrdinal, ordinal);
         EXPECT_EQ(s.levels[1].drawnCount, drawn);
         EXPECT_EQ(records.cycleWrites, 1);
+        EXPECT_TRUE(journalHas("openPress"));
         EXPECT_FALSE(stage.winnersVisible);
         EXPECT_EQ(stage.congratulation, "");
         EXPECT_FALSE(journalHas("progress"));
@@ -537,11 +541,17 @@ TEST_F(DrawCycleTest, APressThatCannotBeSavedIsTakenBackWhole) {
         EXPECT_EQ(prompt.messages, (std::vector<std::string>{c.message}));
         c.mendIt();
     }
-    // The stop's millisecond reached the seed supply at each press.
+    // The stop's millisecond reached the seed supply at each press that was recorded as begun,
+    // and only then: a press that could not be recorded asks for no seed.
     EXPECT_EQ(seeds.stops.size(), 3u);
+    // Every press begun used its number up, whether it ended with a batch or not; the one
+    // without a seed was called off.
+    EXPECT_EQ(seeds.presses, (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_EQ(records.pressesCancelled, 1u);
 
     drawOnce();
     EXPECT_EQ(records.cycleWrites, 2);
+    EXPECT_EQ(records.batch.press, 4u);
     EXPECT_EQ(s.nextOrdinal, ordinal + 3);
     EXPECT_EQ(s.pool.count(), pool.size() - 3);
 }

@@ -168,6 +168,19 @@ class FakeRecords : public core::DrawRecords {
   public:
     explicit FakeRecords(Journal& journal) : journal_(journal) {}
 
+    std::uint64_t nextPress() const override { return pressesOpened + 1; }
+    core::OpenedPress openPress(const std::string&, std::uint32_t) override {
+        journal_.push_back("openPress");
+        if (failOpenWith) {
+            return {{false, *failOpenWith}, 0};
+        }
+        return {{}, ++pressesOpened};
+    }
+    void cancelPress() override {
+        journal_.push_back("cancelPress");
+        ++pressesCancelled;
+    }
+
     core::SaveResult writeForfeit(const std::string& resultsText, const std::string& typedText,
                                   const std::string& level) override {
         journal_.push_back("writeForfeit");
@@ -197,6 +210,9 @@ class FakeRecords : public core::DrawRecords {
 
     // Every write fails with this reason (GBK) while set, and saves nothing.
     std::optional<std::string> failWith;
+    // Opening a press fails with this reason (GBK) while set.
+    std::optional<std::string> failOpenWith;
+    std::uint64_t pressesOpened = 0, pressesCancelled = 0;
     std::string results, progress, forfeitText, forfeitLevel;
     core::DrawnBatch batch;
     std::array<int, 8> counts{};
@@ -211,8 +227,10 @@ class FakeRecords : public core::DrawRecords {
 class FakeSeeds : public core::SeedSupply {
   public:
     explicit FakeSeeds(const FakeClock& clock) : clock_(clock) {}
-    std::optional<core::FinalSeed> finalSeed(std::uint32_t stopMillisecond) override {
+    std::optional<core::FinalSeed> finalSeed(std::uint64_t press,
+                                             std::uint32_t stopMillisecond) override {
         stops.push_back(stopMillisecond);
+        presses.push_back(press);
         if (unavailable) {
             return std::nullopt;
         }
@@ -221,6 +239,7 @@ class FakeSeeds : public core::SeedSupply {
     }
     bool unavailable = false;
     std::vector<std::uint32_t> stops;
+    std::vector<std::uint64_t> presses;
 
   private:
     const FakeClock& clock_;

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 namespace {
 
@@ -60,6 +61,20 @@ class ProgramStart {
             cycle.fireworksDue();
         }
     }
+
+    // Stop on the level with no seed to be had: the press is called off.
+    void drawWithoutSeed(const std::string& level) {
+        seeds_.unavailable = true;
+        draw(level, 1);
+        seeds_.unavailable = false;
+    }
+
+    // Stop on the level, and the program killed before the seed was taken.
+    void killedAfterStop(const std::string& level) {
+        ASSERT_TRUE(records_.openPress(G(level), 4321).result.saved);
+    }
+
+    std::uint64_t interruptedPress() const { return records_.interruptedPress(); }
 
     // The first winner of the last draw gives up.
     void forfeitFirstOfLastDraw() {
@@ -310,10 +325,11 @@ TEST_F(AuditCheckTest, TamperingIsCaughtAtTheRecordWhereItHappened) {
     const std::vector<std::string> original = logLines();
     const std::string results = platform::readFile(dir.file("抽奖结果.txt")).value();
     const std::string listBytes = platform::readFile(dir.file("抽奖号码库.txt")).value();
-    // The first batch is record 2; its first winner's name, and its seed.
-    ASSERT_NE(original[1].find("\"seed\":1111"), std::string::npos) << original[1];
+    // The first batch is record 3, after the list and its press; its first winner's name, and
+    // its seed.
+    ASSERT_NE(original[2].find("\"seed\":1111"), std::string::npos) << original[2];
     const auto firstEntry = [&] {
-        const std::string& line = original[1];
+        const std::string& line = original[2];
         const std::size_t at = line.find("\"entry\":\"") + 9;
         return line.substr(at, line.find('"', at) - at);
     }();
@@ -329,17 +345,17 @@ TEST_F(AuditCheckTest, TamperingIsCaughtAtTheRecordWhereItHappened) {
         {"a winner's name edited",
          [&] {
              auto lines = original;
-             lines[1] = replace(lines[1], firstEntry, "P999");
+             lines[2] = replace(lines[2], firstEntry, "P999");
              writeLog(lines);
          },
-         "抽奖审计.jsonl 第 2 行：第 1 批（一等奖，种子 1111）第 1 名不符"},
+         "抽奖审计.jsonl 第 3 行：第 1 批（一等奖，种子 1111）第 1 名不符"},
         {"a seed changed",
          [&] {
              auto lines = original;
-             lines[1] = replace(lines[1], "\"seed\":1111", "\"seed\":1112");
+             lines[2] = replace(lines[2], "\"seed\":1111", "\"seed\":1112");
              writeLog(lines);
          },
-         "抽奖审计.jsonl 第 2 行：第 1 批（一等奖，种子 1112）第 "},
+         "抽奖审计.jsonl 第 3 行：第 1 批（一等奖，种子 1112）第 "},
         {"a line removed",
          [&] {
              auto lines = original;
@@ -407,12 +423,12 @@ TEST_F(AuditCheckTest, ALogThatBeginsWithAResumeChecksWhatFollows) {
               "审计记录开始之前已有 1 名中奖者（从 进度.a 继续），无法核对他们是如何抽出的");
     // The second resume must take out exactly what the draws left.
     auto lines = logLines();
-    const std::size_t resume = 6; // list, resume, batch, exit, list, resume
+    const std::size_t resume = 7; // list, resume, press, batch, exit, list, resume
     ASSERT_NE(lines[resume - 1].find("\"type\":\"resume\""), std::string::npos);
     lines[resume - 1].replace(lines[resume - 1].find("\"乙\""), 5, "\"丙\"");
     writeLog(lines);
     EXPECT_EQ(check().reason,
-              "抽奖审计.jsonl 第 6 行：继续抽奖时读入的进度与审计记录中的抽取结果不符");
+              "抽奖审计.jsonl 第 7 行：继续抽奖时读入的进度与审计记录中的抽取结果不符");
 }
 
 // What a reader must see is named while the check still passes: the batches a fresh start set
@@ -481,6 +497,101 @@ TEST_F(AuditCheckTest, APendingCommitNoteIsReadAsTheNextStartAppliesIt) {
     EXPECT_EQ(platform::readFile(dir.file("抽奖审计.jsonl")), before[3]);
 }
 
+// Every Stop is counted before its outcome is known: a press called off or killed keeps its
+// number, the next press has the next one, and the check names each such press 作废 with why
+// while the batches pass. The next start knows which press was interrupted.
+TEST_F(AuditCheckTest, PressesWithoutABatchUseTheirNumberUpAndAreNamed) {
+    setUp("甲\r\n乙\r\n丙\r\n丁\r\n戊\r\n己\r\n庚\r\n辛\r\n");
+    {
+        ProgramStart run(dir.path(), false);
+        EXPECT_EQ(run.interruptedPress(), 0u);
+        run.draw("一等奖", 5);
+        run.drawWithoutSeed("一等奖");
+        run.draw("一等奖", 6);
+        run.killedAfterStop("特等奖");
+    }
+    {
+        ProgramStart run(dir.path(), true);
+        EXPECT_EQ(run.interruptedPress(), 4u);
+        run.draw("特等奖", 7);
+    }
+    const event::AuditCheck result = check();
+    ASSERT_TRUE(result.passed) << result.reason;
+    EXPECT_TRUE(result.lines[0].starts_with("通过：3 批中奖者")) << result.lines[0];
+    EXPECT_NE(result.lines[0].find("另有 2 次抽取没有结果、作废"), std::string::npos);
+    const auto lineOf = [&](const std::string& start) {
+        const auto it = std::find_if(result.lines.begin(), result.lines.end(),
+                                     [&](const std::string& l) { return l.starts_with(start); });
+        return it == result.lines.end() ? std::string() : *it;
+    };
+    EXPECT_NE(lineOf("第 2 批  一等奖  【作废】取消").find("抽奖审计.jsonl 第 4 行开始"),
+              std::string::npos);
+    EXPECT_NE(lineOf("第 4 批  特等奖  【作废】中断").find("第 8 行开始"), std::string::npos);
+    // The batches carry their press's number and a 64-bit code.
+    const std::string fifth = lineOf("第 5 批  特等奖  1 名：");
+    ASSERT_FALSE(fifth.empty());
+    const std::regex code("校验码 [0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}$");
+    EXPECT_TRUE(std::regex_search(fifth, code)) << fifth;
+    EXPECT_TRUE(std::regex_search(lineOf("第 3 批  一等奖  3 名："), code));
+
+    // Drawing press 2 again after it was called off, under its old number, does not hold:
+    // list, press 1, batch 1, press 2, its cancel, then press 3's batch renumbered 2, the chain
+    // mended so that only the numbering is wrong.
+    const std::vector<std::string> lines = logLines();
+    ASSERT_NE(lines[4].find("\"type\":\"cancel\""), std::string::npos) << lines[4];
+    std::vector<std::string> forged(lines.begin(), lines.begin() + 5);
+    forged.push_back(lines[6]);
+    forged.back().replace(forged.back().find("\"press\":3"), 9, "\"press\":2");
+    for (std::size_t i = 1; i < forged.size(); ++i) {
+        forged[i].replace(9, 64, platform::sha256Hex(forged[i - 1]));
+    }
+    writeLog(forged);
+    const event::AuditCheck reused = check();
+    EXPECT_EQ(reused.verdict, event::Verdict::Failed);
+    EXPECT_TRUE(reused.reason.starts_with("抽奖审计.jsonl 第 6 行：这一批没有停止时的开始记录"))
+        << reused.reason;
+}
+
+// A log line counts only as the program writes it: a forger who adds a field to steer the
+// line's hash, repeats a key so that a reader takes the first, or writes the same values
+// another way gets 不通过 at that line.
+TEST_F(AuditCheckTest, ALastPressRewrittenAnotherWayIsRefused) {
+    setUp("甲\r\n乙\r\n丙\r\n丁\r\n戊\r\n己\r\n");
+    {
+        ProgramStart run(dir.path(), false);
+        run.draw("一等奖", 5);
+        run.draw("一等奖", 6);
+    }
+    ASSERT_TRUE(check().passed);
+    const std::vector<std::string> original = logLines();
+    const std::string last = original.back();
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string line = last;
+        line.replace(line.find(from), from.size(), to);
+        return line;
+    };
+    const std::string seedField =
+        last.substr(last.find(",\"seed\":"), last.find(",\"seedBy\"") - last.find(",\"seed\":"));
+    const std::string forgeries[] = {
+        edited(",\"winners\"", ",\"nonce\":123456,\"winners\""),
+        edited(",\"seed\":", ",\"seed\":1" + seedField + ",\"seed\":"),
+        edited("\"level\":\"", "\"level\": \""),
+        edited("\"type\":\"batch\"", "\"type\":\"b\\u0061tch\""),
+        edited(",\"poolSize\":", ",\"poolSize\":0"),
+    };
+    for (const std::string& forged : forgeries) {
+        SCOPED_TRACE(forged);
+        std::vector<std::string> lines = original;
+        lines.back() = forged;
+        writeLog(lines);
+        const event::AuditCheck result = check();
+        EXPECT_EQ(result.verdict, event::Verdict::Failed);
+        EXPECT_TRUE(result.reason.starts_with(
+            "抽奖审计.jsonl 第 " + std::to_string(original.size()) + " 行不是本程序写出的完整记录"))
+            << result.reason;
+    }
+}
+
 TEST_F(AuditCheckTest, ARunDirectoryWithoutALogIsSaidPlainly) {
     setUp("甲\r\n乙\r\n");
     const event::AuditCheck result = check();
@@ -504,14 +615,22 @@ TEST(AuditRecord, ReadsWhatTheLogWritesAndRefusesAnythingElse) {
     EXPECT_EQ(record->winners[0].position, 2u);
     EXPECT_EQ(record->winners[0].entry, "𠮷野 \"家\"\\\t");
     EXPECT_EQ(log.lastHash(), platform::sha256Hex(line));
+    EXPECT_EQ(event::auditLineOf(*record), line);
 
-    const std::string bad[] = {"",
-                               "{}",
-                               "{\"prev\":\"0\"}",
-                               line + " ",
-                               line.substr(1),
-                               "{\"prev\":\"0\",\"type\":\"x\",\"n\":-1}",
-                               "{\"prev\":\"0\",\"type\":\"x\",\"s\":\"\\q\"}"};
+    const auto edited = [&](const std::string& from, const std::string& to) {
+        std::string changed = line;
+        return changed.replace(changed.find(from), from.size(), to);
+    };
+    const std::string bad[] = {
+        "", "{}", "{\"prev\":\"0\"}", line + " ", line.substr(1),
+        "{\"prev\":\"0\",\"type\":\"x\",\"n\":-1}", "{\"prev\":\"0\",\"type\":\"x\",\"s\":\"\\q\"}",
+        // Exactly the writer's line, or nothing.
+        edited(",\"poolSize\"", ",\"extra\":1,\"poolSize\""),
+        edited(",\"poolSize\":7", ",\"poolSize\":7,\"poolSize\":7"),
+        edited("\"perDraw\":\"3\"", "\"perDraw\":3"),
+        edited("\"seedBy\":\"random\"", "\"seedBy\":\"notary\""),
+        edited("\"poolSize\":7", "\"poolSize\":07"), edited("\"poolSize\":7", "\"poolSize\" :7"),
+        edited("\\\"家", "\\u0022家"), edited("一等奖", "\\u4e00等奖"), edited("野", "\\/野")};
     for (const std::string& text : bad) {
         EXPECT_FALSE(event::parseAuditRecord(text)) << text;
     }

@@ -27,17 +27,21 @@ inline std::string shellQuoted(const std::string& arg) {
     return q + "'";
 }
 
-// `environment`: assignments put before the command, e.g. "LD_PRELOAD=…".
+// `environment`: assignments put before the command, e.g. "LD_PRELOAD=…"; `input`: its standard
+// input (none: an empty one).
 inline CommandOutcome runCommand(const std::string& program, const std::vector<std::string>& args,
                                  const std::filesystem::path& scratch,
-                                 const std::string& environment = {}) {
+                                 const std::string& environment = {},
+                                 const std::string& input = {}) {
     std::string command = environment + " " + shellQuoted(program);
     for (const std::string& arg : args) {
         command += " " + shellQuoted(arg);
     }
     const std::string out = (scratch / "stdout").string();
     const std::string err = (scratch / "stderr").string();
-    command += " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
+    const std::string in = (scratch / "stdin").string();
+    platform::writeFile(in, input);
+    command += " <" + shellQuoted(in) + " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
     const int status = std::system(command.c_str());
     CommandOutcome outcome;
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -475,13 +475,8 @@ AuditLog::AuditLog(std::string text) : text_(std::move(text)), lastHash_(kNoHash
 // What a record changes of the counts the program reads off the log.
 void AuditLog::follow(std::string_view type, std::string_view line) {
     if (type == "press") {
-        const auto record = parseAuditRecord(line);
-        std::uint64_t number = pressCount_ + 1;
-        if (const auto text = record ? record->field("press") : std::nullopt) {
-            std::from_chars(text->data(), text->data() + text->size(), number);
-        }
-        pressCount_ = std::max(pressCount_ + 1, number);
-        openPress_ = pressCount_;
+        // Presses are numbered in the order they begin; the check holds each record to that.
+        openPress_ = ++pressCount_;
     } else if (type == "batch") {
         ++batchCount_;
         lastBatchHash_ = platform::sha256Hex(line);

@@ -47,7 +47,9 @@ for at in $(seq 1 "$changes"); do
         case $status in
         3)
             unsaved=$((unsaved + 1))
-            grep -q "本次抽出的中奖者没有保存：" "$work/err" || fail "change $at: no reason: $(cat "$work/err")"
+            # The press's begin, committed at Stop, or its batch.
+            grep -Eq "(本次抽出的中奖者|本次抽取的开始)没有保存：" "$work/err" ||
+                fail "change $at: no reason: $(cat "$work/err")"
             if [ "$errno" = 28 ]; then
                 grep -q "磁盘已满" "$work/err" || fail "change $at: not said full: $(cat "$work/err")"
             fi
@@ -60,7 +62,7 @@ for at in $(seq 1 "$changes"); do
             ;;
         0)
             saved=$((saved + 1))
-            grep -Eq '^校验码 [0-9A-F]{4}-[0-9A-F]{4}$' "$work/out" ||
+            grep -Eq '^第 [0-9]+ 批 · 校验码 [0-9A-F]{4}(-[0-9A-F]{4}){3}$' "$work/out" ||
                 fail "change $at ($errno): no code line: $(cat "$work/out")"
             ;;
         *) fail "change $at ($errno): exit status $status: $(cat "$work/err")" ;;

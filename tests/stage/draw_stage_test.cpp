@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QRegularExpression>
 
 using core::CycleState;
 using draw_test::RunDirectory;
@@ -78,6 +79,17 @@ class DrawStageTest : public QObject {
         QVERIFY(rollSomeFrames(*stage));
         QVERIFY(c.winners->isVisible());
         QVERIFY(kPhones.contains(c.winners->text().trimmed()));
+        // The audience sees the press's number while it rolls, in the stage's corner.
+        auto* mark = stage->findChild<toolkit::TransparentLabel*>(QStringLiteral("标签_校验码"));
+        QVERIFY(mark != nullptr && mark->isVisible());
+        QCOMPARE(mark->text(), QStringLiteral("第 1 批"));
+        const QRect corner = mark->geometry();
+        QVERIFY(stage->rect().contains(corner));
+        const QImage shown = stage->grab(corner).toImage();
+        mark->hide();
+        const QImage hidden = stage->grab(corner).toImage();
+        mark->show();
+        QVERIFY(shown != hidden);
 
         click(c.stop);
         QVERIFY(!stage->session().rolling);
@@ -105,6 +117,12 @@ class DrawStageTest : public QObject {
         QCOMPARE(c.levelLabel->textColour(), QColor(10, 200, 30));
         QCOMPARE(stage->focusWidget(), c.start);
         QVERIFY(QtPrompt::shownMessages().isEmpty());
+        // Then the press's code, all sixteen digits.
+        QVERIFY(QRegularExpression(
+                    QStringLiteral(
+                        "^第 1 批 · 校验码 [0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}$"))
+                    .match(mark->text())
+                    .hasMatch());
     }
 
     // Masking shows the winners masked on the stage; the files keep them whole.

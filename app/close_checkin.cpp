@@ -1,15 +1,17 @@
 // quorvane-draw --close-checkin RUNDIR
 //
 // Replaces the candidate list with the entries 签到记录.txt holds, as 结束签到 with 是 does on
-// stage: refused once the event has drawn, or while the stage holds the list.
+// stage: refused once the event has drawn, or while a stage or another command holds the folder.
 #include "close_checkin.h"
 
+#include "folder_lock.h"
 #include "settings/file_names.h"
 
 #include "checkin/checkin_desk.h"
 #include "checkin/checkin_event.h"
 #include "checkin/list_replacement.h"
 #include "event/candidate_list.h"
+#include "event/draw_started.h"
 #include "event/event_folder.h"
 #include "event/record_files.h"
 #include "event/run_directory.h"
@@ -43,8 +45,7 @@ int closeWithSettings(event::EventFolder& folder) {
     if (!list) {
         return refuse(std::string(listName) + " 不存在或正被抽奖程序使用，名单没有更换。");
     }
-    const auto results = platform::readFile(records.resultsPath());
-    if (records.progressExists() || (results && !results->empty())) {
+    if (event::drawStarted(run)) {
         return refuse("本次活动已经开始抽奖，不能再更换名单。");
     }
     const std::optional<core::LoadedList> loaded = event::loadLockedList(*list);
@@ -74,8 +75,13 @@ int closeWithSettings(event::EventFolder& folder) {
 } // namespace
 
 int closeCheckIn(const std::string& run) {
+    std::optional<platform::ExclusiveFile> lock = lockEventFolder(run);
+    if (!lock) {
+        return kRefused;
+    }
     event::finishInterruptedCommit(run);
     event::EventFolder folder(run);
+    folder.instanceLock = std::move(lock);
     settings::SettingsFile& file = folder.settings;
     const bool plain = !file.readValue(settings::keys::zbt, settings::keys::interfaceMode).empty();
     if (!plain) {

@@ -11,6 +11,7 @@
 // press's 校验码. Message boxes go to standard error. --seed replays a draw exactly (its records
 // say the seed was given by hand); a notarised event reads the notary's code of the press from
 // standard input once the press has begun.
+#include "app/folder_lock.h"
 #include "app/import_command.h"
 #include "close_checkin.h"
 #include "core/draw_cycle.h"
@@ -146,8 +147,13 @@ bool decipherable(const std::string& path) {
 
 int draw(const Arguments& args) {
     namespace keys = settings::keys;
+    std::optional<platform::ExclusiveFile> lock = lockEventFolder(args.runDirectory);
+    if (!lock) {
+        return kRefused;
+    }
     event::finishInterruptedCommit(args.runDirectory);
     event::EventFolder folder(args.runDirectory);
+    folder.instanceLock = std::move(lock);
     settings::SettingsFile& file = folder.settings;
     const std::string& settingsPath = file.path();
     const bool plain = !file.readValue(keys::zbt, keys::interfaceMode).empty();

@@ -1,8 +1,9 @@
 #include "import_command.h"
 
+#include "folder_lock.h"
 #include "settings/file_names.h"
 
-#include "event/record_files.h"
+#include "event/draw_started.h"
 #include "office/list_import.h"
 #include "platform/exclusive_file.h"
 #include "platform/files.h"
@@ -109,6 +110,14 @@ int importCommand(int argc, char** argv) {
                "nothing\n";
         return kBadArguments;
     }
+    // A dry run writes nothing and needs no lock; an import holds the folder to its end.
+    std::optional<platform::ExclusiveFile> folderLock;
+    if (!args->dryRun) {
+        folderLock = lockEventFolder(args->runDirectory);
+        if (!folderLock) {
+            return kRefused;
+        }
+    }
 
     office::ImportSource source = office::ImportSource::read(args->file);
     const int sheet = args->sheet.value_or(source.firstVisibleSheet());
@@ -149,13 +158,12 @@ int importCommand(int argc, char** argv) {
         return entries.entries.isEmpty() ? kRefused : 0;
     }
 
-    if (platform::fileExists(platform::joinPath(args->runDirectory, settings::files::progress))) {
+    if (event::drawStarted(args->runDirectory)) {
         return refuse(office::alreadyDrawnMessage());
     }
     const std::string listPath =
         platform::joinPath(args->runDirectory, settings::files::candidateList);
-    // A stage running on the run directory holds the list's lock: its list is not replaced
-    // under it.
+    // Whoever else holds the list's lock reads it: it is not replaced under them.
     std::optional<platform::ExclusiveFile> held;
     if (platform::fileExists(listPath)) {
         held = platform::ExclusiveFile::open(listPath);

@@ -7,7 +7,7 @@ namespace core {
 std::string winnerLine(std::string_view winner, std::string_view levelName) {
     std::string line;
     line.reserve(winner.size() + levelName.size() + 12);
-    line.append(winner).append("  ------  ").append(levelName).append("\r\n");
+    line.append(winner).append(kWinnerSeparator).append(levelName).append("\r\n");
     return line;
 }
 

@@ -5,6 +5,7 @@
 #include "core/batch_layout.h"
 #include "core/candidate_list_load.h"
 #include "event/candidate_list.h"
+#include "event/draw_started.h"
 #include "event/stage_files.h"
 #include "platform/clock.h"
 #include "platform/gbk.h"
@@ -44,10 +45,9 @@ CheckInController::~CheckInController() {
     stop();
 }
 
+// A press under way counts too: it is about to draw from the list it holds.
 bool CheckInController::eventHasDrawn() const {
-    const core::DrawSession& session = stage_.session();
-    return session.rolling || !session.results.empty() || !session.progressNew.empty() ||
-           !session.progressAtStart.empty() || stage_.folder().records.progressExists();
+    return stage_.session().rolling || event::drawStarted(stage_.folder().directory);
 }
 
 void CheckInController::open() {

@@ -3,10 +3,10 @@
 #include "core/candidate_list_load.h"
 #include "core/draw_session.h"
 #include "event/candidate_list.h"
+#include "event/draw_started.h"
 #include "event/event_mirror.h"
 #include "event/record_files.h"
 #include "operator_ui/import_window.h"
-#include "platform/files.h"
 #include "settings/file_names.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
@@ -21,18 +21,6 @@ const QString kTitle = QStringLiteral("导入参与名单");
 
 std::string pathOf(const QString& path) {
     return QFile::encodeName(path).toStdString();
-}
-
-// An exit before the first draw saves a progress record without entries: the event is still
-// being prepared. A record that cannot be read counts as one with entries.
-bool savedProgressHasEntries(const QString& runDirectory) {
-    const std::string path =
-        pathOf(QDir(runDirectory).filePath(QString::fromUtf8(settings::files::progress)));
-    if (!platform::fileExists(path)) {
-        return false;
-    }
-    const auto progress = platform::readFile(path);
-    return !progress || progress->find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
 } // namespace
@@ -54,11 +42,10 @@ void ListImporter::tell(const QString& text) {
 }
 
 // Once an event has drawn, its results and progress name entries of the list in use; a new
-// list would no longer match them, and a resume would take the wrong entries out.
+// list would no longer match them, and a resume would take the wrong entries out. A press under
+// way is about to draw from the list it holds.
 bool ListImporter::allowed() const {
-    const core::DrawSession& session = target_.session;
-    return !session.rolling && session.results.empty() && session.progressNew.empty() &&
-           session.progressAtStart.empty() && !savedProgressHasEntries(target_.runDirectory);
+    return !target_.session.rolling && !event::drawStarted(pathOf(target_.runDirectory));
 }
 
 bool ListImporter::run() {

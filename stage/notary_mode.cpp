@@ -1,5 +1,6 @@
 #include "notary_mode.h"
 
+#include "event/draw_started.h"
 #include "event/notary.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
@@ -10,7 +11,7 @@ void enterNotaryCommitment(StageWindow& stage) {
     toolkit::QtPrompt& prompt = stage.prompt();
     event::RecordFiles& records = stage.folder().records;
     const QString title = QStringLiteral("公证模式");
-    if (records.auditLog().batchCount() > 0) {
+    if (event::drawStarted(stage.folder().directory)) {
         prompt.message(toolkit::gbkFromUtf8("公证模式只能在第一次抽奖之前开启。"),
                        toolkit::toGbk(title));
         return;

@@ -1,8 +1,6 @@
 #include "stage_exit.h"
 
 #include "event/record_files.h"
-#include "platform/exclusive_file.h"
-#include "settings/file_names.h"
 #include "settings/stored_values.h"
 #include "stage/draw_controller.h"
 #include "stage/stage_layout.h"
@@ -27,10 +25,10 @@ const char* const kSaveQuestion =
 StageExit::StageExit(StageWindow& stage) : stage_(stage) {}
 
 bool StageExit::requestExit() {
+    // The instance lock and the list's lock stay held through the question and the save:
+    // a cancelled exit leaves the stage as the folder's one writer, and a finished one lets
+    // them go as the process ends.
     event::EventFolder& folder = stage_.folder();
-    if (folder.candidateList) {
-        folder.candidateList->close();
-    }
     stage_.layout().saveAllPositions();
     settings::writeMask(folder.settings, settings::maskOf(folder.session.options));
 
@@ -47,9 +45,7 @@ bool StageExit::requestExit() {
         answer == core::Answer::Yes, core::progressLog(session), core::drawnCounts(session),
         session.results.empty() ? std::string() : datedResultsName());
     if (!saved.saved) {
-        // The program stays: the list is locked again and the operator can free room and retry.
-        folder.candidateList =
-            platform::ExclusiveFile::open(folder.file(settings::files::candidateList));
+        // The program stays: the operator can free room and retry.
         stage_.prompt().ask(saved.reason, toolkit::gbkFromUtf8("退出没有完成"), core::Buttons::Ok,
                             core::Icon::Error);
         return false;

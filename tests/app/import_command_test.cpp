@@ -102,14 +102,17 @@ TEST_F(ImportCommandTest, AnImportReplacesTheListAndKeepsTheOldOne) {
     ASSERT_EQ(o.exitCode, 0) << o.err;
     EXPECT_EQ(o.out.rfind("已导入 2 条参与者。\n原来的名单保存为 抽奖号码库_", 0), 0u) << o.out;
     EXPECT_EQ(platform::readFile(list()), platform::gbk("00101 张三\r\n00102 李四\r\n"));
+    // Beside the lists, the folder's lock file, which the import held.
     const std::vector<std::string> files = filesInRun();
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0], "抽奖号码库.txt");
-    EXPECT_EQ(files[1].rfind("抽奖号码库_", 0), 0u);
-    EXPECT_EQ(platform::readFile(platform::joinPath(dir, files[1])), kOldList);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0], "config.ini");
+    EXPECT_EQ(files[1], "抽奖号码库.txt");
+    EXPECT_EQ(files[2].rfind("抽奖号码库_", 0), 0u);
+    EXPECT_EQ(platform::readFile(platform::joinPath(dir, files[2])), kOldList);
 }
 
-// Every refusal: the stage's message on standard error, exit code 1, nothing changed.
+// Every refusal: the stage's message on standard error, exit code 1, nothing changed but the
+// folder's lock file, which the import takes first.
 TEST_F(ImportCommandTest, RefusalsChangeNothing) {
     struct Case {
         const char* what;
@@ -133,10 +136,11 @@ TEST_F(ImportCommandTest, RefusalsChangeNothing) {
         EXPECT_EQ(o.exitCode, 1) << c.what;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << c.what << ": " << o.err;
         EXPECT_EQ(platform::readFile(list()), kOldList) << c.what;
-        EXPECT_EQ(filesInRun(), std::vector<std::string>{"抽奖号码库.txt"}) << c.what;
+        EXPECT_EQ(filesInRun(), (std::vector<std::string>{"config.ini", "抽奖号码库.txt"}))
+            << c.what;
     }
 
-    // A stage running on the run directory holds the list.
+    // Another program holds the list.
     {
         const auto held = platform::ExclusiveFile::open(list());
         ASSERT_TRUE(held.has_value());

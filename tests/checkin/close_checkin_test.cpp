@@ -105,4 +105,26 @@ TEST_F(CloseCheckInTest, NobodyCheckedInOrTheListHeldChangesNothing) {
     EXPECT_EQ(read("抽奖号码库.txt"), gbk("1002 李四\r\n"));
 }
 
+// An exit with 是 before any draw leaves an empty 进度.a: no draw. A batch that the audit log
+// holds is one, even with the results and the progress gone.
+TEST_F(CloseCheckInTest, OnlyRecordsWithWinnersCountAsADraw) {
+    write("签到记录.txt", "2026-12-15T19:05:07+08:00\t1002 李四\t手机\n"
+                          "2026-12-15T19:05:08+08:00\t1003 <b>王五</b>\t手机\n");
+    write("进度.a", "");
+    const Outcome closed = run("--close-checkin " + dir.path());
+    ASSERT_EQ(closed.exitCode, 0) << closed.err;
+    EXPECT_EQ(read("抽奖号码库.txt"), gbk("1002 李四\r\n1003 <b>王五</b>\r\n"));
+
+    const Outcome drawn = run(dir.path() + " 一等奖");
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    std::filesystem::remove(dir.file("抽奖结果.txt"));
+    std::filesystem::remove(dir.file("进度.a"));
+    write("签到记录.txt", "2026-12-15T19:05:07+08:00\t1002 李四\t手机\n");
+    const std::string list = read("抽奖号码库.txt");
+    const Outcome again = run("--close-checkin " + dir.path());
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("本次活动已经开始抽奖"), std::string::npos) << again.err;
+    EXPECT_EQ(read("抽奖号码库.txt"), list);
+}
+
 } // namespace

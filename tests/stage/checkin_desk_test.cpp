@@ -111,6 +111,35 @@ class CheckInDeskTest : public QObject {
         QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("原来的名单保存为")));
     }
 
+    // An exit with 是 before any draw leaves an empty 进度.a: no draw, and check-in opens. A
+    // winner in the records keeps it shut.
+    void checkInOpensOnlyBeforeTheFirstWinner_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("an empty 进度.a") << "进度.a" << QString() << true;
+        QTest::newRow("a winner in 抽奖结果.txt")
+            << "抽奖结果.txt" << QStringLiteral("李四  ------  一等奖\r\n") << false;
+    }
+    void checkInOpensOnlyBeforeTheFirstWinner() {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(bool, opens);
+        RunDirectory run;
+        prepareCheckIn(run);
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        run.writeText(file.toUtf8().constData(), text);
+        if (!opens) {
+            QtPrompt::queueAnswer(core::Answer::Ok); // the refusal's box
+        }
+        stage->checkIn().open();
+        QCOMPARE(stage->checkIn().isOpen(), opens);
+        QCOMPARE(QtPrompt::shownMessages().contains(
+                     QStringLiteral("签到|本次活动已经开始抽奖，不能再开始签到。")),
+                 !opens);
+    }
+
     void aRestartDuringCheckInComesBackToTheWall() {
         RunDirectory run;
         prepareCheckIn(run);

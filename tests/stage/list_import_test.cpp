@@ -2,6 +2,7 @@
 // it, and its preview window.
 #include "core/candidate_pool.h"
 #include "core/draw_session.h"
+#include "event/audit_log.h"
 #include "event/record_files.h"
 #include "operator_ui/import_window.h"
 #include "platform/crypto.h"
@@ -10,6 +11,7 @@
 #include "platform/gbk.h"
 #include "settings/settings_file.h"
 #include "stage/list_importer.h"
+#include "tests/tools/command_run.h"
 #include "toolkit/qt_prompt.h"
 
 #include <QCheckBox>
@@ -70,6 +72,44 @@ std::optional<QStringList> chooseNumberAndName(office::ImportSource& source, QWi
 
 std::optional<QStringList> cancelPreview(office::ImportSource&, QWidget*) {
     return std::nullopt;
+}
+
+// Records a run directory can hold before an import.
+enum class FolderState { EmptyProgress, Progress, Results, SetAsideBatch };
+
+// A batch drawn, then an exit with 否 and the results file removed: only the audit log tells.
+std::string logWithASetAsideBatch() {
+    core::DrawnBatch batch;
+    batch.level = platform::gbk("一等奖");
+    batch.perDraw = "1";
+    batch.poolSize = 2;
+    batch.winners.push_back({0, platform::gbk("旧名单甲")});
+    event::AuditLog log;
+    log.appendList(platform::sha256Hex(kOldList), 2, "2026-12-15T19:05:07+08:00");
+    log.appendBatch(batch, "2026-12-15T19:05:08+08:00");
+    log.appendExit(false, "2026-12-15T19:05:09+08:00");
+    return log.text();
+}
+
+void layState(const QString& directory, FolderState state) {
+    const auto file = [&directory](const char* name) {
+        return QDir(directory).filePath(QString::fromUtf8(name)).toStdString();
+    };
+    switch (state) {
+    case FolderState::EmptyProgress:
+        QVERIFY(platform::writeFile(file("进度.a"), ""));
+        break;
+    case FolderState::Progress:
+        QVERIFY(platform::writeFile(file("进度.a"), platform::gbk("旧名单甲\r\n")));
+        break;
+    case FolderState::Results:
+        QVERIFY(platform::writeFile(file("抽奖结果.txt"),
+                                    platform::gbk("旧名单甲  ------  一等奖\r\n")));
+        break;
+    case FolderState::SetAsideBatch:
+        QVERIFY(platform::writeFile(file("抽奖审计.jsonl"), logWithASetAsideBatch()));
+        break;
+    }
 }
 
 std::vector<std::string> poolOf(const core::CandidatePool& pool) {
@@ -184,32 +224,19 @@ class ListImportTest : public QObject {
 
     void anImportIsRefusedOnceTheEventHasDrawn_data() {
         QTest::addColumn<int>("state");
-        QTest::newRow("results in memory") << 0;
-        QTest::newRow("entries drawn in this run") << 1;
-        QTest::newRow("resumed progress") << 2;
-        QTest::newRow("a saved 进度.a") << 3;
-        QTest::newRow("a cycle rolling") << 4;
+        QTest::newRow("a winner in 抽奖结果.txt") << int(FolderState::Results);
+        QTest::newRow("a saved 进度.a") << int(FolderState::Progress);
+        QTest::newRow("a set-aside batch in the audit log") << int(FolderState::SetAsideBatch);
+        QTest::newRow("a cycle rolling") << -1;
     }
 
     void anImportIsRefusedOnceTheEventHasDrawn() {
         QFETCH(int, state);
         Run run;
-        switch (state) {
-        case 0:
-            run.session.results = platform::gbk("旧名单甲  ------  一等奖\r\n");
-            break;
-        case 1:
-            run.session.progressNew = platform::gbk("旧名单甲\r\n");
-            break;
-        case 2:
-            run.session.progressAtStart = platform::gbk("旧名单甲\r\n");
-            break;
-        case 3:
-            platform::writeFile(run.file("进度.a"), platform::gbk("旧名单甲\r\n"));
-            break;
-        default:
+        if (state < 0) {
             run.session.rolling = true;
-            break;
+        } else {
+            layState(run.dir.path(), FolderState(state));
         }
         QtPrompt::queueFile(kFixtures + QStringLiteral("名单.xlsx"));
         QtPrompt::queueAnswer(core::Answer::Ok);
@@ -251,6 +278,45 @@ class ListImportTest : public QObject {
         QCOMPARE(run.keptLists().size(), 1);
         QVERIFY(QtPrompt::shownMessages().front().startsWith(
             QStringLiteral("导入参与名单|已导入 5 条参与者。")));
+    }
+
+    // The stage's 导入参与名单… and quorvane-draw --import, each on a folder in the same state,
+    // both import or both refuse.
+    void theStageAndTheCommandAnswerAlike_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("imports");
+        QTest::newRow("an empty 进度.a") << int(FolderState::EmptyProgress) << true;
+        QTest::newRow("a saved 进度.a") << int(FolderState::Progress) << false;
+        QTest::newRow("a winner in 抽奖结果.txt") << int(FolderState::Results) << false;
+        QTest::newRow("a set-aside batch") << int(FolderState::SetAsideBatch) << false;
+    }
+
+    void theStageAndTheCommandAnswerAlike() {
+        QFETCH(int, state);
+        QFETCH(bool, imports);
+        Run run;
+        layState(run.dir.path(), FolderState(state));
+        QtPrompt::queueFile(kFixtures + QStringLiteral("名单.xlsx"));
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        QCOMPARE(run.importer(chooseNumberAndName).run(), imports);
+        QCOMPARE(run.list() != kOldList, imports);
+
+        QTemporaryDir headless;
+        QTemporaryDir scratch;
+        const std::string list = QDir(headless.path()).filePath("抽奖号码库.txt").toStdString();
+        QVERIFY(platform::writeFile(list, kOldList));
+        layState(headless.path(), FolderState(state));
+        const testtools::CommandOutcome ran = testtools::runCommand(
+            QUORVANE_DRAW_COMMAND,
+            {"--import", (kFixtures + QStringLiteral("名单.xlsx")).toStdString(),
+             headless.path().toStdString()},
+            scratch.path().toStdString());
+        QCOMPARE(ran.exitCode, imports ? 0 : 1);
+        QCOMPARE(platform::readFile(list).value_or("") != kOldList, imports);
+        if (!imports) {
+            QVERIFY2(ran.err.find("本次活动已经开始抽奖，不能再导入参与名单") != std::string::npos,
+                     ran.err.c_str());
+        }
     }
 
     void thePreviewShowsGuessesAndCounts() {

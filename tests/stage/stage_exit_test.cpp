@@ -135,7 +135,8 @@ class StageExitTest : public QObject {
                  gbk("李四  ------  一等奖\r\n"));
     }
 
-    void cancelKeepsTheProgramRunningWithTheListUnlocked() {
+    // The stage stays the folder's one writer: quorvane-draw and a second stage keep out.
+    void cancelKeepsTheProgramRunningWithTheFolderLocked() {
         RunDirectory run;
         run.prepare();
         run.writeText("进度.a", QStringLiteral("王五\r\n"));
@@ -144,6 +145,7 @@ class StageExitTest : public QObject {
         auto stage = startedOperatorStage(run, recorded);
         drawOneWinner(*stage);
         QVERIFY(!platform::ExclusiveFile::open(run.file("抽奖号码库.txt")));
+        QVERIFY(!platform::ExclusiveFile::open(run.file("config.ini")));
         // Masking texts typed but never confirmed by the check box reach the file at the exit.
         typeInto(find<QLineEdit>(*stage, "编辑框_屏蔽左"), QStringLiteral("2"));
         typeInto(find<QLineEdit>(*stage, "编辑框_屏蔽字符"), QStringLiteral("##"));
@@ -152,7 +154,8 @@ class StageExitTest : public QObject {
         QVERIFY(!stage->stageExit().requestExit());
 
         QVERIFY(recorded.exitCodes.empty());
-        QVERIFY(platform::ExclusiveFile::open(run.file("抽奖号码库.txt")));
+        QVERIFY(!platform::ExclusiveFile::open(run.file("抽奖号码库.txt")));
+        QVERIFY(!platform::ExclusiveFile::open(run.file("config.ini")));
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("全屏")); // still plain
         QCOMPARE(run.setting("zbt", "屏蔽启用"), QStringLiteral("假"));
         QCOMPARE(run.setting("zbt", "屏蔽左"), QStringLiteral("2"));

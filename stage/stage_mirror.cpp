@@ -89,10 +89,8 @@ void StageMirror::chooseFolder() {
     }
     const QString folder = QDir(*chosen).absolutePath();
     const std::string run = stage_.environment().runDirectory.toStdString();
-    const QString title = QStringLiteral("备份位置");
     if (const auto problem = event::mirrorPlacementProblem(run, folder.toStdString())) {
-        stage_.prompt().message(toolkit::gbkFromUtf8("不能选这个备份位置：" + *problem + "。"),
-                                toolkit::toGbk(title));
+        stage_.prompt().message(toolkit::gbkFromUtf8("不能选这个备份位置：" + *problem + "。"));
         return;
     }
     const bool takeOver = event::mirrorServesAnother(run, folder.toStdString());
@@ -100,7 +98,7 @@ void StageMirror::chooseFolder() {
         stage_.prompt().ask(toolkit::toGbk(QStringLiteral(
                                 "这个备份位置已经是另一个活动文件夹的备份。改为本活动文件夹的"
                                 "备份吗？原有的备份会被覆盖。")),
-                            toolkit::toGbk(title), core::Buttons::YesNoDefaultNo,
+                            {}, core::Buttons::YesNoDefaultNo,
                             core::Icon::Question) != core::Answer::Yes) {
         return;
     }

@@ -388,10 +388,13 @@ MirrorStatus EventMirror::Worker::copy(const Snapshot& snapshot) {
     if (!folder || !snapshot.binding) {
         return failed(!folder ? "无法打开备份位置" : "无法读取活动文件夹");
     }
-    // Held to the end of the copy: a program started on the mirror folder meanwhile waits.
-    const auto lock = folder->tryLock(settings::files::instanceLock, "config");
-    if (lock.state == platform::FolderHandle::LockState::HeldElsewhere) {
-        return failed("备份位置正被另一个抽奖程序使用");
+    // Held to the end of the copy: a program started on the mirror folder meanwhile waits. A
+    // missing lock file is made only once the folder is to be written.
+    constexpr auto kBusy = platform::FolderHandle::LockState::HeldElsewhere;
+    constexpr std::string_view kBusyReason = "备份位置正被另一个抽奖程序使用";
+    auto lock = folder->tryLock(settings::files::instanceLock, std::nullopt);
+    if (lock.state == kBusy) {
+        return failed(std::string(kBusyReason));
     }
     const MirrorManifest held =
         parseMirrorManifest(folder->readFile(kMirrorManifest).value_or(std::string()));
@@ -402,6 +405,10 @@ MirrorStatus EventMirror::Worker::copy(const Snapshot& snapshot) {
         if (const auto refusal = laterThanMirror(*folder, snapshot)) {
             return failed(*refusal);
         }
+    }
+    if (!lock.file &&
+        (lock = folder->tryLock(settings::files::instanceLock, "config")).state == kBusy) {
+        return failed(std::string(kBusyReason));
     }
     MirrorManifest now{snapshot.binding, {}};
     platform::FileCommit commit(*folder);

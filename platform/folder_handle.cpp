@@ -201,12 +201,16 @@ bool FolderHandle::writeSynced(std::string_view name, std::string_view bytes,
     if (parent.get() < 0) {
         return false;
     }
-    if (::unlinkat(parent.get(), leaf.c_str(), 0) != 0 && errno != ENOENT) {
-        return false;
+    // O_EXCL: nothing already under the name, a link included, is ever opened; a leftover is
+    // removed and the file made anew.
+    const auto create = [&] {
+        return ::openat(parent.get(), leaf.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    };
+    Descriptor file(create());
+    if (file.get() < 0 && errno == EEXIST && ::unlinkat(parent.get(), leaf.c_str(), 0) == 0) {
+        file.reset(create());
     }
-    // O_EXCL: whatever appears under the name meanwhile, a link included, is never opened.
-    Descriptor file(::openat(parent.get(), leaf.c_str(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (file.get() < 0) {
         return false;
     }
@@ -277,17 +281,17 @@ void FolderHandle::sync(std::string_view name) const {
 }
 
 FolderHandle::Lock FolderHandle::tryLock(std::string_view name,
-                                         std::string_view initialContent) const {
+                                         std::optional<std::string_view> createWith) const {
     std::string leaf;
     const Descriptor parent(openParent(fd_, name, leaf));
     if (parent.get() < 0) {
         return {};
     }
     int fd = ::openat(parent.get(), leaf.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    if (fd < 0 && errno == ENOENT && createWith) {
         fd = ::openat(parent.get(), leaf.c_str(),
                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 && !writeAll(fd, initialContent)) {
+        if (fd >= 0 && !writeAll(fd, *createWith)) {
             ::close(fd);
             return {};
         }

@@ -64,14 +64,14 @@ class FolderHandle {
     void sync(std::string_view name = {}) const;
 
     // The lock a program running in this folder holds on `name` (flock), taken without
-    // waiting. A missing lock file is made with `initialContent`, so that a program started
-    // there meanwhile finds it taken.
+    // waiting. A missing lock file is made with `createWith` when given, so that a program
+    // started there meanwhile finds it taken.
     enum class LockState { Taken, HeldElsewhere, Unavailable };
     struct Lock {
         LockState state = LockState::Unavailable;
         std::optional<ExclusiveFile> file;
     };
-    Lock tryLock(std::string_view name, std::string_view initialContent) const;
+    Lock tryLock(std::string_view name, std::optional<std::string_view> createWith) const;
 
   private:
     explicit FolderHandle(int fd) : fd_(fd) {}

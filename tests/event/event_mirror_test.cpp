@@ -334,6 +334,7 @@ TEST_F(EventMirrorTest, AMirrorOfTheVersionBeforeIsBoundOnlyWhenThisLogExtendsIt
         EXPECT_EQ(manifest.servedDirectory.has_value(), c.bound) << c.what;
         EXPECT_EQ(platform::readFile(mirrorDir() + "/抽奖审计.jsonl"), c.bound ? log : c.mirrorLog)
             << c.what;
+        EXPECT_EQ(fs::exists(mirrorDir() + "/config.ini"), c.bound) << c.what;
     }
 }
 

@@ -64,6 +64,9 @@ TEST_F(FolderHandleTest, NoLinkBelowTheFolderIsFollowed) {
 }
 
 TEST_F(FolderHandleTest, TheLockOfAProgramInTheFolderIsTakenWithoutWaiting) {
+    EXPECT_EQ(folder->tryLock("config.ini", std::nullopt).state,
+              FolderHandle::LockState::Unavailable);
+    EXPECT_FALSE(fs::exists(inside.file("config.ini")));
     auto first = folder->tryLock("config.ini", "config");
     ASSERT_EQ(first.state, FolderHandle::LockState::Taken);
     EXPECT_EQ(platform::readFile(inside.file("config.ini")), "config");

@@ -11,12 +11,19 @@
 // that pile up behind a slow folder collapse into the newest one. The mirror only ever reads
 // the run directory, and no failure of the folder reaches the draw: it only shows in the
 // status.
+//
+// A mirror folder serves one run directory, named in its manifest by path and identity (a
+// copy of the run directory is another directory), and only ever moves forward: it is written
+// when the run directory's audit log extends the mirror's, never while a program runs on the
+// mirror folder itself (its instance lock is held meanwhile). Below the mirror folder no link
+// is followed, and only files the manifest names, with the content it names, are removed.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -25,13 +32,25 @@ namespace event {
 
 inline constexpr std::string_view kMirrorManifest = ".quorvane-mirror";
 
-// The manifest: the size and SHA-256 of each file the folder holds, by its name.
+// The manifest: the run directory the folder serves (canonical path, device and inode), and
+// the size and SHA-256 of each file the folder holds, by its name. A folder written before
+// mirrors were bound serves no directory yet.
 struct HeldContent {
     std::uint64_t size = 0;
     std::string sha256;
     bool operator==(const HeldContent&) const = default;
 };
-using MirrorManifest = std::map<std::string, HeldContent>;
+struct MirrorBinding {
+    std::string path;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const MirrorBinding&) const = default;
+};
+struct MirrorManifest {
+    std::optional<MirrorBinding> servedDirectory;
+    std::map<std::string, HeldContent> files;
+    bool operator==(const MirrorManifest&) const = default;
+};
 
 // A line that is not whole, or names a file the mirror never writes, is left out: what it
 // stood for is copied again, and nothing outside the mirror's own files is ever removed.
@@ -51,6 +70,13 @@ struct MirrorStatus {
     std::string text() const;
 };
 
+// Why `mirrorDirectory` cannot be the mirror of `runDirectory`, in a sentence for the operator
+// (UTF-8): it is the run directory, lies inside it or holds it. Nothing when it can.
+std::optional<std::string> mirrorPlacementProblem(const std::string& runDirectory,
+                                                  const std::string& mirrorDirectory);
+// Whether the folder holds the mirror of another run directory.
+bool mirrorServesAnother(const std::string& runDirectory, const std::string& mirrorDirectory);
+
 class EventMirror {
   public:
     // Told each new status, on the mirror's own thread.
@@ -63,8 +89,9 @@ class EventMirror {
     EventMirror(const EventMirror&) = delete;
     EventMirror& operator=(const EventMirror&) = delete;
 
-    // Another folder (empty: none), brought up to date at once.
-    void setMirrorDirectory(std::string mirrorDirectory);
+    // Another folder (empty: none), brought up to date at once. `takeOver`: the operator chose
+    // to make it this directory's mirror whatever it served and held before.
+    void setMirrorDirectory(std::string mirrorDirectory, bool takeOver = false);
     std::string mirrorDirectory() const;
 
     // Takes the run directory's state now and copies it on the mirror's thread.

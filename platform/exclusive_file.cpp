@@ -19,6 +19,10 @@ std::optional<ExclusiveFile> ExclusiveFile::open(const std::string& path) {
     if (fd < 0) {
         return std::nullopt;
     }
+    return lock(fd);
+}
+
+std::optional<ExclusiveFile> ExclusiveFile::lock(int fd) {
     // flock belongs to the open file description, so a second open() of the same file, in
     // this process or another, is refused as well.
     int rc;
@@ -26,7 +30,9 @@ std::optional<ExclusiveFile> ExclusiveFile::open(const std::string& path) {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return std::nullopt;
     }
     return ExclusiveFile(fd);

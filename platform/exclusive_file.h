@@ -12,6 +12,9 @@ class ExclusiveFile {
     // Opens an existing file for reading and writing and locks it; nothing when the file does
     // not exist or another process holds the lock.
     static std::optional<ExclusiveFile> open(const std::string& path);
+    // Locks a file already open for reading and writing, taking the descriptor over; nothing
+    // (the descriptor closed, errno EWOULDBLOCK when another holds the lock) on failure.
+    static std::optional<ExclusiveFile> lock(int fd);
 
     ExclusiveFile(ExclusiveFile&& other) noexcept;
     ExclusiveFile& operator=(ExclusiveFile&& other) noexcept;

@@ -2,9 +2,6 @@
 
 #include "files.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -43,8 +40,7 @@ std::string subdirectoryOf(std::string_view name) {
 }
 
 // The steps of a complete note; nothing when the note is missing, torn or foreign.
-std::optional<std::vector<NoteStep>> readNote(const std::string& notePath) {
-    const auto text = readFile(notePath);
+std::optional<std::vector<NoteStep>> readNote(const std::optional<std::string>& text) {
     if (!text) {
         return std::nullopt;
     }
@@ -82,68 +78,64 @@ std::optional<std::vector<NoteStep>> readNote(const std::string& notePath) {
 
 // Each step may already have happened: a move whose source is gone and a removal of a
 // missing file are done.
-bool runSteps(const std::string& directory, const std::vector<NoteStep>& steps) {
+bool runSteps(const FolderHandle& folder, const std::vector<NoteStep>& steps) {
     bool done = true;
-    std::set<std::string> touched{directory};
+    std::set<std::string> touched{std::string()};
     for (const auto& [from, to] : steps) {
-        const std::string fromPath = joinPath(directory, from);
         if (to.empty()) {
-            done = removeFile(fromPath) && done;
-            touched.insert(joinPath(directory, subdirectoryOf(from)));
-        } else if (std::rename(fromPath.c_str(), joinPath(directory, to).c_str()) != 0) {
-            done = errno == ENOENT && !fileExists(fromPath) && done;
+            done = folder.remove(from) && done;
+            touched.insert(subdirectoryOf(from));
+        } else if (!folder.rename(from, to)) {
+            done = errno == ENOENT && !folder.exists(from) && done;
         } else {
-            touched.insert(joinPath(directory, subdirectoryOf(to)));
+            touched.insert(subdirectoryOf(to));
         }
     }
-    for (const std::string& path : touched) {
-        syncDirectory(path);
+    for (const std::string& name : touched) {
+        folder.sync(name);
     }
     return done;
 }
 
-void removeStagedFiles(const std::string& directory) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) {
-        return;
-    }
-    std::vector<std::string> staged;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
+void removeStagedFiles(const FolderHandle& folder) {
+    for (const std::string& name : folder.entries()) {
         if (name.starts_with('.') && name.ends_with(kStagedSuffix)) {
-            staged.emplace_back(name);
+            folder.remove(name);
         }
-    }
-    ::closedir(dir);
-    for (const std::string& name : staged) {
-        removeFile(joinPath(directory, name));
     }
 }
 
 // True when no note is left: there was none, or its steps are done and it is gone.
-bool finishNote(const std::string& directory) {
-    const std::string notePath = joinPath(directory, kCommitNote);
-    if (!fileExists(notePath)) {
+bool finishNote(const FolderHandle& folder) {
+    if (!folder.exists(kCommitNote)) {
         return true;
     }
-    const auto steps = readNote(notePath);
-    if (steps && !runSteps(directory, *steps)) {
+    const auto steps = readNote(folder.readFile(kCommitNote));
+    if (steps && !runSteps(folder, *steps)) {
         return false;
     }
     // A note that is not whole was never published: its staged files are discarded below.
-    if (!removeFile(notePath)) {
+    if (!folder.remove(kCommitNote)) {
         return false;
     }
-    syncDirectory(directory);
+    folder.sync();
     return true;
 }
 
 } // namespace
 
-FileCommit::FileCommit(std::string directory) : directory_(std::move(directory)) {
+FileCommit::FileCommit(const std::string& directory) : folder_(FolderHandle::open(directory)) {
+    prepare();
+}
+
+FileCommit::FileCommit(const FolderHandle& folder) : folder_(folder.duplicate()) {
+    prepare();
+}
+
+void FileCommit::prepare() {
     // A commit that an earlier failure left half done lands first, so that this one builds
     // on it and never publishes its staged files by accident.
-    prepared_ = finishNote(directory_);
+    prepared_ = folder_ && finishNote(*folder_);
     if (!prepared_) {
         error_ = errno;
     }
@@ -157,7 +149,7 @@ FileCommit::~FileCommit() {
 
 void FileCommit::discardStaged() {
     for (const std::string& name : staged_) {
-        removeFile(joinPath(directory_, name));
+        folder_->remove(name);
     }
     staged_.clear();
 }
@@ -174,7 +166,7 @@ void FileCommit::write(std::string_view name, std::string_view bytes) {
         error_ = EINVAL;
         return;
     }
-    if (!writeSyncedFile(joinPath(directory_, staged), bytes, joinPath(directory_, name))) {
+    if (!folder_->writeSynced(staged, bytes, name)) {
         prepared_ = false;
         error_ = errno;
         return;
@@ -221,21 +213,20 @@ bool FileCommit::apply() {
     }
     note += kNoteEnd;
     note += '\n';
-    const std::string notePath = joinPath(directory_, kCommitNote);
-    if (!writeFile(notePath, note)) {
+    if (!folder_->writeFile(kCommitNote, note)) {
         error_ = errno;
         discardStaged();
         return false;
     }
     applied_ = true;
-    if (runSteps(directory_, steps) && removeFile(notePath)) {
-        syncDirectory(directory_);
+    if (runSteps(*folder_, steps) && folder_->remove(kCommitNote)) {
+        folder_->sync();
     }
     return true;
 }
 
 std::optional<std::string> readAsCommitted(const std::string& directory, std::string_view name) {
-    const auto steps = readNote(joinPath(directory, kCommitNote));
+    const auto steps = readNote(readFile(joinPath(directory, kCommitNote)));
     if (!steps) {
         return readFile(joinPath(directory, name));
     }
@@ -262,8 +253,9 @@ std::optional<std::string> readAsCommitted(const std::string& directory, std::st
 }
 
 void finishInterruptedCommit(const std::string& directory) {
-    if (finishNote(directory)) {
-        removeStagedFiles(directory);
+    const auto folder = FolderHandle::open(directory);
+    if (folder && finishNote(*folder)) {
+        removeStagedFiles(*folder);
     }
 }
 

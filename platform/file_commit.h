@@ -9,6 +9,10 @@
 // (`finishInterruptedCommit`); staged files without a note are discarded.
 //
 // Names are relative to the directory and may reach one subdirectory down ("历史抽奖记录/x").
+// Every file below the directory is reached through the directory's descriptor without
+// following links: a link in the directory is replaced or removed itself, never its target.
+#include "platform/folder_handle.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +22,9 @@ namespace platform {
 
 class FileCommit {
   public:
-    explicit FileCommit(std::string directory);
+    explicit FileCommit(const std::string& directory);
+    // The changes to a folder already held open.
+    explicit FileCommit(const FolderHandle& folder);
     FileCommit(const FileCommit&) = delete;
     FileCommit& operator=(const FileCommit&) = delete;
     // Staged files of a commit that was never applied are removed.
@@ -46,9 +52,10 @@ class FileCommit {
         std::string to;
     };
 
+    void prepare();
     void discardStaged();
 
-    std::string directory_;
+    std::optional<FolderHandle> folder_;
     std::vector<Step> steps_;
     std::vector<std::string> staged_;
     bool prepared_ = true;

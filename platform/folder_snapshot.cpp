@@ -15,6 +15,10 @@ std::optional<OpenedFile> OpenedFile::open(const std::string& path) {
     if (fd < 0) {
         return std::nullopt;
     }
+    return adopt(fd);
+}
+
+std::optional<OpenedFile> OpenedFile::adopt(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);

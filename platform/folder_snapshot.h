@@ -22,6 +22,9 @@ class OpenedFile {
   public:
     // Nothing when the path is not a readable regular file.
     static std::optional<OpenedFile> open(const std::string& path);
+    // Takes over an open descriptor; nothing (the descriptor closed) when it is not a regular
+    // file.
+    static std::optional<OpenedFile> adopt(int fd);
     OpenedFile(OpenedFile&& other) noexcept;
     OpenedFile& operator=(OpenedFile&& other) noexcept;
     OpenedFile(const OpenedFile&) = delete;

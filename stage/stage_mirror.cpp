@@ -88,8 +88,22 @@ void StageMirror::chooseFolder() {
         return;
     }
     const QString folder = QDir(*chosen).absolutePath();
+    const std::string run = stage_.environment().runDirectory.toStdString();
+    if (const auto problem = event::mirrorPlacementProblem(run, folder.toStdString())) {
+        stage_.prompt().message(toolkit::gbkFromUtf8("不能选这个备份位置：" + *problem + "。"));
+        return;
+    }
+    const bool takeOver = event::mirrorServesAnother(run, folder.toStdString());
+    if (takeOver &&
+        stage_.prompt().ask(toolkit::toGbk(QStringLiteral(
+                                "这个备份位置已经是另一个活动文件夹的备份。改为本活动文件夹的"
+                                "备份吗？原有的备份会被覆盖。")),
+                            {}, core::Buttons::YesNoDefaultNo,
+                            core::Icon::Question) != core::Answer::Yes) {
+        return;
+    }
     stage_.settingsFile().writeValue(keys::beifen, keys::mirrorDirectory, toolkit::toGbk(folder));
-    mirror_->setMirrorDirectory(folder.toStdString());
+    mirror_->setMirrorDirectory(folder.toStdString(), takeOver);
     showStatus(mirror_->status());
 }
 

@@ -23,7 +23,9 @@ class StageMirror : public QObject {
     // The mirror of a started stage; null before the start-up made it.
     static StageMirror* of(const StageWindow& stage);
 
-    // 备份位置…: a folder dialog; the choice is stored and the folder brought up to date.
+    // 备份位置…: a folder dialog; the choice is stored and the folder brought up to date. A
+    // folder inside the run directory, or holding it, is refused; one that keeps another
+    // directory's mirror is taken over only when the operator says so.
     void chooseFolder();
     QString statusText() const;
     bool failing() const { return status_.state == event::MirrorStatus::State::Failed; }

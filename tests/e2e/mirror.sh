@@ -3,7 +3,10 @@
 # same records and passes the audit check; a power cut at every change the mirror's update
 # makes, and kills at random moments, leave it a consistent event at most one press behind,
 # equal again after the next press; a mirror that is full, read-only, or removed and put back
-# never stops the draw nor touches the main records, says why, and catches up.
+# never stops the draw nor touches the main records, says why, and catches up. The mirror
+# belongs to the run directory that wrote it and moves only forward: a rehearsal copy, a second
+# event, an older state, a stage running on the mirror folder and a folder prepared with links
+# into the run directory leave it (and the run directory) as they were, and say why.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 E2E_DRAW=${E2E_DRAW:?path of quorvane-draw}
@@ -65,12 +68,14 @@ done
 echo "mirror: three presses mirrored"
 
 # The pair of folders as they stand now, restored before each cut or kill below. The mirror's
-# folder keeps its path, which the settings name.
+# folder keeps its path, which the settings name; the run directory is restored in place, as
+# the mirror serves that directory and no copy of it.
 cp -a "$run" "$work/base-run"
 cp -a "$stick" "$work/base-stick"
 restore() {
-    rm -rf "$run" "$stick"
-    cp -a "$work/base-run" "$run"
+    find "$run" -mindepth 1 -delete
+    cp -a "$work/base-run/." "$run/"
+    rm -rf "$stick"
     cp -a "$work/base-stick" "$stick"
 }
 
@@ -177,4 +182,90 @@ mkdir "$stick"
 press 二等奖
 expect_mirrored "the mirror put back"
 echo "mirror: full, read-only, removed and put back"
+
+# --- The mirror's own folder: written by its run directory alone, and only forward.
+# Every entry below a folder, links not followed: kind, inode, name, link target, and the
+# content of each file.
+tree_state() {
+    (cd "$1" && find . -printf '%y %i %p %l\n' | LC_ALL=C sort &&
+        find . -type f -exec sha256sum {} + | LC_ALL=C sort)
+}
+# WHAT REASON COMMAND...: the command's press is recorded, the mirror stays exactly as it was
+# and the reason is given.
+expect_refused() {
+    local what=$1 reason=$2 before
+    shift 2
+    before=$(tree_state "$stick")
+    "$@" >"$work/press.out" 2>"$work/press.err" || fail "$what: the press fails: $(cat "$work/press.err")"
+    grep -qx "备份失败：$reason" "$work/press.err" || fail "$what: $(cat "$work/press.err")"
+    [ "$(tree_state "$stick")" = "$before" ] || fail "$what: the mirror changed"
+}
+
+# A stage running on the mirror folder holds its instance lock.
+[ -e "$stick/config.ini" ] || fail "the mirror's update holds no lock on the mirror folder"
+expect_refused "a stage on the mirror folder" 备份位置正被另一个抽奖程序使用 \
+    flock "$stick/config.ini" "$E2E_DRAW" "$run" 一等奖 --resume
+press 二等奖
+expect_mirrored "the stage on the mirror folder gone"
+
+# A rehearsal copy of the run directory, and a second event, naming the same mirror folder.
+cp -a "$run" "$work/rehearsal"
+expect_refused "a rehearsal copy" 备份位置属于另一个活动文件夹 \
+    "$E2E_DRAW" "$work/rehearsal" 一等奖 --resume
+verify_draws "$work/rehearsal"
+second="$work/second"
+mkdir "$second"
+for i in $(seq -w 1 20); do printf 'Q%s\r\n' "$i"; done >"$second/抽奖号码库.txt"
+write_settings "$second" <<INI
+[zbt]
+界面大小=全屏
+一等奖=一等奖
+一等奖人数=3
+一等奖一次抽取人数=1
+[beifen]
+镜像目录=$stick
+INI
+expect_refused "a second event" 备份位置属于另一个活动文件夹 "$E2E_DRAW" "$second" 一等奖
+verify_draws "$second"
+press 一等奖
+expect_mirrored "after the other folders' presses"
+echo "mirror: a stage on the mirror folder, a rehearsal copy and a second event leave it alone"
+
+# A mirror folder prepared with links into the run directory and a manifest, bound to it,
+# naming its list and 进度.a under wav/ (a link to the run directory itself).
+cp "$run/抽奖号码库.txt" "$work/list-before"
+cp "$run/进度.a" "$work/progress-before"
+rm -rf "$stick"
+mkdir "$stick"
+ln -s "$run" "$stick/wav"
+ln -s "$run/进度.a" "$stick/进度.a"
+ln -s "$run/抽奖号码库.txt" "$stick/抽奖号码库.txt"
+held() { printf '%s\t%s\t%s\n' "$(sha256sum <"$run/$1" | cut -d' ' -f1)" "$(stat -c %s "$run/$1")" "$2"; }
+{
+    echo "quorvane-mirror 1"
+    printf 'served\t%s\t%s\t%s\n' "$(stat -c %d "$run")" "$(stat -c %i "$run")" "$(realpath "$run")"
+    held 抽奖号码库.txt wav/抽奖号码库.txt
+    held 进度.a wav/进度.a
+    held 进度.a 进度.a
+    held 抽奖号码库.txt 抽奖号码库.txt
+} >"$stick/.quorvane-mirror"
+press 一等奖
+cmp -s "$run/抽奖号码库.txt" "$work/list-before" || fail "links: the run directory's list changed"
+[ "$(head -c "$(stat -c %s "$work/progress-before")" "$run/进度.a")" = "$(cat "$work/progress-before")" ] ||
+    fail "links: the run directory's 进度.a lost its lines"
+[ "$(wc -l <"$run/进度.a")" -gt "$(wc -l <"$work/progress-before")" ] ||
+    fail "links: the press is missing from 进度.a"
+[ -L "$stick/wav" ] && [ ! -L "$stick/进度.a" ] && [ ! -L "$stick/抽奖号码库.txt" ] ||
+    fail "links: the mirror's own files are not its own"
+expect_mirrored "links into the run directory"
+echo "mirror: links and a planted manifest never reach the run directory"
+
+# The spare laptop draws on in the mirror folder; the main laptop, started again, is older.
+"$E2E_DRAW" "$stick" 二等奖 --resume >/dev/null 2>"$work/spare.err" ||
+    fail "the spare cannot draw on: $(cat "$work/spare.err")"
+expect_refused "the older laptop" 备份位置里的记录比这里新 "$E2E_DRAW" "$run" 一等奖 --resume
+expect_refused "the older laptop again" 备份位置里的记录比这里新 "$E2E_DRAW" "$run" 二等奖 --resume
+verify_draws "$stick"
+verify_draws "$run"
+echo "mirror: an older state never overwrites the mirror"
 echo "mirror: ok"

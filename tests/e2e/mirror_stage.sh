@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The spare computer: the stage keeps its event in a mirror folder chosen from the menu (备份位置…),
 # draws, and is killed; a second stage started on the mirror folder offers the resume and
-# carries the event on with the same winners.
+# carries the event on with the same winners. A folder inside the run directory or holding it is
+# refused, and another event's mirror is taken over only after a yes.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x 1366x768
@@ -30,10 +31,31 @@ draw_one() {
     click_start_stop
 }
 
+# The stick already holds another event's mirror.
+printf 'quorvane-mirror 1\nserved\t1\t2\t/elsewhere/event\n' >"$stick/.quorvane-mirror"
+mkdir "$dir/inside"
+
 start_app "$dir"
 wait_window "$stage_title" >/dev/null
+# A folder inside the run directory, and one holding it, are refused with a word why.
+for refused in "$dir/inside" "$(dirname "$dir")"; do
+    menu_choose 1000 500 "${MENU_MIRROR[@]}"
+    answer_file_dialog "备份位置" "$refused"
+    press_in "$(wait_window "信息：")" Return
+    window_gone "信息：" || fail "the refusal of $refused stays"
+    [ -z "$(setting "$dir" 镜像目录)" ] || fail "$refused is kept as the mirror"
+done
+[ -z "$(ls -A "$dir/inside")" ] || fail "the mirror wrote inside the run directory: $(ls -A "$dir/inside")"
+# Another event's mirror: asked first, 否 by default.
 menu_choose 1000 500 "${MENU_MIRROR[@]}"
 answer_file_dialog "备份位置" "$stick"
+press_in "$(wait_window "信息：")" Return
+window_gone "信息：" || fail "the question about another event's mirror stays"
+[ -z "$(setting "$dir" 镜像目录)" ] || fail "another event's mirror is taken over without a yes"
+[ ! -e "$stick/抽奖号码库.txt" ] || fail "another event's mirror is written without a yes"
+menu_choose 1000 500 "${MENU_MIRROR[@]}"
+answer_file_dialog "备份位置" "$stick"
+press_in "$(wait_window "信息：")" y
 wait_same "$stick/抽奖号码库.txt" "$dir/抽奖号码库.txt"
 [ "$(setting "$dir" 镜像目录)" = "$stick" ] || fail "the mirror is not kept: $(setting "$dir" 镜像目录)"
 draw_one

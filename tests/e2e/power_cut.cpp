@@ -239,4 +239,11 @@ int mkdir(const char* path, mode_t mode) {
     return real<int (*)(const char*, mode_t)>("mkdir")(path, mode);
 }
 
+int mkdirat(int dirfd, const char* path, mode_t mode) {
+    if (changing("mkdir", dirfd, path)) {
+        return -1;
+    }
+    return real<int (*)(int, const char*, mode_t)>("mkdirat")(dirfd, path, mode);
+}
+
 } // extern "C"

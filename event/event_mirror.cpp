@@ -134,15 +134,9 @@ Snapshot takeSnapshot(const std::string& runDirectory, std::string mirror) {
     return snapshot;
 }
 
+// The press whose batch the log ends with, as the stage numbers it.
 int batchesIn(std::string_view auditText) {
-    int batches = 0;
-    while (!auditText.empty()) {
-        const auto end = std::min(auditText.find('\n'), auditText.size());
-        const auto record = parseAuditRecord(auditText.substr(0, end));
-        batches += record && record->field("type") == "batch" ? 1 : 0;
-        auditText.remove_prefix(std::min(end + 1, auditText.size()));
-    }
-    return batches;
+    return static_cast<int>(AuditLog(std::string(auditText)).lastBatchPress());
 }
 
 std::string reasonOf(platform::FolderProblem problem) {

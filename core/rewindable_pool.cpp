@@ -1,8 +1,11 @@
 #include "rewindable_pool.h"
 
+#include "platform/huge_pages.h"
+
 #include <algorithm>
+#include <array>
 #include <bit>
-#include <functional>
+#include <cstring>
 #include <unordered_map>
 
 namespace core {
@@ -20,28 +23,67 @@ void RewindablePool::rewind() {
     taken_.clear();
 }
 
-// Two passes over the list, one hash per entry: a count per group, then the places dealt into
-// their groups in list order. About a group per entry keeps the groups to one or two places.
+namespace {
+
+constexpr std::uint32_t kChainEnd = 0xffffffffu;
+
+// Multiply and fold over eight bytes at a time, the last eight overlapping the ones before
+// (a fixed-size read, where a varying one would cost a call): a few nanoseconds for a
+// telephone number, and the low bits, which choose the chain, depend on every byte.
+std::uint64_t entryHash(std::string_view text) {
+    std::uint64_t hash = text.size() * 0x9e3779b97f4a7c15u;
+    const auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * 0xff51afd7ed558ccdu;
+        hash ^= hash >> 32;
+    };
+    if (text.size() < 8) {
+        std::uint64_t word = 0;
+        for (const char c : text) {
+            word = word << 8 | static_cast<unsigned char>(c);
+        }
+        mix(word);
+        return hash;
+    }
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i + 8 < text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        mix(word);
+    }
+    std::memcpy(&word, text.data() + text.size() - 8, 8);
+    mix(word);
+    return hash;
+}
+
+} // namespace
+
+// One pass from the end of the list, each place put at the head of its chain, so that chains
+// run in list order. Most of the cost is the chain heads' cache misses, so each head is
+// fetched a few places before it is written.
 void RewindablePool::buildIndex() {
     const std::size_t places = pool_.places();
-    const std::size_t groups = std::bit_ceil(std::max<std::size_t>(places, 1));
-    const std::hash<std::string_view> hash;
-    std::vector<std::uint32_t> groupOf(places);
-    groupStart_.assign(groups + 1, 0);
-    for (std::size_t place = 0; place < places; ++place) {
-        groupOf[place] = static_cast<std::uint32_t>(hash(pool_.entryAtPlace(place)) & (groups - 1));
-        ++groupStart_[groupOf[place] + 1];
+    const std::size_t chains = std::bit_ceil(std::max<std::size_t>(places / 2, 1));
+    head_.reserve(chains);
+    next_.reserve(places);
+    platform::preferHugePages(head_.data(), chains * sizeof(std::uint32_t));
+    platform::preferHugePages(next_.data(), places * sizeof(std::uint32_t));
+    head_.assign(chains, kChainEnd);
+    next_.resize(places);
+    constexpr std::size_t kAhead = 16;
+    std::array<std::uint32_t, kAhead> ahead{};
+    for (std::size_t step = 0; step < places + kAhead; ++step) {
+        if (step >= kAhead) {
+            const std::size_t place = places - 1 - (step - kAhead);
+            std::uint32_t& head = head_[ahead[step % kAhead]];
+            next_[place] = head;
+            head = static_cast<std::uint32_t>(place);
+        }
+        if (step < places) {
+            const auto chain = static_cast<std::uint32_t>(
+                entryHash(pool_.entryAtPlace(places - 1 - step)) & (chains - 1));
+            __builtin_prefetch(&head_[chain], 1);
+            ahead[step % kAhead] = chain;
+        }
     }
-    for (std::size_t group = 1; group <= groups; ++group) {
-        groupStart_[group] += groupStart_[group - 1];
-    }
-    // Dealing moves each group's start to the next group's; shifting by one puts them back.
-    places_.resize(places);
-    for (std::size_t place = 0; place < places; ++place) {
-        places_[groupStart_[groupOf[place]]++] = static_cast<std::uint32_t>(place);
-    }
-    std::copy_backward(groupStart_.begin(), groupStart_.end() - 1, groupStart_.end());
-    groupStart_[0] = 0;
 }
 
 // Lines of the same text take that text's first live entries in list order, and different
@@ -59,15 +101,12 @@ void RewindablePool::removeDrawn(std::string_view progress, bool allowRepeats) {
         ++wanted[progress.substr(pos, end - pos)];
         pos = end + 2;
     }
-    if (groupStart_.empty()) {
+    if (head_.empty()) {
         buildIndex();
     }
-    const std::hash<std::string_view> hash;
-    const std::size_t groupMask = groupStart_.size() - 2;
     for (auto [text, times] : wanted) {
-        const std::size_t group = hash(text) & groupMask;
-        for (std::size_t i = groupStart_[group]; i < groupStart_[group + 1] && times > 0; ++i) {
-            const std::size_t place = places_[i];
+        std::uint32_t place = head_[entryHash(text) & (head_.size() - 1)];
+        for (; place != kChainEnd && times > 0; place = next_[place]) {
             if (pool_.liveAtPlace(place) && pool_.entryAtPlace(place) == text) {
                 pool_.removePlace(place);
                 taken_.push_back(place);

@@ -31,10 +31,10 @@ class RewindablePool {
 
     CandidatePool pool_;
     std::vector<std::size_t> taken_; // list places removed since the whole list, oldest first
-    // The list's places grouped by a hash of their entry, in list order within a group: group
-    // g is places_[groupStart_[g], groupStart_[g + 1]). Empty until a resume needs it.
-    std::vector<std::uint32_t> groupStart_;
-    std::vector<std::uint32_t> places_;
+    // The list's places chained by a hash of their entry, each chain in list order: head_ holds
+    // a chain's first place, next_ the place after each. Empty until a resume needs them.
+    std::vector<std::uint32_t> head_;
+    std::vector<std::uint32_t> next_;
 };
 
 } // namespace core

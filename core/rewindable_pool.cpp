@@ -87,18 +87,15 @@ void RewindablePool::buildIndex() {
 }
 
 // Lines of the same text take that text's first live entries in list order, and different
-// texts never meet, so each text's group is walked once for all its lines.
-void RewindablePool::removeDrawn(std::string_view progress, bool allowRepeats) {
-    if (allowRepeats || progress.empty() || pool_.count() == 0) {
-        return;
-    }
+// texts never meet, so each text's chain is walked once for all its lines.
+void RewindablePool::takeOut(std::string_view lines) {
     std::unordered_map<std::string_view, std::size_t> wanted;
-    for (std::size_t pos = 0; pos < progress.size();) {
-        std::size_t end = progress.find("\r\n", pos);
+    for (std::size_t pos = 0; pos < lines.size();) {
+        std::size_t end = lines.find("\r\n", pos);
         if (end == std::string_view::npos) {
-            end = progress.size();
+            end = lines.size();
         }
-        ++wanted[progress.substr(pos, end - pos)];
+        ++wanted[lines.substr(pos, end - pos)];
         pos = end + 2;
     }
     if (head_.empty()) {
@@ -113,6 +110,30 @@ void RewindablePool::removeDrawn(std::string_view progress, bool allowRepeats) {
                 --times;
             }
         }
+    }
+}
+
+// Each resume of a chain of starts reads the last one's progress and what was drawn since. On
+// the whole list, lines taken out one by one, the lines it shares with the last resume take
+// out the same places as then, so only the new lines are looked up.
+void RewindablePool::removeDrawn(std::string_view progress, bool allowRepeats) {
+    if (allowRepeats || progress.empty() || pool_.count() == 0) {
+        return;
+    }
+    const bool whole = taken_.empty();
+    if (whole && progress.starts_with(resumed_)) {
+        for (const std::size_t place : resumedPlaces_) {
+            pool_.removePlace(place);
+        }
+        taken_ = resumedPlaces_;
+        takeOut(progress.substr(resumed_.size()));
+    } else {
+        takeOut(progress);
+    }
+    // Kept only when its last line is ended: a longer progress could lengthen an unended one.
+    if (whole && progress.ends_with("\r\n")) {
+        resumed_ = progress;
+        resumedPlaces_ = taken_;
     }
 }
 

@@ -3,10 +3,12 @@
 // whole list at every start, and a resume's saved progress taken out, each in time that grows
 // with what is taken out rather than with the list. Removals are kept and undone newest first;
 // the progress is looked up in an index from an entry's text to its places in the list, built
-// the first time a resume has anything to take out.
+// the first time a resume has anything to take out, and only the lines that the last resume
+// did not have are looked up.
 #include "core/candidate_pool.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,7 @@ class RewindablePool {
 
   private:
     void buildIndex();
+    void takeOut(std::string_view lines);
 
     CandidatePool pool_;
     std::vector<std::size_t> taken_; // list places removed since the whole list, oldest first
@@ -35,6 +38,10 @@ class RewindablePool {
     // a chain's first place, next_ the place after each. Empty until a resume needs them.
     std::vector<std::uint32_t> head_;
     std::vector<std::uint32_t> next_;
+    // The last progress taken out of the whole list (empty, or ending with CR LF) and the
+    // places it took out.
+    std::string resumed_;
+    std::vector<std::size_t> resumedPlaces_;
 };
 
 } // namespace core

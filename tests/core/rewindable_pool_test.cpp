@@ -45,13 +45,18 @@ TEST(RewindablePool, EveryStartLeavesWhatAFreshLoadAndRemoveDrawnLeave) {
         }
         core::RewindablePool replay(loaded(list));
         core::CandidatePool program;
+        std::string progress;
         for (int start = 0; start < 8; ++start) {
             SCOPED_TRACE(start);
             replay.rewind();
             program.loadPool(list);
             ASSERT_EQ(entries(replay), entries(program));
 
-            std::string progress;
+            // Mostly the last progress and a few lines more, as a chain of resumes reads it,
+            // sometimes after a last line without its CR LF.
+            if (random() % 4 == 0) {
+                progress.clear();
+            }
             const std::size_t lines = random() % 30;
             for (std::size_t i = 0; i < lines; ++i) {
                 progress += random() % 5 == 0 ? "zz" : words[random() % words.size()];

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `quorvane-draw --verify` on a run directory of 400 starts beside one of a single start, on
 # the same list of 3,000,000 eleven-digit numbers (CR LF), as whole processes alternating,
-# from a warm page cache: wall time and peak memory (/usr/bin/time). The program writes both
+# from a warm page cache: wall time, processor time (user and system, steadier than the wall on
+# a shared machine) and peak memory (/usr/bin/time). The program writes both
 # logs itself: one `quorvane-draw RUNDIR 一等奖`, and 400 of `quorvane-draw RUNDIR 一等奖
 # --resume`, each of which records the list it loaded, resumes the saved progress (from the
 # second start on) and draws a batch of five, as 400 starts of an evening would.
@@ -39,14 +40,16 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 : >"$work/many.txt"
 for _ in $(seq "$runs"); do
     for dir in one many; do
-        /usr/bin/time -f "%e %M" -a -o "$work/$dir.txt" "$draw" --verify "$work/$dir" >/dev/null
+        /usr/bin/time -f "%e %M %U %S" -a -o "$work/$dir.txt" "$draw" --verify "$work/$dir" >/dev/null
     done
 done
-one_s=$(cut -d' ' -f1 "$work/one.txt" | median)
-one_kb=$(cut -d' ' -f2 "$work/one.txt" | median)
-many_s=$(cut -d' ' -f1 "$work/many.txt" | median)
-many_kb=$(cut -d' ' -f2 "$work/many.txt" | median)
-echo "--verify, $starts starts: $many_s s, $many_kb KiB peak (medians of $runs)"
-echo "--verify, one start:  $one_s s, $one_kb KiB peak"
-awk -v a="$many_s" -v b="$one_s" -v c="$many_kb" -v d="$one_kb" \
-    'BEGIN { printf "ratios: wall %.2f x, peak memory %.2f x\n", a / b, c / d }'
+wall() { cut -d' ' -f1 "$work/$1.txt" | median; }
+peak() { cut -d' ' -f2 "$work/$1.txt" | median; }
+processor() { awk '{ print $3 + $4 }' "$work/$1.txt" | median; }
+many_s=$(wall many) many_kb=$(peak many) many_cpu=$(processor many)
+one_s=$(wall one) one_kb=$(peak one) one_cpu=$(processor one)
+echo "--verify, $starts starts: $many_s s ($many_cpu s processor), $many_kb KiB peak" \
+    "(medians of $runs)"
+echo "--verify, one start:  $one_s s ($one_cpu s processor), $one_kb KiB peak"
+awk -v a="$many_s" -v b="$one_s" -v e="$many_cpu" -v f="$one_cpu" -v c="$many_kb" -v d="$one_kb" \
+    'BEGIN { printf "ratios: wall %.2f x, processor %.2f x, peak memory %.2f x\n", a / b, e / f, c / d }'

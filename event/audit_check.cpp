@@ -291,10 +291,8 @@ class Replay {
                                                      : std::nullopt;
         chainKnown_ = true;
         winners_ = record.progress;
-        std::string progress;
-        for (const std::string& winner : winners_) {
-            progress += platform::gbk(winner) + "\r\n";
-        }
+        // Converted whole: CR LF is the same in both encodings and ends any sequence before it.
+        const std::string progress = platform::gbk(progressText(winners_));
         if (unmatchedList_) {
             return true; // nothing resumed, from a list that was not kept
         }

@@ -15,7 +15,8 @@ draw=$build/app/quorvane-draw
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 awk 'BEGIN { for (i = 0; i < 3000000; i++) printf "1%010d\r\n", i * 7 }' >"$work/list.txt"
-printf '[zbt]\r\n界面大小=全屏\r\n一等奖=一等奖\r\n一等奖人数=1000000\r\n一等奖一次抽取人数=5\r\n' |
+# A level's count per press is read only when the first level's is there too.
+printf '[zbt]\r\n界面大小=全屏\r\n一等奖=一等奖\r\n一等奖人数=1000000\r\n特等奖一次抽取人数=1\r\n一等奖一次抽取人数=5\r\n' |
     iconv -f UTF-8 -t GB18030 >"$work/settings.ini"
 for dir in one many; do
     mkdir "$work/$dir"
@@ -29,7 +30,8 @@ done
 for dir in one many; do
     log=$work/$dir/抽奖审计.jsonl
     echo "$dir: $(grep -c '"type":"list"' "$log") list records," \
-        "$(grep -c '"type":"resume"' "$log") resumes, $(grep -c '"type":"batch"' "$log") batches"
+        "$(grep -c '"type":"resume"' "$log") resumes, $(grep -c '"type":"batch"' "$log") batches" \
+        "of $(grep -o '"position"' "$log" | wc -l) winners, $(wc -c <"$log") bytes"
     "$draw" --verify "$work/$dir" >"$work/$dir.verdict" ||
         { echo "$dir did not pass: $(head -1 "$work/$dir.verdict")"; exit 1; }
 done

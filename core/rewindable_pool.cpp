@@ -65,11 +65,10 @@ void RewindablePool::buildIndex() {
     const std::size_t places = pool_.places();
     const std::size_t chains = std::bit_ceil(std::max<std::size_t>(places / 8, 1));
     head_.reserve(chains);
-    next_.reserve(places);
+    next_ = std::make_unique_for_overwrite<std::uint32_t[]>(places);
     platform::preferHugePages(head_.data(), chains * sizeof(std::uint32_t));
-    platform::preferHugePages(next_.data(), places * sizeof(std::uint32_t));
+    platform::preferHugePages(next_.get(), places * sizeof(std::uint32_t));
     head_.assign(chains, kChainEnd);
-    next_.resize(places);
     constexpr std::size_t kAhead = 16;
     std::array<std::uint32_t, kAhead> ahead{};
     for (std::size_t step = 0; step < places + kAhead; ++step) {

@@ -8,6 +8,7 @@
 #include "core/candidate_pool.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ class RewindablePool {
     // The list's places chained by a hash of their entry, each chain in list order: head_ holds
     // a chain's first place, next_ the place after each. Empty until a resume needs them.
     std::vector<std::uint32_t> head_;
-    std::vector<std::uint32_t> next_;
+    std::unique_ptr<std::uint32_t[]> next_; // every place is written, so never cleared first
     // The last progress taken out of the whole list (empty, or ending with CR LF) and the
     // places it took out.
     std::string resumed_;

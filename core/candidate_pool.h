@@ -32,6 +32,14 @@ class CandidatePool {
     void restore(std::size_t listPlace);
     // Removes the first entry equal to `text` byte for byte; false when there is none.
     bool removeFirst(std::string_view text);
+    // The list's places, removed or not, for a caller that keeps its own index of the entries.
+    std::size_t places() const { return start_.empty() ? 0 : start_.size() - 1; }
+    std::string_view entryAtPlace(std::size_t listPlace) const { return textOf(listPlace); }
+    bool liveAtPlace(std::size_t listPlace) const {
+        return (live_[listPlace / kBlock] >> (listPlace % kBlock) & 1) != 0;
+    }
+    // Removes the live entry at this place in the list.
+    void removePlace(std::size_t listPlace) { removeSlot(listPlace); }
     void clear();
 
   private:

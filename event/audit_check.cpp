@@ -3,9 +3,10 @@
 #include "settings/file_names.h"
 
 #include "audit_log.h"
-#include "core/candidate_pool.h"
+#include "core/candidate_list_load.h"
 #include "core/draw_random.h"
 #include "core/number_text.h"
+#include "core/rewindable_pool.h"
 #include "notary.h"
 #include "platform/crypto.h"
 #include "platform/file_commit.h"
@@ -102,11 +103,18 @@ struct ListLine {
 
 class Replay {
   public:
-    Replay(std::optional<std::string> listBytes, std::optional<std::vector<std::string>> codes,
-           std::string sheetSha256)
-        : listBytes_(std::move(listBytes)),
-          listSha_(listBytes_ ? platform::sha256Hex(*listBytes_) : std::string()),
-          codes_(std::move(codes)), sheetSha_(std::move(sheetSha256)) {}
+    // The list is read, converted and loaded once; each list record that names it brings the
+    // pool back to the whole list by undoing what was taken out since.
+    Replay(const std::optional<std::string>& listBytes,
+           std::optional<std::vector<std::string>> codes, std::string sheetSha256)
+        : listExists_(listBytes.has_value()), codes_(std::move(codes)),
+          sheetSha_(std::move(sheetSha256)) {
+        if (listBytes) {
+            core::LoadedList loaded = core::loadCandidateList(*listBytes);
+            listSha_ = std::move(loaded.sha256);
+            pool_ = core::RewindablePool(std::move(loaded.pool));
+        }
+    }
 
     // False, with the reason, at the first record that does not hold.
     bool apply(const AuditRecord& record, std::size_t line) {
@@ -249,7 +257,7 @@ class Replay {
     }
 
     bool list(const AuditRecord& record) {
-        if (!listBytes_) {
+        if (!listExists_) {
             return fail("名单文件 " + std::string(settings::files::candidateList) + " 不存在");
         }
         const std::string sha = record.field("sha256").value_or("");
@@ -269,7 +277,7 @@ class Replay {
             startPending_ = true;
             return true;
         }
-        pool_.loadPool(core::candidateListAsGbk(*listBytes_));
+        pool_.rewind();
         if (number(record, "entries") != pool_.count()) {
             return fail("名单有 " + std::to_string(pool_.count()) + " 条，记录写的是 " +
                         record.field("entries").value_or(""));
@@ -301,15 +309,13 @@ class Replay {
                                                      : std::nullopt;
         chainKnown_ = true;
         winners_ = record.progress;
-        std::string progress;
-        for (const std::string& winner : winners_) {
-            progress += platform::gbk(winner) + "\r\n";
-        }
+        // Converted whole: CR LF is the same in both encodings and ends any sequence before it.
+        const std::string progress = platform::gbk(progressText(winners_));
         if (unmatchedList_) {
             return true; // nothing resumed, from a list that was not kept
         }
         const std::size_t before = pool_.count();
-        core::removeDrawn(pool_, progress, record.field("repeats") == "true");
+        pool_.removeDrawn(progress, record.field("repeats") == "true");
         if (number(record, "removed") != before - pool_.count() ||
             number(record, "poolSize") != pool_.count()) {
             return fail("保存的进度从名单中去掉 " + std::to_string(before - pool_.count()) +
@@ -522,11 +528,11 @@ class Replay {
         return true;
     }
 
-    std::optional<std::string> listBytes_;
+    bool listExists_;
     std::string listSha_;
     std::optional<std::vector<std::string>> codes_;
     std::string sheetSha_;
-    core::CandidatePool pool_;
+    core::RewindablePool pool_;
     std::vector<std::string> winners_;   // UTF-8: what 进度.a holds in the chain of resumed runs
     std::optional<std::string> results_; // UTF-8: the current run's results text, when known
     Expected resultsFile_;

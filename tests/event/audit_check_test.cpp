@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -223,6 +224,72 @@ TEST_F(AuditCheckTest, AListWithDuplicatesReplaysAcrossResumes) {
     }
     const event::AuditCheck result = check();
     EXPECT_TRUE(result.passed) << lastLine(result);
+}
+
+// An evening of seven starts, each loading the list again: resumes after exits with Yes and
+// after a kill, an exit with No and a fresh start, on a list whose entries appear two to five
+// times. The replay brings its pool back to the whole list at every start and takes each
+// resume's progress out; every winner and position must come out as drawn, with repeats off
+// and on, and a position edited in the last start's batch is caught there.
+TEST_F(AuditCheckTest, ManyStartsReplayOnTheListBroughtBackEachTime) {
+    for (const bool repeats : {false, true}) {
+        SCOPED_TRACE(repeats);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        setUp(
+            "甲\r\n乙\r\n甲\r\n丙\r\n乙\r\n甲\r\n丁\r\n戊\r\n甲\r\n己\r\n丙\r\n甲\r\n辛\r\n戊\r\n",
+            repeats ? "是否允许重复=真\r\n" : "");
+        const struct {
+            std::vector<std::pair<std::string, std::uint32_t>> draws;
+            std::optional<bool> exitKeeping; // none: killed
+        } starts[] = {
+            {{{"一等奖", 11}}, true},
+            {{{"特等奖", 21}}, std::nullopt},
+            {{{"一等奖", 31}, {"特等奖", 32}}, true},
+            {{}, false},
+            {{{"一等奖", 51}}, true},
+            {{{"一等奖", 61}}, std::nullopt},
+            {{{"特等奖", 71}}, true},
+        };
+        for (const auto& start : starts) {
+            ProgramStart run(dir.path(), true);
+            for (const auto& [level, seed] : start.draws) {
+                run.draw(level, seed);
+            }
+            if (start.exitKeeping) {
+                run.exit(*start.exitKeeping);
+            }
+        }
+        const std::vector<std::string> lines = logLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("\"type\":\"list\"") != std::string::npos;
+                                }),
+                  7);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("\"type\":\"resume\"") != std::string::npos;
+                                }),
+                  5);
+        const event::AuditCheck result = check();
+        EXPECT_TRUE(result.passed) << lastLine(result);
+        EXPECT_TRUE(result.lines[0].starts_with("通过：7 批中奖者")) << result.lines[0];
+
+        auto edited = lines;
+        std::size_t last = edited.size();
+        while (edited[--last].find("\"type\":\"batch\"") == std::string::npos) {
+        }
+        const std::size_t at = edited[last].find("\"position\":") + 11;
+        const std::size_t digits = edited[last].find_first_not_of("0123456789", at) - at;
+        edited[last].replace(at, digits,
+                             std::to_string(std::stoul(edited[last].substr(at, digits)) + 1));
+        writeLog(edited);
+        const event::AuditCheck tampered = check();
+        EXPECT_EQ(tampered.verdict, event::Verdict::Failed);
+        EXPECT_TRUE(tampered.reason.starts_with("抽奖审计.jsonl 第 " + std::to_string(last + 1) +
+                                                " 行：第 7 批（特等奖，种子 71）第 1 名不符"))
+            << tampered.reason;
+    }
 }
 
 // 导入参与名单… replaces the list before the first draw: the replaced list's record is

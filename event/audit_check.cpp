@@ -123,7 +123,13 @@ class Replay {
         if (type != "list" && !drawsNothing(type, record) && !replacedListHolds()) {
             return false;
         }
+        // Appending records keep the files' texts following what the replay builds; any other
+        // record fixes them first.
+        if (type != "batch" && type != "forfeit" && type != "press" && type != "cancel") {
+            settleFiles();
+        }
         if (type != "resume" && type != "list" && startPending_) {
+            settleFiles();
             // The run that began with the last list record was not resumed: it starts afresh
             // (a list record right after it means that run made no record at all).
             startPending_ = false;
@@ -180,6 +186,7 @@ class Replay {
 
     // The record files say what the log says.
     bool filesAgree(const std::string& runDirectory) {
+        settleFiles();
         if (!replacedListHolds()) {
             return false;
         }
@@ -328,8 +335,21 @@ class Replay {
     void addResult(const std::string& line) {
         if (results_) {
             *results_ += line;
+            resultsFollow_ = true;
+        }
+    }
+
+    // What the files hold once the texts that follow the replay stop growing: copied once,
+    // not at every line, so that a long evening is read in time linear in its log.
+    void settleFiles() {
+        if (resultsFollow_ && results_) {
             resultsFile_.set(*results_);
         }
+        if (progressFollows_) {
+            progressFile_.set(progressText(winners_));
+        }
+        resultsFollow_ = false;
+        progressFollows_ = false;
     }
 
     void forfeit(const AuditRecord& record) {
@@ -515,7 +535,7 @@ class Replay {
             chainWinnerNames_.push_back(entry);
             addResult(entry + "  ------  " + level + "\r\n");
         }
-        progressFile_.set(progressText(winners_));
+        progressFollows_ = true;
         chainBatches_.push_back(batches_.size() - 1);
         const std::string hash = platform::sha256Hex(record.line);
         batches_.back().code = earlierForm ? earlierPressCodeOf(hash) : pressCodeOf(hash);
@@ -537,6 +557,8 @@ class Replay {
     std::optional<std::string> results_; // UTF-8: the current run's results text, when known
     Expected resultsFile_;
     Expected progressFile_;
+    bool resultsFollow_ = false;   // 抽奖结果.txt holds results_ as it grows
+    bool progressFollows_ = false; // 进度.a holds winners_ as they grow
     bool startPending_ = false;
     bool chainKnown_ = false; // a run began afresh within the log
     std::optional<std::pair<std::size_t, std::string>> unmatchedList_; // line, reason

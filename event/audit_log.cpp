@@ -11,23 +11,42 @@ namespace {
 
 const std::string kNoHash(64, '0');
 
-std::string quoted(std::string_view utf8) {
-    std::string out = "\"";
-    for (const char c : utf8) {
+bool needsEscape(char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
+// Runs of plain bytes are copied whole: a long evening's log holds hundreds of thousands of
+// entries, written and read back byte for byte.
+void appendQuoted(std::string& out, std::string_view utf8) {
+    out += '"';
+    while (!utf8.empty()) {
+        const auto plain = static_cast<std::size_t>(
+            std::find_if(utf8.begin(), utf8.end(), needsEscape) - utf8.begin());
+        out.append(utf8.substr(0, plain));
+        if (plain == utf8.size()) {
+            break;
+        }
+        const char c = utf8[plain];
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20) {
+        } else {
             static constexpr char kHex[] = "0123456789abcdef";
             out += "\\u00";
             out += kHex[byte >> 4];
             out += kHex[byte & 15];
-        } else {
-            out += c;
         }
+        utf8.remove_prefix(plain + 1);
     }
-    return out + "\"";
+    out += '"';
+}
+
+std::string quoted(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    appendQuoted(out, utf8);
+    return out;
 }
 
 std::string textField(std::string_view name, const std::string& gbkValue) {
@@ -77,17 +96,20 @@ class Reader {
         }
         std::string out;
         while (!rest_.empty()) {
+            const auto plain = static_cast<std::size_t>(
+                std::find_if(rest_.begin(), rest_.end(), needsEscape) - rest_.begin());
+            out.append(rest_.substr(0, plain));
+            rest_.remove_prefix(plain);
+            if (rest_.empty()) {
+                break;
+            }
             const char c = rest_.front();
             rest_.remove_prefix(1);
             if (c == '"') {
                 return out;
             }
-            if (static_cast<unsigned char>(c) < 0x20) {
-                return std::nullopt;
-            }
             if (c != '\\') {
-                out += c;
-                continue;
+                return std::nullopt; // a control character
             }
             if (rest_.empty()) {
                 return std::nullopt;
@@ -373,6 +395,7 @@ std::string auditLineOf(const AuditRecord& record) {
         return {};
     }
     std::string line = "{";
+    line.reserve(record.line.size());
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
         const auto& [key, value] = record.fields[i];
         line += (i == 0 ? "" : ",") + quoted(key) + ":";
@@ -392,7 +415,10 @@ std::string auditLineOf(const AuditRecord& record) {
         case FieldKind::Lines:
             line += "[";
             for (std::size_t k = 0; k < record.progress.size(); ++k) {
-                line += (k == 0 ? "" : ",") + quoted(record.progress[k]);
+                if (k > 0) {
+                    line += ',';
+                }
+                appendQuoted(line, record.progress[k]);
             }
             line += "]";
             break;
@@ -400,8 +426,9 @@ std::string auditLineOf(const AuditRecord& record) {
             line += "[";
             for (std::size_t k = 0; k < record.winners.size(); ++k) {
                 line += (k == 0 ? "{\"position\":" : ",{\"position\":") +
-                        std::to_string(record.winners[k].position) +
-                        ",\"entry\":" + quoted(record.winners[k].entry) + "}";
+                        std::to_string(record.winners[k].position) + ",\"entry\":";
+                appendQuoted(line, record.winners[k].entry);
+                line += '}';
             }
             line += "]";
             break;

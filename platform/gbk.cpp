@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace platform {
@@ -11,6 +12,11 @@ namespace {
 // and the conversion goes on one byte further.
 std::string convert(const char* to, const char* from, std::string_view input,
                     std::string_view replacement) {
+    // ASCII is the same in both encodings: most lists (numbers, ids) need no converter.
+    if (std::all_of(input.begin(), input.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(input);
+    }
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::string(input);

@@ -1,7 +1,9 @@
 // The start-up sequence: the instance lock, the settings file, the candidate list and its
 // message, the settings in the controls, the splash window, the resume offer and the title
 // file, with the prompt answering the message boxes.
+#include "event/audit_log.h"
 #include "platform/exclusive_file.h"
+#include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "settings/settings_cipher.h"
 #include "stage/list_preload.h"
@@ -224,6 +226,29 @@ class StartUpTest : public QObject {
         // Both files stay until a cycle or the exit rewrites them.
         QVERIFY(platform::fileExists(run.file("进度.a")));
         QVERIFY(platform::fileExists(run.file("抽奖结果.txt")));
+    }
+
+    // A press the last run began at Stop and never finished is named in the resume question and
+    // on the console, and the next press takes the number after it.
+    void anInterruptedPressIsNamed() {
+        RunDirectory run;
+        run.prepare();
+        saveProgress(run);
+        event::AuditLog log;
+        log.appendList(std::string(64, '0'), 3, "2026-12-17T20:00:00+08:00");
+        log.appendPress(toolkit::toGbk(QStringLiteral("一等奖")), 5000, false,
+                        "2026-12-17T20:01:00+08:00");
+        QVERIFY(platform::writeFile(run.file("抽奖审计.jsonl"), log.text()));
+        auto stage = makeStage(run);
+        QtPrompt::queueAnswer(core::Answer::Yes);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        QCOMPARE(QtPrompt::shownMessages(),
+                 QStringList{QString::fromUtf8(kResumeQuestion) +
+                             QStringLiteral("\r\n\r\n    注意：第 1 批在停止之后被中断，"
+                                            "没有抽出中奖者，已作废。")});
+        const event::RecordFiles& records = stage->folder().records;
+        QCOMPARE(records.interruptedPress(), std::uint64_t(1));
+        QCOMPARE(records.nextPress(), std::uint64_t(2));
     }
 
     void noProgressFileNoQuestion() {

@@ -31,6 +31,12 @@ idle=$SHOT
 # readable under the fireworks and after them.
 xdotool key space
 shot_text draw-mid-scroll "$idle" "$WINNERS_BAND" 300
+# While entries roll, the stage's bottom right corner names the press (第 1 批): its number is
+# seen before its outcome exists.
+corner=240x26+1106+738
+[ "$(pixels_differing 25 "$corner" "$idle" "$SHOT")" -gt 40 ] ||
+    fail "no press number in the stage's corner while rolling"
+cp "$SHOT" "$E2E_SHOTS/draw-rolling-press.png"
 xdotool key space
 wait_lines "$dir/抽奖结果.txt" 1
 shot_fireworks draw-fireworks "$idle"

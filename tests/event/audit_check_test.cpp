@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -657,6 +658,59 @@ TEST_F(AuditCheckTest, ALastPressRewrittenAnotherWayIsRefused) {
             "抽奖审计.jsonl 第 " + std::to_string(original.size()) + " 行不是本程序写出的完整记录"))
             << result.reason;
     }
+}
+
+// Codes photographed on stage, given to the check: each press must show exactly its code, all
+// sixteen digits. A forged batch whose code shares the first eight digits with the photo (what
+// a 32-bit code let a forger match) still fails.
+TEST_F(AuditCheckTest, CodesSeenOnStageMustBeTheirPressesCodes) {
+    setUp("甲\r\n乙\r\n丙\r\n丁\r\n戊\r\n己\r\n");
+    {
+        ProgramStart run(dir.path(), false);
+        run.draw("一等奖", 5);
+        run.drawWithoutSeed("一等奖");
+        run.draw("一等奖", 6);
+    }
+    std::vector<std::string> batches;
+    for (const std::string& line : logLines()) {
+        if (line.find("\"type\":\"batch\"") != std::string::npos) {
+            batches.push_back(event::pressCodeOf(platform::sha256Hex(line)));
+        }
+    }
+    ASSERT_EQ(batches.size(), 2u);
+    const auto seen = [](const std::string& text) { return event::parseSeenCode(text).value(); };
+    const std::string lower = [&] {
+        std::string code = batches[1];
+        std::transform(code.begin(), code.end(), code.begin(),
+                       [](char c) { return static_cast<char>(std::tolower(c)); });
+        return code;
+    }();
+    EXPECT_TRUE(event::checkAuditLog(dir.path(), std::nullopt,
+                                     {seen("1=" + batches[0]), seen("3=" + lower)})
+                    .passed);
+
+    std::string sharedPrefix = batches[1];
+    sharedPrefix.back() = sharedPrefix.back() == '0' ? '1' : '0';
+    const struct {
+        std::string given;
+        std::string reason;
+    } cases[] = {
+        {"3=" + sharedPrefix, "第 3 批的校验码是 " + batches[1] + "，照片上的是 " + sharedPrefix},
+        {"3=" + batches[0], "第 3 批的校验码是 " + batches[1]},
+        {"2=" + batches[1], "照片上的第 2 批在审计记录里没有抽出结果"}, // called off
+        {"4=" + batches[1], "照片上的第 4 批在审计记录里没有抽出结果"},
+    };
+    for (const auto& c : cases) {
+        const event::AuditCheck result =
+            event::checkAuditLog(dir.path(), std::nullopt, {seen(c.given)});
+        EXPECT_EQ(result.verdict, event::Verdict::Failed) << c.given;
+        EXPECT_TRUE(result.reason.starts_with(c.reason)) << result.reason;
+    }
+    for (const char* bad : {"", "3", "=0A1B-2C3D", "0=0A1B-2C3D", "3=0A1B2C3D", "3=0A1B-2C3G",
+                            "3=0A1B-2C3D-4E5F", "x=0A1B-2C3D", "3=0A1B-2C3D-4E5F-6071-"}) {
+        EXPECT_FALSE(event::parseSeenCode(bad)) << bad;
+    }
+    EXPECT_EQ(event::parseSeenCode("12=0a1b-2C3D")->code, "0A1B-2C3D");
 }
 
 TEST_F(AuditCheckTest, ARunDirectoryWithoutALogIsSaidPlainly) {

@@ -513,6 +513,26 @@ class MainMenuTest : public QObject {
         QVERIFY(text.find("\"seedBy\":\"notary\",\"press\":1,") != std::string::npos);
         QVERIFY(text.find("\"code\":\"31415926\"") != std::string::npos);
 
+        // The code box cancelled: press 2 and its line of the sheet are used up, the third
+        // press asks for the third code.
+        QtPrompt::queueText(std::nullopt);
+        QtPrompt::queueAnswer(core::Answer::Ok); // no seed: nothing drawn
+        stage->draw().startCommand();
+        stage->draw().stopCommand();
+        QTRY_COMPARE(log.pressCount(), std::uint64_t{2});
+        QTRY_COMPARE(log.openPress(), std::uint64_t{0});
+        QCOMPARE(log.batchCount(), std::size_t{1});
+        QtPrompt::queueText(QStringLiteral("16180339"));
+        stage->draw().startCommand();
+        stage->draw().stopCommand();
+        QTRY_COMPARE(log.batchCount(), std::size_t{2});
+        QCOMPARE(log.lastBatchPress(), std::uint64_t{3});
+        const std::string after = platform::readFile(run.file("抽奖审计.jsonl")).value_or("");
+        QVERIFY(after.find("\"type\":\"cancel\",") != std::string::npos);
+        QVERIFY(after.find(",\"codeLine\":3}") != std::string::npos);
+        QVERIFY(after.find("\"seedBy\":\"notary\",\"press\":3,") != std::string::npos);
+        QVERIFY(after.find("\"code\":\"16180339\"") != std::string::npos);
+
         QtPrompt::queueAnswer(core::Answer::Ok);
         command(*stage, "公证模式…")->trigger();
         QCOMPARE(QtPrompt::shownMessages().last(),

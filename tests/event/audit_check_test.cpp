@@ -713,6 +713,57 @@ TEST_F(AuditCheckTest, CodesSeenOnStageMustBeTheirPressesCodes) {
     EXPECT_EQ(event::parseSeenCode("12=0a1b-2C3D")->code, "0A1B-2C3D");
 }
 
+// A log written before presses were counted (no press records, batches without their number)
+// still checks; its batches show the eight-digit code of the time, marked as such. Once a log
+// counts presses, a batch in the old form is refused.
+TEST_F(AuditCheckTest, ALogOfAnEarlierVersionStillChecks) {
+    setUp("甲\r\n乙\r\n丙\r\n丁\r\n戊\r\n己\r\n");
+    {
+        ProgramStart run(dir.path(), false);
+        run.draw("一等奖", 5);
+        run.draw("一等奖", 6);
+    }
+    const std::vector<std::string> current = logLines();
+    const auto rechained = [](std::vector<std::string> lines) {
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            lines[i].replace(9, 64, platform::sha256Hex(lines[i - 1]));
+        }
+        return lines;
+    };
+    const auto earlierForm = [](const std::string& line) {
+        std::string old = line;
+        const std::size_t at = old.find(",\"press\":");
+        return old.erase(at, old.find(',', at + 1) - at);
+    };
+    std::vector<std::string> earlier;
+    for (const std::string& line : current) {
+        if (line.find("\"type\":\"press\"") == std::string::npos) {
+            earlier.push_back(
+                line.find("\"type\":\"batch\"") == std::string::npos ? line : earlierForm(line));
+        }
+    }
+    ASSERT_EQ(earlier.size(), 3u);
+    writeLog(rechained(earlier));
+    const event::AuditCheck result = check();
+    ASSERT_TRUE(result.passed) << result.reason;
+    const std::regex eightDigits(
+        "^第 2 批  一等奖  3 名：.*校验码 [0-9A-F]{4}-[0-9A-F]{4}（旧版记录的 8 位校验码）$");
+    EXPECT_TRUE(std::any_of(result.lines.begin(), result.lines.end(), [&](const std::string& l) {
+        return std::regex_match(l, eightDigits);
+    }));
+
+    // The second batch in the old form after the first press was counted.
+    std::vector<std::string> mixed(current.begin(), current.begin() + 4);
+    mixed.push_back(earlierForm(current[4]));
+    ASSERT_NE(mixed[3].find("\"type\":\"press\""), std::string::npos);
+    mixed.erase(mixed.begin() + 3);
+    writeLog(rechained(mixed));
+    const event::AuditCheck refused = check();
+    EXPECT_EQ(refused.verdict, event::Verdict::Failed);
+    EXPECT_TRUE(refused.reason.starts_with("抽奖审计.jsonl 第 4 行：这一批没有停止时的开始记录"))
+        << refused.reason;
+}
+
 TEST_F(AuditCheckTest, ARunDirectoryWithoutALogIsSaidPlainly) {
     setUp("甲\r\n乙\r\n");
     const event::AuditCheck result = check();

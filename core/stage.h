@@ -73,8 +73,6 @@ struct OpenedPress {
 class DrawRecords {
   public:
     virtual ~DrawRecords() = default;
-    // The number the next press will have.
-    virtual std::uint64_t nextPress() const = 0;
     // Stop, recorded before anything decides the press's outcome: its number, the level and the
     // millisecond of Stop. Nothing may be drawn for a press that could not be recorded.
     virtual OpenedPress openPress(const std::string& level, std::uint32_t stopMillisecond) = 0;

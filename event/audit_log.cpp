@@ -298,6 +298,16 @@ constexpr Key kFlag(std::string_view name) {
     return {name, FieldKind::Flag};
 }
 
+// A batch: what every form holds, with the seed's origin and the press between the seed and the
+// pool's size.
+Shape batchShape(const Shape& seedParts) {
+    Shape shape = {kText("level"), kText("perDraw"), kFlag("repeats"), kNumber("seed")};
+    shape.insert(shape.end(), seedParts.begin(), seedParts.end());
+    shape.push_back(kNumber("poolSize"));
+    shape.push_back({"winners", FieldKind::Winners});
+    return shape;
+}
+
 // Every form of every record type the program writes or has written, after the common
 // "prev", "type" and "time".
 const std::vector<std::pair<std::string_view, Shape>>& recordShapes() {
@@ -312,43 +322,13 @@ const std::vector<std::pair<std::string_view, Shape>>& recordShapes() {
         {"press", {kNumber("press"), kText("level"), kNumber("stopMs"), kNumber("codeLine")}},
         {"cancel", {kNumber("press")}},
         // The seed's origin and the press's number, as written now and as a notarised press
-        // always wrote them.
+        // always wrote them; then earlier versions: without the press's number, and before that
+        // without the origin.
+        {"batch", batchShape({kText("seedBy"), kNumber("press")})},
         {"batch",
-         {kText("level"),
-          kText("perDraw"),
-          kFlag("repeats"),
-          kNumber("seed"),
-          kText("seedBy"),
-          kNumber("press"),
-          kNumber("poolSize"),
-          {"winners", FieldKind::Winners}}},
-        {"batch",
-         {kText("level"),
-          kText("perDraw"),
-          kFlag("repeats"),
-          kNumber("seed"),
-          kText("seedBy"),
-          kNumber("press"),
-          kNumber("stopMs"),
-          kText("code"),
-          kNumber("poolSize"),
-          {"winners", FieldKind::Winners}}},
-        // Earlier versions: without the press's number, and before that without the origin.
-        {"batch",
-         {kText("level"),
-          kText("perDraw"),
-          kFlag("repeats"),
-          kNumber("seed"),
-          kText("seedBy"),
-          kNumber("poolSize"),
-          {"winners", FieldKind::Winners}}},
-        {"batch",
-         {kText("level"),
-          kText("perDraw"),
-          kFlag("repeats"),
-          kNumber("seed"),
-          kNumber("poolSize"),
-          {"winners", FieldKind::Winners}}},
+         batchShape({kText("seedBy"), kNumber("press"), kNumber("stopMs"), kText("code")})},
+        {"batch", batchShape({kText("seedBy")})},
+        {"batch", batchShape({})},
         {"forfeit", {kText("text"), kText("level")}},
         {"forfeit", {kText("text")}},
         {"notary", {kText("commitment")}},
@@ -596,8 +576,8 @@ std::string latestPressLine(const AuditLog& log) {
            pressCodeOf(log.lastBatchHash());
 }
 
-std::string rollingPressLine(const AuditLog& log) {
-    return "第 " + std::to_string(log.pressCount() + 1) + " 批";
+std::string rollingPressLine(std::uint64_t press) {
+    return "第 " + std::to_string(press) + " 批";
 }
 
 std::string interruptedPressText(std::uint64_t press) {

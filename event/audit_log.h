@@ -127,7 +127,7 @@ class AuditLog {
 // before the first batch of the log.
 std::string latestPressLine(const AuditLog& log);
 // The press that rolls now, before its outcome: "第 N 批" (UTF-8).
-std::string rollingPressLine(const AuditLog& log);
+std::string rollingPressLine(std::uint64_t press);
 // What the operator is told of a press that the last run left begun without its batch (UTF-8).
 std::string interruptedPressText(std::uint64_t press);
 

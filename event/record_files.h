@@ -26,7 +26,8 @@ class RecordFiles : public core::DrawRecords {
     RecordFiles(std::string runDirectory, settings::SettingsFile& settings);
 
     void writeResults(const std::string& resultsText);
-    std::uint64_t nextPress() const override { return audit_.pressCount() + 1; }
+    // The number the next press will have.
+    std::uint64_t nextPress() const { return audit_.pressCount() + 1; }
     core::OpenedPress openPress(const std::string& level, std::uint32_t stopMillisecond) override;
     void cancelPress() override;
     core::SaveResult writeForfeit(const std::string& resultsText, const std::string& typedText,

@@ -27,7 +27,7 @@ void PressCodeMark::refresh() {
 }
 
 void PressCodeMark::showRolling() {
-    setText(QString::fromStdString(event::rollingPressLine(records_.auditLog())));
+    setText(QString::fromStdString(event::rollingPressLine(records_.nextPress())));
     place();
     raise();
 }

@@ -13,7 +13,6 @@ class WatchedRecords : public QObject, public core::DrawRecords {
     explicit WatchedRecords(core::DrawRecords& records, QObject* parent = nullptr)
         : QObject(parent), records_(records) {}
 
-    std::uint64_t nextPress() const override { return records_.nextPress(); }
     core::OpenedPress openPress(const std::string& level, std::uint32_t stopMillisecond) override {
         return records_.openPress(level, stopMillisecond);
     }

@@ -168,7 +168,6 @@ class FakeRecords : public core::DrawRecords {
   public:
     explicit FakeRecords(Journal& journal) : journal_(journal) {}
 
-    std::uint64_t nextPress() const override { return pressesOpened + 1; }
     core::OpenedPress openPress(const std::string&, std::uint32_t) override {
         journal_.push_back("openPress");
         if (failOpenWith) {

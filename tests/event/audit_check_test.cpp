@@ -177,6 +177,14 @@ class AuditCheckTest : public ::testing::Test {
     TempDir dir;
 };
 
+// Log lines whose chain of hashes is mended after an edit, so that only the edit is wrong.
+std::vector<std::string> rechained(std::vector<std::string> lines) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        lines[i].replace(9, 64, platform::sha256Hex(lines[i - 1]));
+    }
+    return lines;
+}
+
 std::string lastLine(const event::AuditCheck& check) {
     return check.lines.empty() ? std::string() : check.lines.back();
 }
@@ -610,10 +618,7 @@ TEST_F(AuditCheckTest, PressesWithoutABatchUseTheirNumberUpAndAreNamed) {
     std::vector<std::string> forged(lines.begin(), lines.begin() + 5);
     forged.push_back(lines[6]);
     forged.back().replace(forged.back().find("\"press\":3"), 9, "\"press\":2");
-    for (std::size_t i = 1; i < forged.size(); ++i) {
-        forged[i].replace(9, 64, platform::sha256Hex(forged[i - 1]));
-    }
-    writeLog(forged);
+    writeLog(rechained(forged));
     const event::AuditCheck reused = check();
     EXPECT_EQ(reused.verdict, event::Verdict::Failed);
     EXPECT_TRUE(reused.reason.starts_with("抽奖审计.jsonl 第 6 行：这一批没有停止时的开始记录"))
@@ -724,12 +729,6 @@ TEST_F(AuditCheckTest, ALogOfAnEarlierVersionStillChecks) {
         run.draw("一等奖", 6);
     }
     const std::vector<std::string> current = logLines();
-    const auto rechained = [](std::vector<std::string> lines) {
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            lines[i].replace(9, 64, platform::sha256Hex(lines[i - 1]));
-        }
-        return lines;
-    };
     const auto earlierForm = [](const std::string& line) {
         std::string old = line;
         const std::size_t at = old.find(",\"press\":");

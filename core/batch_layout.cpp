@@ -31,18 +31,51 @@ std::string layoutBatch(const std::vector<std::string_view>& entries, int column
     return text;
 }
 
-std::string maskForDisplay(std::string_view winner, const DrawOptions& options) {
-    std::string shown(winner);
-    const std::int64_t from = static_cast<std::int64_t>(readInteger(options.maskFrom)) - 1;
-    const std::size_t start = from < 0 ? 0 : std::min(static_cast<std::size_t>(from), shown.size());
-    const double count = std::trunc(readNumber(options.maskTo) - readNumber(options.maskFrom) + 1);
-    if (count > 0) {
-        const std::size_t rest = shown.size() - start;
-        const std::size_t removed =
-            count >= static_cast<double>(rest) ? rest : static_cast<std::size_t>(count);
-        shown.erase(start, removed);
+namespace {
+
+// GBK: a byte from 0x81 to 0xFE leads a two-byte character when another byte follows it.
+bool leadsDoubleByte(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return byte >= 0x81 && byte <= 0xFE && at + 1 < text.size();
+}
+
+// The start of the character that holds byte `at` (the text's end stays where it is).
+std::size_t characterStart(std::string_view text, std::size_t at) {
+    std::size_t start = 0;
+    while (start < at) {
+        const std::size_t next = start + (leadsDoubleByte(text, start) ? 2 : 1);
+        if (next > at) {
+            return start;
+        }
+        start = next;
     }
-    shown.insert(start, options.maskText);
+    return start;
+}
+
+} // namespace
+
+std::string maskForDisplay(std::string_view winner, const DrawOptions& options) {
+    const std::int64_t from = static_cast<std::int64_t>(readInteger(options.maskFrom)) - 1;
+    const std::size_t at = from < 0 ? 0 : std::min(static_cast<std::size_t>(from), winner.size());
+    const double count = std::trunc(readNumber(options.maskTo) - readNumber(options.maskFrom) + 1);
+    std::size_t removed = 0;
+    if (count > 0) {
+        const std::size_t rest = winner.size() - at;
+        removed = count >= static_cast<double>(rest) ? rest : static_cast<std::size_t>(count);
+    }
+    // The byte range is widened to whole characters: half a Chinese character on the stage
+    // would show as a replacement sign.
+    const std::size_t start = characterStart(winner, at);
+    std::size_t end = start;
+    if (removed > 0) {
+        const std::size_t last = characterStart(winner, at + removed - 1);
+        end = last + (leadsDoubleByte(winner, last) ? 2 : 1);
+    }
+    std::string shown;
+    shown.reserve(winner.size() + options.maskText.size());
+    shown.append(winner.substr(0, start));
+    shown.append(options.maskText);
+    shown.append(winner.substr(end));
     return shown;
 }
 

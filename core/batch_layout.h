@@ -15,7 +15,8 @@ std::string_view batchSeparator(int j, int n, int columns);
 
 std::string layoutBatch(const std::vector<std::string_view>& entries, int columns);
 
-// The winner's text as the stage shows it when masking is on.
+// The winner's text as the stage shows it when masking is on: the bytes maskFrom..maskTo
+// replaced by maskText, widened to whole characters.
 std::string maskForDisplay(std::string_view winner, const DrawOptions& options);
 
 } // namespace core

@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 namespace core {
 namespace {
+
+// Draws of the generator a frame's entry may take to avoid an entry already in the frame; then
+// it takes the next free one, so that a frame never waits on the generator.
+constexpr int kFrameRetries = 16;
 
 // Seconds typed by the operator as whole milliseconds, truncated, within the int range.
 int millisecondsOf(const std::string& secondsText) {
@@ -172,8 +177,19 @@ void DrawCycle::showFrame() {
     std::vector<std::string_view> entries;
     entries.reserve(static_cast<std::size_t>(picks));
     const int poolSize = static_cast<int>(cyclePoolSize_);
+    // The same person twice in one frame looks like a fault to the hall: when the pool holds
+    // enough entries a frame shows each at most once. Frames decide nothing.
+    const bool distinct = poolSize >= picks;
+    std::unordered_set<int> shown;
     for (int i = 0; i < picks; ++i) {
-        const int index = randomBetween(session_.rngState, 1, poolSize) - 1;
+        int index = randomBetween(session_.rngState, 1, poolSize) - 1;
+        for (int retry = 0; distinct && shown.contains(index); ++retry) {
+            index = retry < kFrameRetries ? randomBetween(session_.rngState, 1, poolSize) - 1
+                                          : (index + 1) % poolSize;
+        }
+        if (distinct) {
+            shown.insert(index);
+        }
         entries.push_back(session_.pool.at(static_cast<std::size_t>(index)));
     }
     stage_.setWinnersText(layoutBatch(entries, columns_));

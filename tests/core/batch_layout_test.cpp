@@ -76,13 +76,34 @@ TEST(MaskForDisplay, ReplacesTheChosenBytes) {
     }
 }
 
-TEST(MaskForDisplay, CanCutADoubleByteCharacterInHalf) {
+// A byte range that touches half of a Chinese character masks the whole character: the
+// stage never shows a half character.
+TEST(MaskForDisplay, MasksWholeCharacters) {
+    const MaskCase cases[] = {
+        {"3", "3", "*", "张三", "张*"}, // the first byte of 三
+        {"2", "2", "*", "张三", "*三"}, // the second byte of 张
+        {"2", "3", "*", "张三", "*"},   // half of each
+        {"4", "7", "****", "供应链管理部 邵欣浩", "供****理部 邵欣浩"},
+        {"3", "3", "#", "a张b", "a#b"},   // 张 is bytes 2 and 3
+        {"3", "2", "#", "张三", "张#三"}, // nothing removed, at a boundary
+        {"2", "1", "#", "张三", "#张三"}, // nothing removed, inside 张: before it
+        {"1", "99", "#", "张三", "#"},
+        {"4", "7", "****", "13812345678", "138****5678"}, // single bytes as before
+    };
+    for (const MaskCase& c : cases) {
+        core::DrawOptions options;
+        options.maskFrom = G(c.from);
+        options.maskTo = G(c.to);
+        options.maskText = G(c.text);
+        EXPECT_EQ(core::maskForDisplay(G(c.winner), options), G(c.shown))
+            << c.from << ".." << c.to << " on " << c.winner;
+    }
+    // A lead byte at the very end has no second byte: it stands alone.
     core::DrawOptions options;
     options.maskFrom = "3";
     options.maskTo = "3";
     options.maskText = "*";
-    const std::string winner = G("张三"); // D5 C5 C8 FD
-    EXPECT_EQ(core::maskForDisplay(winner, options), winner.substr(0, 2) + "*" + winner.substr(3));
+    EXPECT_EQ(core::maskForDisplay(G("张") + "\xB0", options), G("张*"));
 }
 
 } // namespace

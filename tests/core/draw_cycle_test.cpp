@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -198,6 +201,52 @@ TEST_F(DrawCycleTest, FramesPickFromThePoolByTheGenerator) {
     cycle.start();
     EXPECT_EQ(stage.winnersText, "9\r\n6\r\n");
     EXPECT_TRUE(stage.winnersVisible);
+}
+
+// A frame shows each entry at most once while the pool has enough of them; a smaller pool
+// repeats entries rather than show fewer.
+TEST_F(DrawCycleTest, FramesShowDistinctEntriesWhenThePoolHasEnough) {
+    struct Case {
+        const char* pool;
+        const char* perDraw;
+        std::size_t shown;
+        bool distinct; // a smaller pool may repeat an entry within a frame
+    };
+    s.options.allowRepeats = true;
+    s.options.effectsDisabled = true;
+    s.levels[1].quota = "99999999999";
+    choose("一等奖");
+    for (const Case& c : {Case{"1\n2\n3\n4\n5\n6\n", "6", 6, true}, Case{"1\n2\n3\n", "3", 3, true},
+                          Case{"1\n2\n", "5", 5, false}}) {
+        s.pool.loadPool(c.pool);
+        s.levels[1].perDraw = c.perDraw;
+        cycle.start();
+        for (int frame = 0; frame < 40; ++frame) {
+            // Entries are split at line ends and at the four spaces between columns.
+            std::string text = stage.winnersText;
+            for (std::size_t at; (at = text.find("    ")) != std::string::npos;) {
+                text.replace(at, 4, "\n");
+            }
+            std::vector<std::string> entries;
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && line.back() == '\r') {
+                    line.pop_back();
+                }
+                entries.push_back(line);
+            }
+            std::sort(entries.begin(), entries.end());
+            ASSERT_EQ(entries.size(), c.shown) << c.pool << " frame " << frame;
+            if (c.distinct) {
+                EXPECT_EQ(std::adjacent_find(entries.begin(), entries.end()), entries.end())
+                    << c.pool << " frame " << frame;
+            }
+            clock.ms += 30;
+            cycle.frameDue();
+        }
+        cycle.stop();
+        cycle.frameDue();
+    }
 }
 
 TEST_F(DrawCycleTest, StartSetsUpTheCycleAndShowsTheFirstFrameAtOnce) {

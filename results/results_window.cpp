@@ -65,6 +65,14 @@ void setPaletteColour(QWidget* widget, QPalette::ColorRole role, const QColor& c
     widget->setPalette(palette);
 }
 
+// The main title followed by 抽奖结果, without doubling 抽奖: 年会 gives 年会抽奖结果,
+// 幸运大抽奖 gives 幸运大抽奖结果.
+QString titleFor(const QString& mainTitle) {
+    const QString draw = QStringLiteral("抽奖");
+    return mainTitle +
+           (mainTitle.endsWith(draw) ? QStringLiteral("结果") : QStringLiteral("抽奖结果"));
+}
+
 QString shownText(const std::string& gbkText) {
     QString text = toolkit::fromGbk(gbkText);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -89,7 +97,7 @@ ResultsWindow::ResultsWindow(const QRect& mainGeometry, const QString& mainTitle
     const int width = mainGeometry.width();
     const int height = mainGeometry.height();
     title_->setGeometry(0, kTitleTop, width, kTitleHeight);
-    title_->setText(mainTitle + QStringLiteral("抽奖结果"));
+    title_->setText(titleFor(mainTitle));
     text_->setGeometry(5, kTitleHeight + 10, width - 10, height - kTitleHeight - 12);
     text_->setPlainText(shownText(resultsText));
     timer_->start(kScrollPeriodMs);
@@ -247,13 +255,25 @@ void ResultsWindow::setAuditSeal(const QString& listFingerprint, const QString& 
     sealLabel_->setText(sealText);
     const int height = QFontMetrics(sealLabel_->font()).height() + 4;
     sealLabel_->setGeometry(0, this->height() - height, width() - 10, height);
+    // The list ends above the seal rather than running under it.
+    text_->resize(text_->width(), std::max(0, sealLabel_->y() - text_->y()));
     sealLabel_->raise();
     sealLabel_->show();
 }
 
+void ResultsWindow::setPrintedResults(const std::string& printedText) {
+    printedText_ = toolkit::fromGbk(printedText);
+}
+
+void ResultsWindow::setDialogParent(QWidget* parent) {
+    dialogParent_ = parent;
+    prompt_.setParentWindow(parent);
+}
+
 void ResultsWindow::printResults() {
-    printTextBlocks({title_->text() + QStringLiteral("\r\n"), resultsText_ + seal_}, choosePrinter_,
-                    this);
+    const QString& results = printedText_ ? *printedText_ : resultsText_;
+    printTextBlocks({title_->text() + QStringLiteral("\r\n"), results + seal_}, choosePrinter_,
+                    dialogParent_);
 }
 
 void ResultsWindow::chooseResultsFont() {

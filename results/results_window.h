@@ -10,6 +10,7 @@
 #include <QRect>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -43,6 +44,12 @@ class ResultsWindow : public QDialog {
     void setAuditSeal(const QString& listFingerprint, const QString& chainHash,
                       const QString& pressCode);
 
+    // What 打印抽奖结果 prints in place of the results shown (GBK), e.g. grouped by level.
+    void setPrintedResults(const std::string& printedText);
+    // The window over which the window's dialogs and the print dialog open: the operator's
+    // console while it is open, so that the hall does not watch the operator choose a printer.
+    void setDialogParent(QWidget* parent);
+
     // 打印抽奖结果: the title, an empty line, then the results (and the seal, when there is one).
     void printResults();
     // One tick of the scrolling timer: the text moves up by one line.
@@ -73,7 +80,9 @@ class ResultsWindow : public QDialog {
     toolkit::QtPrompt prompt_;
     ChoosePrinter choosePrinter_ = choosePrinterByDialog;
     QString resultsText_;
+    std::optional<QString> printedText_;
     QString seal_; // printed after the results
+    QWidget* dialogParent_ = this;
 
     toolkit::TransparentLabel* title_ = nullptr;
     QWidget* separator_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/draw_cycle.h"
 #include "core/forfeit.h"
+#include "core/results_display.h"
 #include "event/notary.h"
 #include "event/stage_files.h"
 #include "platform/files.h"
@@ -173,10 +174,18 @@ void DrawController::showResultsWindow() {
     }
     core::DrawSession& session = stage_.session();
     session.resultsShown = true;
+    std::vector<std::string> levelOrder;
+    for (const core::PrizeLevel& level : session.levels) {
+        levelOrder.push_back(level.name);
+    }
+    const std::string printed = core::resultsByLevel(session.results, levelOrder, session.options);
     results::openResultsWindow(
-        &stage_, stage_.geometry(), stage_.controls().mainTitle->text(), session.results,
-        stage_.settingsFile(), [this](results::ResultsWindow& window) {
+        &stage_, stage_.geometry(), stage_.controls().mainTitle->text(),
+        core::maskedResults(session.results, session.options), stage_.settingsFile(),
+        [this, &printed](results::ResultsWindow& window) {
             resultsWindow_ = &window;
+            window.setPrintedResults(printed);
+            window.setDialogParent(stage_.prompt().parentWindow());
             const event::AuditLog& log = stage_.folder().records.auditLog();
             window.setAuditSeal(QString::fromStdString(event::fingerprintOf(log.listHash())),
                                 QString::fromStdString(log.lastHash()),

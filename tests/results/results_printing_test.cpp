@@ -6,6 +6,7 @@
 #include "toolkit/gbk_text.h"
 #include "toolkit/transparent_label.h"
 
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -102,6 +103,7 @@ class ResultsPrintingTest : public QObject {
     void cancelledDialogPrintsNothing();
     void listWindowPrintsItsText();
     void theAuditSealIsShownAndPrintedAfterTheResults();
+    void theGroupedResultsArePrintedFromTheConsole();
 
   private:
     QString print(const std::string& results, const QString& mainTitle = QStringLiteral("年会"));
@@ -229,6 +231,9 @@ void ResultsPrintingTest::theAuditSealIsShownAndPrintedAfterTheResults() {
     QVERIFY(seal->text().contains(hash));
     QVERIFY(seal->text().contains(QStringLiteral("第 3 批 · 校验码 0A1B-2C3D")));
     QVERIFY(window.rect().contains(seal->geometry()));
+    const auto* list = window.findChild<QWidget*>(QStringLiteral("编辑框1"));
+    QVERIFY(list != nullptr);
+    QVERIFY2(list->geometry().bottom() < seal->y(), "the list runs under the seal");
     window.setPrinterChoice(printTo(pdf));
     window.printResults();
     const auto pages = pagesOf(pdf);
@@ -259,6 +264,36 @@ void ResultsPrintingTest::listWindowPrintsItsText() {
     window.setPrinterChoice(printTo(pdf));
     window.print();
     QCOMPARE(pagesOf(pdf)[0], (QStringList{QStringLiteral("王五"), QStringLiteral("赵六")}));
+}
+
+// The stage hands the window the results grouped by level and the console to stand the print
+// dialog on: the paper has the groups, the window keeps showing the results as drawn.
+void ResultsPrintingTest::theGroupedResultsArePrintedFromTheConsole() {
+    const QString pdf = dir_->filePath(QStringLiteral("grouped.pdf"));
+    const std::string drawn =
+        toGbk(QStringLiteral("王五  ------  一等奖\r\n张三  ------  特等奖\r\n"));
+    results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), drawn,
+                                  *settings_);
+    QWidget console;
+    window.setPrintedResults(
+        toGbk(QStringLiteral("特等奖（1 名）\r\n张三\r\n\r\n一等奖（1 名）\r\n王五\r\n")));
+    window.setDialogParent(&console);
+    QWidget* dialogParent = nullptr;
+    window.setPrinterChoice([&](QPrinter& printer, QWidget* parent) {
+        dialogParent = parent;
+        return printTo(pdf)(printer, parent);
+    });
+    window.printResults();
+    QCOMPARE(dialogParent, &console);
+    const auto pages = pagesOf(pdf);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0],
+             (QStringList{QStringLiteral("年会抽奖结果"), QString(),
+                          QStringLiteral("特等奖（1 名）"), QStringLiteral("张三"), QString(),
+                          QStringLiteral("一等奖（1 名）"), QStringLiteral("王五")}));
+    const auto* list = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
+    QVERIFY(list != nullptr);
+    QVERIFY(list->toPlainText().startsWith(QStringLiteral("王五  ------  一等奖")));
 }
 
 QTEST_MAIN(ResultsPrintingTest)

@@ -128,6 +128,10 @@ void ResultsWindowTest::setUp_data() {
         << QList<QStringList>{{"zbt", QStringLiteral("查看对齐方式"), QStringLiteral("1")}}
         << QStringLiteral("年会抽奖结果") << QRect(0, 5, 1366, 128) << QRect(5, 138, 1356, 628)
         << int(Qt::AlignHCenter) << QStringLiteral("居中");
+    QTest::newRow("a main title ending in 抽奖 is not doubled")
+        << full << QStringLiteral("幸运大抽奖") << QList<QStringList>{}
+        << QStringLiteral("幸运大抽奖结果") << QRect(0, 5, 1366, 128) << QRect(5, 138, 1356, 628)
+        << int(Qt::AlignHCenter) << QStringLiteral("居中");
     QTest::newRow("windowed main window")
         << QRect(120, 60, 800, 600) << QString() << QList<QStringList>{}
         << QStringLiteral("抽奖结果") << QRect(0, 5, 800, 128) << QRect(5, 138, 790, 460)

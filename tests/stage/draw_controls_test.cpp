@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 using draw_test::chooseFromList;
@@ -288,6 +289,36 @@ class DrawControlsTest : public QObject {
         QVERIFY(shownWhileOpen);
         QVERIFY(!stage->session().resultsShown);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // With masking on, the hall sees the results masked as the stage masked them, in whole
+    // characters; the results text itself keeps the entries.
+    void theResultsWindowMasksAsTheStageDoes() {
+        RunDirectory run;
+        draw_test::writeLevels(run);
+        draw_test::writeList(run, kEntries);
+        auto stage = draw_test::startStage(run);
+        QVERIFY(stage);
+        core::DrawOptions& options = stage->session().options;
+        options.maskEnabled = true;
+        options.maskFrom = "2";
+        options.maskTo = "2";
+        options.maskText = "*";
+        const std::string results = toolkit::toGbk(QStringLiteral("李四  ------  一等奖\r\n"));
+        stage->session().results = results;
+
+        QString shown;
+        QTimer::singleShot(0, stage.get(), [&] {
+            if (QWidget* window = QApplication::activeModalWidget()) {
+                if (auto* list = window->findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"))) {
+                    shown = list->toPlainText();
+                }
+                qobject_cast<QDialog*>(window)->reject();
+            }
+        });
+        stage->draw().showResultsWindow();
+        QCOMPARE(shown, QStringLiteral("*四  ------  一等奖\n"));
+        QCOMPARE(stage->session().results, results);
     }
 
     // Closed by other means, or by the F1 key reaching the window itself.

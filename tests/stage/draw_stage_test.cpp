@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMap>
 #include <QMenu>
 #include <QRegularExpression>
 
@@ -156,6 +157,38 @@ class DrawStageTest : public QObject {
         QCOMPARE(c.winners->height(), 2 * winnersLine(*c.winners));
         const QStringList progress = lines(draw_test::fileText(run, "进度.a"));
         QCOMPARE(progress, QStringList({results[0].left(11), results[1].left(11)}));
+    }
+
+    // Masked bytes that cut Chinese characters mask them whole: no half character reaches the
+    // hall as a replacement sign.
+    void maskingCoversWholeCharacters() {
+        const QMap<QString, QString> shown = {
+            {QStringLiteral("供应链管理部 邵欣浩"), QStringLiteral("供****理部 邵欣浩")},
+            {QStringLiteral("市场营销部 吴晨"), QStringLiteral("市****部 吴晨")},
+            {QStringLiteral("研发中心 张三"), QStringLiteral("研**** 张三")}};
+        RunDirectory run;
+        draw_test::writeLevels(run);
+        run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
+        draw_test::writeList(run, shown.keys());
+        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        QVERIFY(stage);
+        stage->session().levels[1].perDraw = "2";
+        stage->session().levels[1].columns = "1";
+        const stage::StageControls& c = stage->controls();
+        click(c.start);
+        QVERIFY(rollSomeFrames(*stage));
+        click(c.stop);
+        QVERIFY(draw_test::waitUntilSettled(*stage));
+
+        const QStringList results = lines(draw_test::fileText(run, "抽奖结果.txt"));
+        QCOMPARE(results.size(), 2);
+        QString expected;
+        for (const QString& line : results) {
+            expected += shown.value(line.section(QStringLiteral("  ------  "), 0, 0)) +
+                        QStringLiteral("\r\n");
+        }
+        QCOMPARE(c.winners->text(), expected);
+        QVERIFY(!c.winners->text().contains(QChar::ReplacementCharacter));
     }
 
     // A batch of six in one column stands whole in the winners label.

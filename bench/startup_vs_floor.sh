@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Start-up of the stage beside its floor, as whole processes on the full list (3,276,000
+# Start-up of the stage beside two floors, as whole processes on the full list (3,276,000
 # eleven-digit numbers), alternating under one X server, from a warm page cache: from the
-# process start until the stage is on screen with the splash closed, and until floor_stage
-# (load the list the floor's way, show one full-screen window) is on screen.
+# process start until the stage is on screen with the splash closed, until floor_stage (load
+# the list the floor's way, show one full-screen window) is on screen, and until floor_window
+# (a bare Qt full-screen window, Qt's own start) is on screen.
 # Usage: bench/startup_vs_floor.sh BUILD_DIR [RUNS]
 set -euo pipefail
 build=$(realpath "$1")
@@ -43,14 +44,18 @@ xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
     stage_ready="xdotool search --onlyvisible --name \"^QuorvaneVer5.5\\\$\" >/dev/null 2>&1 &&
         ! xdotool search --onlyvisible --name \"^QuorvaneV4.6\\\$\" >/dev/null 2>&1"
     floor_ready="xdotool search --onlyvisible --name \"^FloorStage \" >/dev/null 2>&1"
+    window_ready="xdotool search --onlyvisible --name \"^FloorWindow\\\$\" >/dev/null 2>&1"
     for run in $(seq "$3"); do
         rm -f peizhi.a .hidden 抽奖审计.jsonl
         echo "stage $(time_to_window "$stage_ready" ./quorvane)"
         echo "floor $(time_to_window "$floor_ready" "$2" 抽奖号码库.txt)"
-    done' _ "$work" "$build/bench/floor_stage" "$runs" >"$work/times.txt"
+        echo "window $(time_to_window "$window_ready" "$4")"
+    done' _ "$work" "$build/bench/floor_stage" "$runs" "$build/bench/floor_window" >"$work/times.txt"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 stage=$(awk '$1 == "stage" { print $2 }' "$work/times.txt" | median)
 floor=$(awk '$1 == "floor" { print $2 }' "$work/times.txt" | median)
-echo "stage: $stage ms, floor stage: $floor ms (medians of $runs)"
-awk -v a="$stage" -v b="$floor" 'BEGIN { printf "ratio: %.2f x\n", a / b }'
+window=$(awk '$1 == "window" { print $2 }' "$work/times.txt" | median)
+echo "stage: $stage ms, floor stage: $floor ms, bare Qt window: $window ms (medians of $runs)"
+awk -v a="$stage" -v b="$floor" -v w="$window" \
+    'BEGIN { printf "ratio: %.2f x the floor stage, %.2f x the bare Qt window\n", a / b, a / w }'

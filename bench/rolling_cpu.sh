@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPU of the stage while it rolls and while it idles, beside its floor, at 1920 × 1080 and
-# 3840 × 2160: the program and the X server together (utime + stime of both from
-# /proc/PID/stat), each on an X server of its own. The stage rolls ten entries a press in five
-# columns at 滚动速度 30 over its background picture; the floor (floor_rolling) is a plain Qt
+# 3840 × 2160, with long entries and with short ones: the program and the X server together
+# (utime + stime of both from /proc/PID/stat), each on an X server of its own and each stage in
+# a fresh run directory. The stage rolls ten entries a press in five columns at 滚动速度 30 over its background picture; the floor (floor_rolling) is a plain Qt
 # window with the same background whose one label takes ten entries every 30 ms.
 # Usage: bench/rolling_cpu.sh BUILD_DIR [SECONDS]
 set -euo pipefail
@@ -17,23 +17,29 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$build/run/quorvane" "$build/run/底图.jpg" "$work/"
-cp -r "$build/run/wav" "$work/"
 export XDG_RUNTIME_DIR=$work/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# 2,000 entries as an HR list has them: department, name, staff number.
-awk 'BEGIN {
-    split("市场部 研发中心 财务部 人力资源部 客户服务部 生产部", d, " ")
-    split("欧阳 王 李 张 刘 陈 司马 赵 黄 周", s, " ")
-    split("晓明 志远 婷 建国 雨涵 子轩 静 浩然 思琪 伟", g, " ")
-    for (i = 0; i < 2000; i++)
-        printf "%s %s%s %05d\r\n", d[i % 6 + 1], s[int(i / 6) % 10 + 1], g[int(i / 60) % 10 + 1], i
-}' >"$work/抽奖号码库.txt"
+# 2,000 entries of a kind: long as an HR list has them (department, name, staff number), or
+# short (a name alone).
+write_list() {
+    awk -v kind="$1" 'BEGIN {
+        split("市场部 研发中心 财务部 人力资源部 客户服务部 生产部", d, " ")
+        split("欧阳 王 李 张 刘 陈 司马 赵 黄 周", s, " ")
+        split("晓明 志远 婷 建国 雨涵 子轩 静 浩然 思琪 伟", g, " ")
+        for (i = 0; i < 2000; i++) {
+            name = s[int(i / 6) % 10 + 1] g[int(i / 60) % 10 + 1]
+            if (kind == "long")
+                printf "%s %s %05d\r\n", d[i % 6 + 1], name, i
+            else
+                printf "%s%d\r\n", name, i % 6
+        }
+    }' >"$run_dir/抽奖号码库.txt"
+}
 settings() {
     printf '%s\r\n' '[zbt]' '界面大小=全屏' '特等奖=' '一等奖=一等奖' '一等奖人数=2000' \
         '特等奖一次抽取人数=1' '一等奖一次抽取人数=10' '列1=1' '列2=5' '滚动速度=30' '禁用特效=真' '背景音乐=假' |
-        iconv -f UTF-8 -t GB18030 >"$work/peizhi.a"
+        iconv -f UTF-8 -t GB18030 >"$run_dir/peizhi.a"
 }
 
 # Starts an X server of SIZE; its pid goes to XPID, DISPLAY is set.
@@ -74,11 +80,18 @@ wait_title() {
     until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do sleep 0.1; done
 }
 
-for size in 1920x1080 3840x2160; do
+for run in 1920x1080:long 1920x1080:short 3840x2160:long 3840x2160:short; do
+    size=${run%:*}
+    kind=${run#*:}
     height=${size#*x}
+    run_dir=$work/$size-$kind
+    mkdir "$run_dir"
+    cp "$build/run/quorvane" "$build/run/底图.jpg" "$run_dir/"
+    cp -r "$build/run/wav" "$run_dir/"
+    write_list "$kind"
     start_x "$size"
     settings
-    (cd "$work" && exec ./quorvane) >/dev/null 2>&1 &
+    (cd "$run_dir" && exec ./quorvane) >/dev/null 2>&1 &
     app=$!
     pids+=("$app")
     wait_title '^QuorvaneVer5.5$'
@@ -98,7 +111,7 @@ for size in 1920x1080 3840x2160; do
     wait "$app" "$XPID" 2>/dev/null || true
 
     start_x "$size"
-    "$build/bench/floor_rolling" "$work/底图.jpg" "$work/抽奖号码库.txt" 2>/dev/null &
+    "$build/bench/floor_rolling" "$run_dir/底图.jpg" "$run_dir/抽奖号码库.txt" 2>/dev/null &
     floor=$!
     pids+=("$floor")
     wait_title '^FloorRolling$'
@@ -108,7 +121,7 @@ for size in 1920x1080 3840x2160; do
     kill "$XPID"
     wait "$floor" "$XPID" 2>/dev/null || true
 
-    awk -v s="$size" -v r="$rolling" -v f="$floor_rolling" -v i="$idle" 'BEGIN {
-        printf "%s: stage rolling %.1f %%, floor %.1f %%, ratio %.2f x; stage idle %.2f %%\n",
-            s, r, f, r / f, i }'
+    awk -v s="$size" -v k="$kind" -v r="$rolling" -v f="$floor_rolling" -v i="$idle" 'BEGIN {
+        printf "%s %s: stage rolling %.1f %%, floor %.1f %%, ratio %.2f x; stage idle %.2f %%\n",
+            s, k, r, f, r / f, i }'
 done

@@ -3,6 +3,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLine>
+
+#include <algorithm>
+#include <cmath>
 
 namespace toolkit {
 
@@ -54,15 +58,84 @@ void TransparentLabel::showOwnFont() {
     setShownFont(font());
 }
 
-int TransparentLabel::drawFlags() const {
-    return int(alignment_ | Qt::AlignTop) | Qt::TextExpandTabs;
+void TransparentLabel::shape() {
+    lineIndents_.clear();
+    layout_.clearLayout();
+    if (shown_.isEmpty()) {
+        layout_.setText(QString());
+        textRect_ = QRect();
+        textBounds_ = QRectF();
+        return;
+    }
+    // As drawText has it: a line break separates lines, and tabs stop every eight x's where
+    // the text starts at the left and are spaces elsewhere.
+    const bool expandTabs = alignment_ == Qt::AlignLeft;
+    QString text = shown_;
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\n')) {
+            c = QChar::LineSeparator;
+        } else if (c == QLatin1Char('\t') && !expandTabs) {
+            c = QLatin1Char(' ');
+        }
+    }
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    if (expandTabs) {
+        option.setTabStopDistance(qRound(QFontMetricsF(shownFont_).horizontalAdvance(u'x') * 8));
+    }
+    layout_.setText(text);
+    layout_.setFont(shownFont_);
+    layout_.setTextOption(option);
+    layout_.setCacheEnabled(true);
+
+    // Lines start on whole pixels, one below the other with the font's leading between them.
+    const qreal leading = QFontMetricsF(shownFont_).leading();
+    qreal height = -leading;
+    qreal width = 0;
+    layout_.beginLayout();
+    for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+        line.setLineWidth(0x01000000);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout_.endLayout();
+
+    const qreal labelWidth = rect().width();
+    const auto indent = [this, labelWidth](qreal extent) {
+        if (alignment_ == Qt::AlignRight) {
+            return labelWidth - extent;
+        }
+        return alignment_ == Qt::AlignHCenter ? (labelWidth - extent) / 2 : qreal(0);
+    };
+    for (int i = 0; i < layout_.lineCount(); ++i) {
+        lineIndents_.append(indent(layout_.lineAt(i).horizontalAdvance()));
+    }
+    textBounds_ = QRectF(indent(width), 0, width, height);
+    textRect_ = textBounds_.toAlignedRect();
+}
+
+void TransparentLabel::drawLines(QPainter& painter, QPoint origin) const {
+    const QRect area = rect().translated(origin);
+    // Ink beyond the label's rectangle is cut at its edges, as drawText cuts it.
+    const bool cut = !QRectF(area).contains(textBounds_.translated(origin));
+    if (cut) {
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+    }
+    for (int i = 0; i < layout_.lineCount(); ++i) {
+        layout_.lineAt(i).draw(&painter, QPointF(origin.x() + lineIndents_[i], origin.y()));
+    }
+    if (cut) {
+        painter.restore();
+    }
 }
 
 void TransparentLabel::layOut(bool repaintAll) {
     const QRect before = textRect_;
-    textRect_ = shown_.isEmpty()
-                    ? QRect()
-                    : QFontMetrics(shownFont_).boundingRect(rect(), drawFlags(), shown_);
+    shape();
     if (repaintAll) {
         update();
         return;
@@ -91,15 +164,13 @@ void TransparentLabel::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
-    painter.setFont(shownFont_);
-    const int flags = drawFlags();
     if (shadowed_) {
         const int offset = shadowOffset(shownFont_);
         painter.setPen(QColor(0, 0, 0, 150));
-        painter.drawText(rect().translated(offset, offset), flags, shown_);
+        drawLines(painter, QPoint(offset, offset));
     }
     painter.setPen(colour_);
-    painter.drawText(rect(), flags, shown_);
+    drawLines(painter, QPoint(0, 0));
 }
 
 } // namespace toolkit

@@ -3,8 +3,10 @@
 // through). Line breaks are CR LF as the program's texts carry them; a lone LF breaks as well.
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 
 namespace toolkit {
@@ -42,14 +44,21 @@ class TransparentLabel : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    int drawFlags() const;
     // Lays the text out again; only what it covered before and covers now is repainted.
     void layOut(bool repaintAll);
+    // Shapes the text once for all the frames that show it, line by line as QPainter::drawText
+    // places it at the top of the label.
+    void shape();
+    // The shaped lines with the label's top left corner at `origin`, in the painter's pen.
+    void drawLines(QPainter& painter, QPoint origin) const;
 
     QString text_;
     QString shown_; // the text with CR LF turned into the line breaks Qt draws
     QFont shownFont_;
     QRect textRect_;
+    QRectF textBounds_; // textRect_ before rounding out to whole pixels
+    QTextLayout layout_;
+    QList<qreal> lineIndents_; // each line's distance from the label's left edge
     QColor colour_ = Qt::black;
     Qt::Alignment alignment_ = Qt::AlignLeft;
     bool shadowed_ = false;

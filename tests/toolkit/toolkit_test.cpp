@@ -115,6 +115,75 @@ class ToolkitTest : public QObject {
         QCOMPARE(shot.pixelColor(190, 90), QColor(0, 0, 255));
     }
 
+    // The label shapes its text once and draws it twice; the picture is the one that two plain
+    // drawText calls give, shadow first, in every alignment, with tabs, trailing spaces and a
+    // line wider than the label.
+    void shadowedLabelDrawsAsDrawTextDoes_data() {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QString>("text");
+        const QString lines = QStringLiteral(
+            "市场部 欧阳晓明 00001    研发中心 王志远 00002\r\n财务部 李婷 00003    人力资源部 "
+            "张建国 00004");
+        const QString wide = QStringLiteral("客户服务部 司马雨涵 01999 生产部 赵子轩 01998 很长");
+        const QString odd = QStringLiteral("1380013800\t0  \r\n  ABC 中 \r\n\r\n末行");
+        for (const auto& [name, alignment] :
+             {std::pair{"left", Qt::AlignLeft}, std::pair{"centre", Qt::AlignHCenter},
+              std::pair{"right", Qt::AlignRight}}) {
+            QTest::addRow("%s lines", name) << int(alignment) << lines;
+            QTest::addRow("%s wide", name) << int(alignment) << wide;
+            QTest::addRow("%s tabs and spaces", name) << int(alignment) << odd;
+        }
+    }
+    void shadowedLabelDrawsAsDrawTextDoes() {
+        QFETCH(int, alignment);
+        QFETCH(QString, text);
+        const QSize size(520, 260);
+        const QColor background(20, 40, 120);
+        QWidget parent;
+        parent.resize(size);
+        parent.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, background);
+        parent.setPalette(palette);
+        QFont font(QStringLiteral("Noto Sans CJK SC"), 22);
+        font.setBold(true);
+        auto* label = new toolkit::TransparentLabel(&parent);
+        label->setGeometry(QRect(QPoint(0, 0), size));
+        label->setFont(font);
+        label->setTextColour(QColor(255, 215, 0));
+        label->setShadowed(true);
+        label->setAlignment(Qt::Alignment(alignment));
+        label->setText(text);
+        const QImage shot = parent.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QString shown = text;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const int flags = alignment | Qt::AlignTop | Qt::TextExpandTabs;
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(background);
+        {
+            QPainter painter(&expected);
+            painter.setFont(font);
+            const int offset = std::max(1, QFontMetrics(font).height() / 28);
+            painter.setPen(QColor(0, 0, 0, 150));
+            painter.drawText(QRect(QPoint(offset, offset), size), flags, shown);
+            painter.setPen(QColor(255, 215, 0));
+            painter.drawText(QRect(QPoint(0, 0), size), flags, shown);
+        }
+        QImage blank(size, QImage::Format_RGB32);
+        blank.fill(background);
+        QVERIFY(expected != blank);
+        QCOMPARE(label->textRect(),
+                 QFontMetrics(font).boundingRect(QRect(QPoint(0, 0), size), flags, shown));
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                differing += shot.pixel(x, y) != expected.pixel(x, y);
+            }
+        }
+        QCOMPARE(differing, 0);
+    }
+
     void labelAlignments_data() {
         QTest::addColumn<int>("alignment");
         QTest::addColumn<bool>("inkLeft");

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -15,11 +16,11 @@ struct LoadedList {
 
 // Loads the bytes into a pool while their digest is taken on a second thread; both only read
 // them, and a list in the program's own form is not copied before the pool takes it.
-LoadedList loadCandidateList(const std::string& bytes,
+LoadedList loadCandidateList(std::string_view bytes,
                              const std::function<void(std::size_t)>& progress = {});
 
 // An upper bound of the entries the bytes hold, one per line end: the far end of a progress
 // bar while they load.
-std::size_t expectedEntries(const std::string& bytes);
+std::size_t expectedEntries(std::string_view bytes);
 
 } // namespace core

@@ -113,6 +113,16 @@ std::optional<std::string> readFile(const std::string& path) {
     return content;
 }
 
+std::optional<HugePageBuffer> readLargeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<HugePageBuffer> content = readWholeFileInHugePages(fd);
+    ::close(fd);
+    return content;
+}
+
 bool writeFile(const std::string& path, std::string_view bytes) {
     std::string tempPath;
     const int fd = createTemporaryBeside(path, tempPath);

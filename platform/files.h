@@ -2,6 +2,8 @@
 // Whole-file operations on the run directory's files. Paths are UTF-8. No operation throws;
 // failures are reported by the return value and the program goes on (nothing is lost because
 // the texts in memory are always written whole at the next occasion).
+#include "platform/huge_pages.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +18,8 @@ std::optional<std::uint64_t> fileSize(const std::string& path);
 
 // The whole content, or nothing when the file cannot be read.
 std::optional<std::string> readFile(const std::string& path);
+// The same into huge-page memory that is not zero-filled first, for a list of tens of megabytes.
+std::optional<HugePageBuffer> readLargeFile(const std::string& path);
 
 // Writes a temporary file beside the target, syncs it and renames it over the target, so a
 // crash leaves either the old or the new content, never a torn file.

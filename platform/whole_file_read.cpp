@@ -52,4 +52,29 @@ std::optional<std::string> readWholeFile(int fd) {
     }
 }
 
+std::optional<HugePageBuffer> readWholeFileInHugePages(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    // A byte of room beyond the size tells at once whether the file has grown since.
+    constexpr std::size_t kGrowth = std::size_t(2) << 20;
+    HugePageBuffer content(static_cast<std::size_t>(info.st_size) + 1);
+    for (;;) {
+        if (content.size() == content.capacity() &&
+            !content.reserve(content.capacity() + kGrowth)) {
+            return std::nullopt;
+        }
+        const ssize_t n = readAt(fd, content.data() + content.size(),
+                                 content.capacity() - content.size(), content.size());
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return content;
+        }
+        content.setSize(content.size() + static_cast<std::size_t>(n));
+    }
+}
+
 } // namespace platform

@@ -11,13 +11,14 @@ ListPreload::ListPreload(std::string path) : path_(std::move(path)) {
 }
 
 void ListPreload::load() {
-    std::optional<std::string> bytes = platform::readFile(path_);
+    std::optional<platform::HugePageBuffer> bytes = platform::readLargeFile(path_);
     if (!bytes) {
         return;
     }
     bytes_ = std::move(*bytes);
-    expected_ = core::expectedEntries(bytes_);
-    list_ = core::loadCandidateList(bytes_, [this](std::size_t loaded) { loaded_ = loaded; });
+    expected_ = core::expectedEntries(bytes_.view());
+    list_ =
+        core::loadCandidateList(bytes_.view(), [this](std::size_t loaded) { loaded_ = loaded; });
     loaded_ = expected_.load();
 }
 
@@ -28,8 +29,8 @@ bool ListPreload::waitFor(std::chrono::milliseconds timeout) const {
 std::optional<core::LoadedList> ListPreload::take(const platform::ExclusiveFile& locked) {
     done_.wait();
     std::optional<core::LoadedList> list = std::exchange(list_, std::nullopt);
-    const bool same = list && locked.holds(bytes_);
-    std::string().swap(bytes_);
+    const bool same = list && locked.holds(bytes_.view());
+    bytes_ = platform::HugePageBuffer();
     return same ? std::move(list) : std::nullopt;
 }
 

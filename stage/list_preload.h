@@ -5,6 +5,7 @@
 // bytes that were read; otherwise it loads through the lock as before.
 #include "core/candidate_list_load.h"
 #include "platform/exclusive_file.h"
+#include "platform/huge_pages.h"
 
 #include <atomic>
 #include <chrono>
@@ -35,7 +36,7 @@ class ListPreload {
     const std::string path_;
     std::atomic<std::size_t> loaded_ = 0;
     std::atomic<std::size_t> expected_ = 0;
-    std::string bytes_;
+    platform::HugePageBuffer bytes_;
     std::optional<core::LoadedList> list_;
     // Last: destroyed first, it waits for the thread that fills the members above.
     std::future<void> done_;

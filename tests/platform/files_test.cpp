@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -85,6 +87,51 @@ TEST(ReadFile, NothingForAMissingFileOrADirectory) {
     EXPECT_FALSE(platform::fileExists(dir.file("none")));
     EXPECT_FALSE(platform::fileExists(dir.path()));
     EXPECT_EQ(platform::fileSize(dir.file("none")), std::nullopt);
+}
+
+TEST(ReadLargeFile, ReadsEveryByteIntoMemoryOnAHugePageBoundary) {
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    TempDir dir;
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), kHugePage - 1, kHugePage,
+                                   kHugePage + 1, 3 * kHugePage + 12345}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+        }
+        const std::string path = dir.file("抽奖号码库.txt");
+        put(path, bytes);
+        const std::optional<platform::HugePageBuffer> read = platform::readLargeFile(path);
+        ASSERT_TRUE(read.has_value()) << size;
+        EXPECT_EQ(read->size(), size);
+        EXPECT_TRUE(read->view() == bytes) << size;
+        EXPECT_GT(read->capacity(), size) << size;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(read->data()) % kHugePage, 0u) << size;
+    }
+}
+
+TEST(ReadLargeFile, NothingForAMissingFileOrADirectory) {
+    TempDir dir;
+    EXPECT_FALSE(platform::readLargeFile(dir.file("none")).has_value());
+    EXPECT_FALSE(platform::readLargeFile(dir.path()).has_value());
+}
+
+TEST(HugePageBuffer, GrowingKeepsTheBytesAndMovingHandsThemOver) {
+    platform::HugePageBuffer buffer(10);
+    ASSERT_GE(buffer.capacity(), 10u);
+    std::memcpy(buffer.data(), "0123456789", 10);
+    buffer.setSize(10);
+    const std::size_t before = buffer.capacity();
+    ASSERT_TRUE(buffer.reserve(before + 1));
+    EXPECT_GT(buffer.capacity(), before);
+    EXPECT_EQ(buffer.view(), "0123456789");
+    platform::HugePageBuffer moved(std::move(buffer));
+    EXPECT_EQ(moved.view(), "0123456789");
+    EXPECT_EQ(buffer.size(), 0u);
+    EXPECT_EQ(buffer.data(), nullptr);
+    buffer = std::move(moved);
+    EXPECT_EQ(buffer.view(), "0123456789");
+    buffer.setSize(buffer.capacity() + 5);
+    EXPECT_EQ(buffer.size(), buffer.capacity());
 }
 
 TEST(CopyFile, ReplacesTheTarget) {

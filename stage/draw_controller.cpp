@@ -118,6 +118,10 @@ DrawController::DrawController(StageWindow& stage) : stage_(stage) {
 
 DrawController::~DrawController() = default;
 
+void DrawController::prepareSound() {
+    audio_->prepare();
+}
+
 void DrawController::startCommand() {
     const event::EventFolder& folder = stage_.folder();
     const bool logFrames =

@@ -53,6 +53,8 @@ class DrawController {
     const WatchedRecords& watchedRecords() const { return *watchedRecords_; }
     // The last press's code in the stage's corner.
     PressCodeMark& pressMark() { return *pressMark_; }
+    // Makes the sound players ahead of the first sound.
+    void prepareSound();
 
   private:
     StageWindow& stage_;

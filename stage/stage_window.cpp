@@ -36,6 +36,8 @@ StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
     setObjectName(QStringLiteral("窗口_抽奖"));
     setWindowTitle(QStringLiteral("QuorvaneVer5.5"));
     setGeometry(50, 50, 1000, 760);
+    // The background (colour or picture) covers the whole window: Qt need not clear it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     new FullScreenHold(*this);
 
     controls_ = buildStageControls(this);
@@ -81,6 +83,12 @@ void StageWindow::useScreen(const QRect& geometry) {
 void StageWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     appearance_->paintBackground(painter, size());
+    if (!painted_) {
+        painted_ = true;
+        // The sound players load Qt's media plug-ins: made once the stage is on screen, they
+        // keep the start short and are ready before the first Start.
+        QTimer::singleShot(0, this, [this] { draw_->prepareSound(); });
+    }
 }
 
 void StageWindow::closeEvent(QCloseEvent* event) {

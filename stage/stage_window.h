@@ -112,6 +112,7 @@ class StageWindow : public QWidget {
     platform::GlobalHotkeys* hotkeys_ = nullptr;
     QTimer* indicatorTimer_; // 时钟_判断有否图片
     CheckInController* checkIn_ = nullptr;
+    bool painted_ = false;
 
     std::unique_ptr<StageStartUp> startUp_;
     std::unique_ptr<StageLayout> layout_;

@@ -7,9 +7,14 @@
 
 namespace effects {
 
-QtAudioPlayer::QtAudioPlayer(QObject* parent)
-    : QObject(parent), loopPlayer_(makePlayer(QStringLiteral("loopPlayer"))),
-      oncePlayer_(makePlayer(QStringLiteral("oncePlayer"))) {}
+QtAudioPlayer::QtAudioPlayer(QObject* parent) : QObject(parent) {}
+
+void QtAudioPlayer::prepare() {
+    if (loopPlayer_ == nullptr) {
+        loopPlayer_ = makePlayer(QStringLiteral("loopPlayer"));
+        oncePlayer_ = makePlayer(QStringLiteral("oncePlayer"));
+    }
+}
 
 QMediaPlayer* QtAudioPlayer::makePlayer(const QString& name) {
     auto* player = new QMediaPlayer(this);
@@ -39,14 +44,19 @@ void QtAudioPlayer::play(QMediaPlayer* player, const std::string& path, int loop
 }
 
 void QtAudioPlayer::playLoop(const std::string& path) {
+    prepare();
     play(loopPlayer_, path, QMediaPlayer::Infinite);
 }
 
 void QtAudioPlayer::playOnce(const std::string& path) {
+    prepare();
     play(oncePlayer_, path, QMediaPlayer::Once);
 }
 
 void QtAudioPlayer::stopAll() {
+    if (loopPlayer_ == nullptr) {
+        return;
+    }
     loopPlayer_->stop();
     oncePlayer_->stop();
 }

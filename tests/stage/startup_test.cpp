@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -60,6 +61,18 @@ class StartUpTest : public QObject {
     Q_OBJECT
   private slots:
     void init() { QtPrompt::resetQueues(); }
+
+    // Qt's media plug-ins load after the stage is on screen, not during its start.
+    void soundPlayersAreMadeOnceTheStageIsOnScreen() {
+        RunDirectory run;
+        run.prepare();
+        auto stage = makeStage(run);
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        QCoreApplication::processEvents();
+        QVERIFY(stage->findChildren<QMediaPlayer*>().isEmpty());
+        stage->show();
+        QTRY_COMPARE(stage->findChildren<QMediaPlayer*>().size(), 2);
+    }
 
     void missingCandidateListEndsTheProgram() {
         RunDirectory run;

@@ -63,6 +63,7 @@ class AudioPlayerTest : public QObject {
     void loopKeepsPlayingUntilStopAll_data();
     void loopKeepsPlayingUntilStopAll();
     void onceEndsByItself();
+    void playersAreMadeOnFirstUseOrWhenPrepared();
 
   private:
     QMediaPlayer* player(effects::QtAudioPlayer& audio, const char* name) {
@@ -119,14 +120,16 @@ void AudioPlayerTest::loopKeepsPlayingUntilStopAll() {
         writeTone(path, 300);
     }
     effects::QtAudioPlayer audio;
+    audio.playLoop(path.toStdString());
+    // Positions arrive from the event loop, so watching after the start misses none.
     QMediaPlayer* loop = player(audio, "loopPlayer");
+    QVERIFY(loop != nullptr);
     bool wrapped = false;
     qint64 furthest = 0;
     connect(loop, &QMediaPlayer::positionChanged, this, [&](qint64 position) {
         wrapped = wrapped || position + 100 < furthest;
         furthest = std::max(furthest, position);
     });
-    audio.playLoop(path.toStdString());
     QCOMPARE(loop->loops(), int(QMediaPlayer::Infinite));
     QTRY_VERIFY_WITH_TIMEOUT(wrapped, 20000); // started over at least once
     QCOMPARE(loop->playbackState(), QMediaPlayer::PlayingState);
@@ -139,11 +142,32 @@ void AudioPlayerTest::onceEndsByItself() {
     const QString path = dir_->filePath(QStringLiteral("end.wav"));
     writeTone(path, 200);
     effects::QtAudioPlayer audio;
-    QMediaPlayer* once = player(audio, "oncePlayer");
     audio.playOnce(path.toStdString());
+    QMediaPlayer* once = player(audio, "oncePlayer");
+    QVERIFY(once != nullptr);
     QCOMPARE(once->playbackState(), QMediaPlayer::PlayingState);
     QTRY_COMPARE_WITH_TIMEOUT(once->mediaStatus(), QMediaPlayer::EndOfMedia, 20000);
     QCOMPARE(once->playbackState(), QMediaPlayer::StoppedState);
+}
+
+void AudioPlayerTest::playersAreMadeOnFirstUseOrWhenPrepared() {
+    effects::QtAudioPlayer idle;
+    QVERIFY(idle.findChildren<QMediaPlayer*>().isEmpty());
+    idle.stopAll();
+    QVERIFY(idle.findChildren<QMediaPlayer*>().isEmpty());
+    idle.prepare();
+    idle.prepare();
+    QCOMPARE(idle.findChildren<QMediaPlayer*>().size(), 2);
+    QVERIFY(player(idle, "loopPlayer") != nullptr);
+    QVERIFY(player(idle, "oncePlayer") != nullptr);
+
+    const QString path = dir_->filePath(QStringLiteral("end.wav"));
+    writeTone(path, 200);
+    effects::QtAudioPlayer first;
+    first.playOnce(path.toStdString());
+    QCOMPARE(first.findChildren<QMediaPlayer*>().size(), 2);
+    QCOMPARE(player(first, "oncePlayer")->playbackState(), QMediaPlayer::PlayingState);
+    QCOMPARE(player(first, "loopPlayer")->playbackState(), QMediaPlayer::StoppedState);
 }
 
 QTEST_MAIN(AudioPlayerTest)

@@ -69,7 +69,10 @@ bool StageAppearance::setBackgroundPicture(const QByteArray& bytes) {
 }
 
 void StageAppearance::paintBackground(QPainter& painter, const QSize& size) {
-    painter.fillRect(QRect(QPoint(0, 0), size), backgroundColour_);
+    // An opaque picture covers the whole stage: the colour beneath it would never be seen.
+    if (background_.isNull() || background_.hasAlphaChannel()) {
+        painter.fillRect(QRect(QPoint(0, 0), size), backgroundColour_);
+    }
     if (background_.isNull()) {
         return;
     }

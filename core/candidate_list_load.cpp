@@ -24,7 +24,23 @@ LoadedList loadCandidateList(std::string_view bytes,
 }
 
 std::size_t expectedEntries(std::string_view bytes) {
-    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    // Counted in runs with a byte-sized counter, which the compiler turns into vector code; a
+    // plain count goes byte by byte, and on a list of tens of megabytes that is felt at start.
+    constexpr std::size_t kRun = 240;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t lineFeeds = 0;
+    std::size_t pos = 0;
+    for (; bytes.size() - pos >= kRun; pos += kRun) {
+        unsigned char run = 0;
+        for (std::size_t j = 0; j < kRun; ++j) {
+            run += static_cast<unsigned char>(data[pos + j] == '\n');
+        }
+        lineFeeds += run;
+    }
+    for (; pos < bytes.size(); ++pos) {
+        lineFeeds += data[pos] == '\n';
+    }
+    return lineFeeds + 1;
 }
 
 } // namespace core

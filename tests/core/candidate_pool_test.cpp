@@ -113,6 +113,23 @@ TEST(LoadPool, ReplacesThePreviousContent) {
 }
 
 // Removals at pseudo-random indices, checked entry by entry against a plain vector.
+TEST(ExpectedEntries, OnePerLineFeedAndOneMore) {
+    EXPECT_EQ(core::expectedEntries(""), 1u);
+    EXPECT_EQ(core::expectedEntries("a"), 1u);
+    EXPECT_EQ(core::expectedEntries("a\r\nb\r\n"), 3u);
+    // Line feeds on both sides of the counting runs' edges, in lists of every length near them.
+    for (std::size_t size : {239u, 240u, 241u, 479u, 480u, 481u, 5000u}) {
+        std::string bytes(size, 'x');
+        std::size_t feeds = 0;
+        for (std::size_t i = 0; i < size; i += 1 + i % 7) {
+            bytes[i] = '\n';
+            ++feeds;
+        }
+        EXPECT_EQ(core::expectedEntries(bytes), feeds + 1) << size;
+    }
+    EXPECT_EQ(core::expectedEntries(std::string(1000, '\n')), 1001u);
+}
+
 TEST(CandidatePool, IndexingFollowsRemovalsFromTheMiddle) {
     std::string list;
     Lines model;

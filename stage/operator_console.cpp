@@ -353,10 +353,7 @@ void OperatorConsoleSwitch::followScreens() {
 // On a screen the stage does not use, where the operator may move it about; with one screen
 // left, over the stage on that one.
 void OperatorConsoleSwitch::place() {
-    QScreen* screen = screens_.otherScreen();
-    if (screen == nullptr) {
-        screen = screens_.stageScreen();
-    }
+    QScreen* screen = screens_.operatorScreen();
     if (console_->isVisible() && screen->geometry().contains(console_->geometry().center())) {
         return;
     }

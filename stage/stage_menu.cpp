@@ -203,21 +203,22 @@ void StageMenu::exportResults() {
 
 void StageMenu::showNonWinners() {
     SplashWindow* splash = nullptr;
-    const results::Splash hooks{[this, &splash](const QString& text) {
-                                    splash =
-                                        new SplashWindow(stage_.environment().screenSize, &stage_);
-                                    splash->setStatus(text);
-                                    splash->show();
-                                    // Painted before the list is built, which may take a moment.
-                                    QCoreApplication::processEvents();
-                                },
-                                [&splash] {
-                                    if (splash != nullptr) {
-                                        splash->close();
-                                        splash->deleteLater();
-                                        splash = nullptr;
-                                    }
-                                }};
+    const results::Splash hooks{
+        [this, &splash](const QString& text) {
+            splash = new SplashWindow(
+                QRect(stage_.environment().screenOrigin, stage_.environment().screenSize), &stage_);
+            splash->setStatus(text);
+            splash->show();
+            // Painted before the list is built, which may take a moment.
+            QCoreApplication::processEvents();
+        },
+        [&splash] {
+            if (splash != nullptr) {
+                splash->close();
+                splash->deleteLater();
+                splash = nullptr;
+            }
+        }};
     results::showNonWinners(&stage_, stage_.folder().directory, stage_.session().pool, hooks);
 }
 

@@ -19,6 +19,7 @@
 #include "stage/stage_mirror.h"
 #include "stage/stage_screens.h"
 #include "stage/stage_window.h"
+#include "stage/user_guide.h"
 #include "stage/watched_records.h"
 #include "toolkit/transparent_label.h"
 
@@ -163,6 +164,8 @@ void StageMenu::install() {
     addCommand(menu, "打开活动文件夹…", [&stage] { openEventFolder(stage); });
     addCommand(menu, "公证模式…", [&stage] { enterNotaryCommitment(stage); });
     addCommand(menu, "签到地址…", [&checkIn] { checkIn.chooseAddress(); });
+    addCommand(menu, "使用说明",
+               [&prompt] { openUserGuide(prompt, QCoreApplication::applicationDirPath()); });
     menu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on

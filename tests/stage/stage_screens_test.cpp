@@ -366,6 +366,31 @@ class StageScreensTest : public QObject {
         QCOMPARE(owner, stage.get());
     }
 
+    // With the stage on the projector, the loading window and the resume question over it open
+    // on the laptop, where the operator is.
+    void theResumeQuestionOpensOnTheOperatorsScreen() {
+        RunDirectory run;
+        prepare(run, QStringLiteral("PROJECTOR"));
+        run.writeText("进度.a", QString()); // a saved draw without winners: one question
+        QString owner;
+        QRect ownerPlace;
+        QRect place;
+        onNextDialog([&](QWidget* dialog) {
+            owner = dialog->parentWidget()->objectName();
+            ownerPlace = dialog->parentWidget()->geometry();
+            place = dialog->geometry();
+        });
+        auto stage = startStage(run);
+        QVERIFY(stage);
+        QCOMPARE(owner, QStringLiteral("窗口_载入"));
+        for (const QRect& shown : {ownerPlace, place}) {
+            QVERIFY2(kLaptop.contains(shown.center()),
+                     qPrintable(
+                         QStringLiteral("%1,%2").arg(shown.center().x()).arg(shown.center().y())));
+        }
+        QCOMPARE(stage->screen()->name(), QStringLiteral("PROJECTOR"));
+    }
+
     // A prize table of eight levels stands whole in the console's table, without scrolling.
     void theConsoleShowsEveryLevel() {
         RunDirectory run;

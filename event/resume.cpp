@@ -1,7 +1,6 @@
 #include "event/resume.h"
 
 #include "core/candidate_pool.h"
-#include "platform/files.h"
 #include "platform/gbk.h"
 
 #include <string_view>

@@ -7,9 +7,9 @@
 
 namespace core {
 
-// YesNoDefaultNo: a Yes/No question whose default button (Return) is No, for a change that a
-// slip of the finger must not make.
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
+// YesNoDefaultNo and OkCancelDefaultCancel: questions whose default button (Return) declines,
+// for a change that a slip of the finger must not make.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo, OkCancelDefaultCancel };
 enum class Icon { None, Information, Question, Error };
 enum class Answer { Ok, Cancel, Yes, No };
 

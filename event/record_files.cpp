@@ -181,6 +181,38 @@ core::SaveResult RecordFiles::saveAtExit(bool keepProgress, const std::string& p
     return result;
 }
 
+core::SaveResult RecordFiles::keepDatedCopy(const std::string& historyName) const {
+    const auto failed = [](int error) {
+        return core::SaveResult{false,
+                                platform::gbk("上次的中奖记录没有另存到 历史抽奖记录：" +
+                                              platform::writeFailureReason(error) +
+                                              "。\r\n\r\n记录都保持原样，本次继续上次的抽奖。")};
+    };
+    if (!platform::makeDirectory(platform::joinPath(runDirectory_, kHistoryDirectory))) {
+        return failed(errno);
+    }
+    const std::string directory = std::string(kHistoryDirectory) + "/";
+    platform::FileCommit commit(runDirectory_);
+    const std::pair<std::string, std::string> copies[] = {
+        {resultsPath(), directory + historyName},
+        {progressPath(), directory + progressHistoryName(historyName)}};
+    for (const auto& [from, to] : copies) {
+        if (!platform::fileExists(from)) {
+            continue;
+        }
+        const auto bytes = platform::readFile(from);
+        if (!bytes) {
+            return failed(errno);
+        }
+        commit.write(to, *bytes);
+    }
+    if (!commit.apply()) {
+        return failed(commit.error());
+    }
+    EventMirror::afterCommit(runDirectory_);
+    return {};
+}
+
 bool RecordFiles::progressExists() const {
     return platform::fileExists(progressPath());
 }
@@ -216,12 +248,25 @@ std::string unsavedMessage(std::string_view what, int error) {
                          "请腾出磁盘空间或检查文件夹的权限后再试一次。");
 }
 
-std::string auditHistoryName(const std::string& historyFileName) {
+namespace {
+
+// "2020年3月8日19时5分7秒抽奖结果.txt" with `fileName` in place of 抽奖结果.txt.
+std::string besideHistoryFile(const std::string& historyFileName, std::string_view fileName) {
     std::string name = historyFileName;
     if (name.ends_with(settings::files::results)) {
         name.resize(name.size() - settings::files::results.size());
     }
-    return name + std::string(settings::files::auditLog);
+    return name + std::string(fileName);
+}
+
+} // namespace
+
+std::string auditHistoryName(const std::string& historyFileName) {
+    return besideHistoryFile(historyFileName, settings::files::auditLog);
+}
+
+std::string progressHistoryName(const std::string& historyFileName) {
+    return besideHistoryFile(historyFileName, settings::files::progress);
 }
 
 } // namespace event

@@ -60,6 +60,11 @@ class RecordFiles : public core::DrawRecords {
                                 const std::array<int, 8>& drawnCounts,
                                 const std::string& historyName);
 
+    // Before a fresh start over saved records: 抽奖结果.txt as 历史抽奖记录/`historyName` and
+    // 进度.a as 历史抽奖记录/progressHistoryName(`historyName`), in one commit. When it fails
+    // nothing changed, and the result says why.
+    core::SaveResult keepDatedCopy(const std::string& historyName) const;
+
     bool progressExists() const;
     ResumeData readResume() const;
 
@@ -85,6 +90,9 @@ class RecordFiles : public core::DrawRecords {
 std::string historyFileName(int year, int month, int day, int hour, int minute, int second);
 // The audit log's copy beside a dated results copy: "2020年3月8日19时5分7秒抽奖审计.jsonl".
 std::string auditHistoryName(const std::string& historyFileName);
+
+// The progress's copy beside a dated results copy: "2020年3月8日19时5分7秒进度.a".
+std::string progressHistoryName(const std::string& historyFileName);
 
 // The operator's message for a commit that failed with `error` (an errno value): what was not
 // saved (UTF-8, e.g. "本次抽出的中奖者"), why, and what stays as it was. GBK.

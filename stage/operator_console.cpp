@@ -2,6 +2,7 @@
 
 #include "core/batch_layout.h"
 #include "core/number_text.h"
+#include "core/prize_table.h"
 #include "event/audit_log.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "stage/checkin_controller.h"
@@ -37,7 +38,7 @@ namespace {
 
 // Often enough that a count or a button follows the stage at once to the eye.
 constexpr int kRefreshMs = 200;
-constexpr QSize kConsoleSize(720, 560);
+constexpr QSize kConsoleSize(720, 640);
 constexpr int kScreenMargin = 40;
 
 void setCell(QTableWidget* table, int row, int column, const QString& text) {
@@ -107,6 +108,12 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     levels_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     levels_->setFocusPolicy(Qt::NoFocus);
     levels_->setSelectionMode(QAbstractItemView::NoSelection);
+    // Every level in sight at once: as tall as its header and as many rows as a prize table
+    // can have, never a scroll bar.
+    levels_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    levels_->setFixedHeight(levels_->horizontalHeader()->sizeHint().height() +
+                            core::kLevelCount * levels_->verticalHeader()->defaultSectionSize() +
+                            2 * levels_->frameWidth());
 
     batchCaption_ = new QLabel(this);
     batchCaption_->setObjectName(QStringLiteral("标签_操作台上一轮"));
@@ -144,7 +151,7 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
-    layout->addWidget(levels_, 1);
+    layout->addWidget(levels_);
     layout->addWidget(batchCaption_);
     layout->addWidget(batch_, 1);
     layout->addLayout(facts_);
@@ -353,10 +360,7 @@ void OperatorConsoleSwitch::followScreens() {
 // On a screen the stage does not use, where the operator may move it about; with one screen
 // left, over the stage on that one.
 void OperatorConsoleSwitch::place() {
-    QScreen* screen = screens_.otherScreen();
-    if (screen == nullptr) {
-        screen = screens_.stageScreen();
-    }
+    QScreen* screen = screens_.operatorScreen();
     if (console_->isVisible() && screen->geometry().contains(console_->geometry().center())) {
         return;
     }

@@ -175,7 +175,10 @@ void SettingsPanelController::save() {
     controls.levelLabel->setText(toolkit::fromGbk(session.options.levelPrompt));
 
     // Refilled without a level choice: neither the box nor its text field reports the change.
+    // A save in the middle of the event keeps the level on the stage, its text and its picture,
+    // while the level is still listed.
     QComboBox* box = controls.levelBox;
+    const QString current = toolkit::fromGbk(session.levelBoxText);
     const settings::SavedNames names = [&] {
         const QSignalBlocker boxBlocker(box);
         const QSignalBlocker fieldBlocker(box->lineEdit());
@@ -186,21 +189,31 @@ void SettingsPanelController::save() {
         for (const std::string& name : saved.listed) {
             box->addItem(toolkit::fromGbk(name));
         }
-        box->setCurrentIndex(-1);
-        box->clearEditText();
+        box->setCurrentIndex(
+            current.isEmpty()
+                ? -1
+                : box->findText(current, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+        if (box->currentIndex() < 0) {
+            box->clearEditText();
+        } else {
+            session.levelBoxText = toolkit::toGbk(current);
+        }
         return saved;
     }();
+    const bool levelKept = box->currentIndex() >= 0;
     if (names.duplicateLevel) {
         stage_.prompt().ask(toolkit::gbkFromUtf8("有重复的奖项名称！请重新设置！"),
                             toolkit::gbkFromUtf8("错误"), core::Buttons::Ok, core::Icon::Error);
         return;
     }
 
-    controls.picture->clear();
+    if (!levelKept) {
+        controls.picture->clear();
+    }
     stage_.layout().applyPictureSize();
     panel_.frame->hide();
     session.scrollPeriodMs = core::readInteger(session.options.scrollSpeed);
-    controls.picture->hide();
+    controls.picture->setVisible(levelKept && controls.picture->hasPicture());
     panel_.save->setEnabled(false);
     file.hide();
     stage_.prompt().message(toolkit::gbkFromUtf8("设置完毕！抽奖过程中，请不要再修改奖项设置！"));

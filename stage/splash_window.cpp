@@ -8,15 +8,15 @@
 
 namespace stage {
 
-SplashWindow::SplashWindow(QSize screenSize, QWidget* parent)
+SplashWindow::SplashWindow(const QRect& screen, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("窗口_载入"));
     setWindowTitle(QStringLiteral("QuorvaneV4.6"));
     // Closing it must never end the program: it closes while the stage is not yet shown.
     setAttribute(Qt::WA_QuitOnClose, false);
     setFixedSize(500, 60);
-    move(std::max(0, (screenSize.width() - width()) / 2),
-         std::max(0, (screenSize.height() - height()) / 2));
+    move(screen.x() + std::max(0, (screen.width() - width()) / 2),
+         screen.y() + std::max(0, (screen.height() - height()) / 2));
 
     label_ = new toolkit::TransparentLabel(this);
     label_->setObjectName(QStringLiteral("透明标签1"));

@@ -14,8 +14,8 @@ namespace stage {
 class SplashWindow : public QWidget {
     Q_OBJECT
   public:
-    // Centred on a screen of `screenSize`.
-    explicit SplashWindow(QSize screenSize, QWidget* parent = nullptr);
+    // Centred on the screen whose geometry is `screen`.
+    explicit SplashWindow(const QRect& screen, QWidget* parent = nullptr);
 
     void setStatus(const QString& text);
     QString status() const;

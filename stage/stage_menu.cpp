@@ -19,6 +19,7 @@
 #include "stage/stage_mirror.h"
 #include "stage/stage_screens.h"
 #include "stage/stage_window.h"
+#include "stage/user_guide.h"
 #include "stage/watched_records.h"
 #include "toolkit/transparent_label.h"
 
@@ -163,6 +164,8 @@ void StageMenu::install() {
     addCommand(menu, "打开活动文件夹…", [&stage] { openEventFolder(stage); });
     addCommand(menu, "公证模式…", [&stage] { enterNotaryCommitment(stage); });
     addCommand(menu, "签到地址…", [&checkIn] { checkIn.chooseAddress(); });
+    addCommand(menu, "使用说明",
+               [&prompt] { openUserGuide(prompt, QCoreApplication::applicationDirPath()); });
     menu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on
@@ -203,21 +206,22 @@ void StageMenu::exportResults() {
 
 void StageMenu::showNonWinners() {
     SplashWindow* splash = nullptr;
-    const results::Splash hooks{[this, &splash](const QString& text) {
-                                    splash =
-                                        new SplashWindow(stage_.environment().screenSize, &stage_);
-                                    splash->setStatus(text);
-                                    splash->show();
-                                    // Painted before the list is built, which may take a moment.
-                                    QCoreApplication::processEvents();
-                                },
-                                [&splash] {
-                                    if (splash != nullptr) {
-                                        splash->close();
-                                        splash->deleteLater();
-                                        splash = nullptr;
-                                    }
-                                }};
+    const results::Splash hooks{
+        [this, &splash](const QString& text) {
+            splash = new SplashWindow(
+                QRect(stage_.environment().screenOrigin, stage_.environment().screenSize), &stage_);
+            splash->setStatus(text);
+            splash->show();
+            // Painted before the list is built, which may take a moment.
+            QCoreApplication::processEvents();
+        },
+        [&splash] {
+            if (splash != nullptr) {
+                splash->close();
+                splash->deleteLater();
+                splash = nullptr;
+            }
+        }};
     results::showNonWinners(&stage_, stage_.folder().directory, stage_.session().pool, hooks);
 }
 

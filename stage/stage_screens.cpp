@@ -64,6 +64,11 @@ QScreen* StageScreens::otherScreen() const {
     return nullptr;
 }
 
+QScreen* StageScreens::operatorScreen() const {
+    QScreen* other = otherScreen();
+    return other != nullptr ? other : stageScreen();
+}
+
 QList<QScreen*> StageScreens::connectedScreens() const {
     QList<QScreen*> screens;
     for (const QPointer<QScreen>& screen : connected_) {

@@ -35,6 +35,9 @@ class StageScreens : public QObject {
     QScreen* stageScreen() const;
     QScreen* otherScreen() const;
     QList<QScreen*> connectedScreens() const;
+    // Where the operator works: another screen than the stage's when there is one (the
+    // console's place), else the stage's own.
+    QScreen* operatorScreen() const;
 
     // The menu's choice: the stage full screen on `screen`, kept for the next start.
     void chooseScreen(QScreen* screen);

@@ -16,6 +16,7 @@
 #include "stage/press_code_mark.h"
 #include "stage/splash_window.h"
 #include "stage/stage_appearance.h"
+#include "stage/stage_exit.h"
 #include "stage/stage_layout.h"
 #include "stage/stage_menu.h"
 #include "stage/stage_mirror.h"
@@ -24,11 +25,13 @@
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
 #include "toolkit/picture_button.h"
+#include "toolkit/qt_prompt.h"
 #include "toolkit/stored_look.h"
 #include "toolkit/transparent_label.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QScreen>
 #include <chrono>
 
 namespace stage {
@@ -73,7 +76,7 @@ StartOutcome StageStartUp::run() {
     loadSettingsIntoControls();
 
     folder.session.pool.clear();
-    splash_ = new SplashWindow(stage_.environment().screenSize);
+    splash_ = new SplashWindow(stage_.menu().screens().operatorScreen()->geometry());
     splash_->setStatus(QStringLiteral("正在载入抽奖号码库数据，请稍后..."));
     splash_->show();
     QCoreApplication::processEvents();
@@ -210,14 +213,16 @@ void StageStartUp::offerResume() {
     const std::uint64_t interrupted = folder.records.interruptedPress();
     const std::string note =
         interrupted == 0 ? std::string()
-                         : "\r\n\r\n    注意：" + event::interruptedPressText(interrupted) + "。";
-    const core::Answer answer = stage_.prompt().ask(
-        toolkit::gbkFromUtf8(
-            "    是否继续上次抽奖?\r\n\r\n    选 【是】 为继续上一次保存的抽奖进度\r\n\r\n"
-            "    选 【否】 为完全重新开始抽奖" +
-            note),
-        toolkit::gbkFromUtf8("提示"), core::Buttons::YesNo, core::Icon::Question);
-    if (answer != core::Answer::Yes) {
+                         : toolkit::gbkFromUtf8("\r\n\r\n    注意：" +
+                                                event::interruptedPressText(interrupted) + "。");
+    // The questions stand over the loading window, which stays on top, on the operator's screen.
+    toolkit::QtPrompt& prompt = stage_.prompt();
+    QWidget* const parent = prompt.parentWindow();
+    prompt.setParentWindow(splash_);
+    const bool resume =
+        event::chooseResume(prompt, folder.records, note, stage_.stageExit().datedResultsName());
+    prompt.setParentWindow(parent);
+    if (!resume) {
         return;
     }
     splash_->setStatus(QStringLiteral("正在载入抽奖进度，请稍后..."));

@@ -52,6 +52,7 @@ core::Answer closedAnswer(core::Buttons buttons) {
         return core::Answer::No;
     case core::Buttons::OkCancel:
     case core::Buttons::YesNoCancel:
+    case core::Buttons::OkCancelDefaultCancel:
         break;
     }
     return core::Answer::Cancel;
@@ -62,6 +63,7 @@ QMessageBox::StandardButtons standardButtons(core::Buttons buttons) {
     case core::Buttons::Ok:
         return QMessageBox::Ok;
     case core::Buttons::OkCancel:
+    case core::Buttons::OkCancelDefaultCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case core::Buttons::YesNo:
     case core::Buttons::YesNoDefaultNo:
@@ -79,6 +81,8 @@ QMessageBox::StandardButton defaultButton(core::Buttons buttons) {
         return QMessageBox::Ok;
     case core::Buttons::YesNoDefaultNo:
         return QMessageBox::No;
+    case core::Buttons::OkCancelDefaultCancel:
+        return QMessageBox::Cancel;
     case core::Buttons::YesNo:
     case core::Buttons::YesNoCancel:
         break;
@@ -193,6 +197,10 @@ core::Answer QtPrompt::ask(const std::string& text, const std::string& title, co
     }
     QMessageBox box(messageIcon(icon), caption, shownText(text), standardButtons(buttons), parent_);
     box.setDefaultButton(defaultButton(buttons));
+    // A window that stays on top would otherwise cover the question asked over it.
+    if (parent_ != nullptr && parent_->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
     switch (box.exec()) {
     case QMessageBox::Ok:
         return core::Answer::Ok;

@@ -120,8 +120,9 @@ class FakePrompt : public core::Prompt {
   public:
     explicit FakePrompt(Journal& journal) : journal_(journal) {}
 
-    core::Answer ask(const std::string& text, const std::string& title, core::Buttons,
+    core::Answer ask(const std::string& text, const std::string& title, core::Buttons shown,
                      core::Icon) override {
+        buttons.push_back(shown);
         messages.push_back(U(text));
         titles.push_back(U(title));
         journal_.push_back("message:" + U(text));
@@ -153,8 +154,9 @@ class FakePrompt : public core::Prompt {
 
     // Runs while a message box is open, as other events do in its event loop.
     std::function<void()> whileShown;
-    std::vector<std::string> messages;                                 // UTF-8
-    std::vector<std::string> titles;                                   // UTF-8
+    std::vector<std::string> messages; // UTF-8
+    std::vector<std::string> titles;   // UTF-8
+    std::vector<core::Buttons> buttons;
     std::vector<std::string> inputPrompts, inputTitles, inputInitials; // GBK, as asked
     std::deque<std::optional<std::string>> textAnswers;                // GBK; nothing = Cancel
     std::vector<std::vector<std::string>> offered;                     // GBK, per input box

@@ -57,6 +57,9 @@ dir=$(prepare)
 start_app "$dir"
 box=$(wait_window "提示")
 press_in "$box" n
+box=$(wait_window "重新开始抽奖")
+# 确定: the other button from the default 取消.
+press_in "$box" Tab space
 stage=$(wait_window "QuorvaneVer5.5")
 choose_level "一等奖"
 draw_one
@@ -69,7 +72,10 @@ box=$(wait_window "退出软件需要保存进度吗？")
 press_in "$box" n
 wait_exit "$APP_PID"
 [ ! -e "$dir/进度.a" ] || fail "progress kept after No"
-[ "$(ls "$dir/历史抽奖记录" | wc -l)" = 1 ] || fail "no history copy"
+# The start kept the given-up records, the exit the new run's results (one file when both
+# came in the same second).
+[ "$(ls "$dir/历史抽奖记录" | grep -c '进度\.a$')" = 1 ] || fail "no copy of the given-up progress"
+case "$(ls "$dir/历史抽奖记录" | grep -c '抽奖结果\.txt$')" in 1 | 2) ;; *) fail "history copies" ;; esac
 verify_draws "$dir"
 # The progress written by hand above came before any audit log: its five winners cannot be
 # checked, and the check says so rather than passing.

@@ -45,10 +45,17 @@ for path in \
     ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/quorvane.png \
     ./usr/share/man/man1/quorvane.1.gz ./usr/share/man/man1/quorvane-draw.1.gz \
     ./usr/share/doc/quorvane/copyright ./usr/share/doc/quorvane/changelog.gz \
+    ./usr/share/doc/quorvane/operator-guide.zh-CN.md \
     ./usr/share/quorvane/event/抽奖号码库.txt ./usr/share/quorvane/event/peizhi.ini \
     ./usr/share/quorvane/event/底图.jpg \
     ./usr/share/quorvane/event/wav/{kaishi,tingzhi,start,stop}.jpg; do
     grep -qxF "$path" "$work/contents" || fail "the package lacks $path"
+done
+# Every picture the guide links to, where its relative link points.
+for picture in $(grep -o '](guide/[^)]*\.png)' "$(dirname "$0")/../../docs/operator-guide.zh-CN.md" |
+    sed 's/^](//; s/)$//' | sort -u); do
+    grep -qxF "./usr/share/doc/quorvane/$picture" "$work/contents" ||
+        fail "the package lacks the guide's picture $picture"
 done
 # Nothing of the build or the tests: only these folders.
 if grep -vE '^\.(/usr(/bin(/quorvane(-draw)?)?|/share(/(applications|metainfo|icons|man|doc|quorvane)(/.*)?)?)?)?$' \

@@ -136,11 +136,11 @@ class MainMenuTest : public QObject {
                               "界面大小", "当前某中奖人放弃", "软件初始化", "退出"}));
         QVERIFY(texts(menu).indexOf(QStringLiteral("操作台")) >= 13);
         QVERIFY(texts(menu).indexOf(QStringLiteral("导入参与名单…")) >= 13);
-        // Check-in's entries, then the mirror's, then notary mode and the check-in address, come
-        // last.
-        QCOMPARE(texts(menu).mid(texts(menu).size() - 7),
+        // Check-in's entries, then the mirror's, then notary mode, the check-in address and the
+        // guide, come last.
+        QCOMPARE(texts(menu).mid(texts(menu).size() - 8),
                  (QStringList{"开始签到", "结束签到", "中奖名单网页", "备份位置…",
-                              "打开活动文件夹…", "公证模式…", "签到地址…"}));
+                              "打开活动文件夹…", "公证模式…", "签到地址…", "使用说明"}));
         const std::vector<std::pair<QString, QStringList>> submenus = {
             {"抽奖结果",
              {"查看中奖结果", "导出中奖结果", "查看未中奖名单", "显示名单指纹", "导出为 Excel…",
@@ -423,6 +423,7 @@ class MainMenuTest : public QObject {
             instanceFree = platform::ExclusiveFile::open(run.file("config.ini")).has_value();
         };
         QtPrompt::queueAnswer(core::Answer::No); // no resume
+        QtPrompt::queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
         auto stage = startedOperatorStage(run, recorded);
         QVERIFY(stage->appearance().hasBackgroundPicture());
         auto* quota = find<QLineEdit>(*stage, "编辑框_奖项人数1");
@@ -435,7 +436,7 @@ class MainMenuTest : public QObject {
         command(*stage, "软件初始化")->trigger();
 
         QCOMPARE(
-            QtPrompt::shownMessages().mid(1),
+            QtPrompt::shownMessages().mid(2),
             (QStringList{QStringLiteral("确定初始化？|初始化以后界面布局及背景图将需要重新设置(同时"
                                         "抽奖进度被清除，将重新开始抽奖)！"),
                          QStringLiteral("信息：|初始化完毕，抽奖系统将重新启动！")}));
@@ -460,7 +461,7 @@ class MainMenuTest : public QObject {
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
         // No exit question follows, and the settings file stays plain.
         QVERIFY(stage->close());
-        QCOMPARE(QtPrompt::shownMessages().size(), 3);
+        QCOMPARE(QtPrompt::shownMessages().size(), 4);
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("全屏"));
     }
 
@@ -471,6 +472,7 @@ class MainMenuTest : public QObject {
         run.writeText("进度.a", QStringLiteral("张三\r\n"));
         Recorded recorded;
         QtPrompt::queueAnswer(core::Answer::No); // no resume
+        QtPrompt::queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
         auto stage = startedOperatorStage(run, recorded);
         const auto settingsBefore = platform::readFile(run.file("peizhi.a"));
         QtPrompt::queueAnswer(core::Answer::Cancel);

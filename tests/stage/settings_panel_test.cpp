@@ -195,7 +195,7 @@ class SettingsPanelTest : public QObject {
         QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kSaved)});
     }
 
-    void saveStoresTheValuesAndResetsTheLevelChoice() {
+    void saveStoresTheValuesAndKeepsTheLevelOnTheStage() {
         RunDirectory run;
         run.prepare();
         for (const char* name : kLevelKeys) {
@@ -241,11 +241,12 @@ class SettingsPanelTest : public QObject {
         QCOMPARE(c.levelLabel->text(), QStringLiteral("请选择："));
         QCOMPARE(levelBoxItems(*stage), (QStringList{"特等奖", "一等奖", "三等奖", "四等奖",
                                                      "五等奖", "六等奖", "七等奖"}));
-        QCOMPARE(c.levelBox->currentText(), QString());
-        QCOMPARE(s.levelBoxText, std::string());
+        // Saved in the middle of the event: the level on the stage stays, with its picture.
+        QCOMPARE(c.levelBox->currentText(), QStringLiteral("一等奖"));
+        QCOMPARE(s.levelBoxText, toolkit::toGbk(QStringLiteral("一等奖")));
         QCOMPARE(s.limitOrdinal, limit);
-        QVERIFY(!c.picture->hasPicture());
-        QVERIFY(c.picture->isHidden());
+        QVERIFY(c.picture->hasPicture());
+        QVERIFY(c.picture->isVisible());
         QCOMPARE(c.picture->size(), QSize(120, 80));
         QCOMPARE(s.scrollPeriodMs, 45);
         QVERIFY(find<QWidget>(*stage, "外形框1")->isHidden());
@@ -253,6 +254,35 @@ class SettingsPanelTest : public QObject {
         QVERIFY(platform::isHidden(run.file("peizhi.a")));
         // The refill is no level choice: nothing but the confirmation was shown.
         QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kSaved)});
+    }
+
+    // A level the save takes off the list leaves the box empty and the picture gone.
+    void aLevelNoLongerListedIsNoLongerShown() {
+        RunDirectory run;
+        run.prepare();
+        for (const char* name : kLevelKeys) {
+            run.setSetting("zbt", name, QString::fromUtf8(name));
+        }
+        platform::makeDirectory(run.file("奖品图片"));
+        run.writeBytes("奖品图片/2.jpg", jpeg(Qt::red));
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->show();
+        typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数2"), QStringLiteral("3"));
+        stage->draw().chooseLevel(QStringLiteral("一等奖"));
+        const stage::StageControls& c = stage->controls();
+        QVERIFY(c.picture->hasPicture());
+
+        stage->settingsPanel().showPanel();
+        typeInto(find<QLineEdit>(*stage, "编辑框_奖项2"), QStringLiteral("头奖"));
+        QtPrompt::queueAnswer(core::Answer::Ok);
+        find<QPushButton>(*stage, "按钮_保存")->click();
+
+        QVERIFY(levelBoxItems(*stage).contains(QStringLiteral("头奖")));
+        QCOMPARE(c.levelBox->currentText(), QString());
+        QCOMPARE(stage->session().levelBoxText, std::string());
+        QVERIFY(!c.picture->hasPicture());
+        QVERIFY(c.picture->isHidden());
     }
 
     void aRepeatedNameStopsTheSave_data() {

@@ -118,6 +118,7 @@ class StageExitTest : public QObject {
         run.setSetting("jindu", "计数2", QStringLiteral("5"));
         Recorded recorded;
         QtPrompt::queueAnswer(core::Answer::No); // no resume
+        QtPrompt::queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
         auto stage = startedOperatorStage(run, recorded);
         drawOneWinner(*stage);
 
@@ -142,6 +143,7 @@ class StageExitTest : public QObject {
         run.writeText("进度.a", QStringLiteral("王五\r\n"));
         Recorded recorded;
         QtPrompt::queueAnswer(core::Answer::No); // no resume
+        QtPrompt::queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
         auto stage = startedOperatorStage(run, recorded);
         drawOneWinner(*stage);
         QVERIFY(!platform::ExclusiveFile::open(run.file("抽奖号码库.txt")));
@@ -165,7 +167,9 @@ class StageExitTest : public QObject {
         QCOMPARE(run.setting("zweizhi", "组合框1顶边"),
                  QString::number(stage->controls().levelBox->y()));
         QCOMPARE(platform::readFile(run.file("进度.a")).value_or("<none>"), gbk("王五\r\n"));
-        QVERIFY(!QDir(QString::fromStdString(run.file(kHistoryDirectory))).exists());
+        // No results copy: what 历史抽奖记录 holds is the progress the start gave up.
+        QCOMPARE(QDir(QString::fromStdString(run.file(kHistoryDirectory))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("2020年3月8日19时5分7秒进度.a")});
         QVERIFY(find<QTimer>(*stage, "时钟_判断有否图片")->isActive());
 
         // A later exit asks again.

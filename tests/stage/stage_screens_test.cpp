@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -363,6 +364,58 @@ class StageScreensTest : public QObject {
         onNextDialog([&](QWidget* dialog) { owner = dialog->parentWidget(); });
         QTest::mouseClick(stage->controls().start, Qt::LeftButton);
         QCOMPARE(owner, stage.get());
+    }
+
+    // With the stage on the projector, the loading window and the resume question over it open
+    // on the laptop, where the operator is.
+    void theResumeQuestionOpensOnTheOperatorsScreen() {
+        RunDirectory run;
+        prepare(run, QStringLiteral("PROJECTOR"));
+        run.writeText("进度.a", QString()); // a saved draw without winners: one question
+        QString owner;
+        QRect ownerPlace;
+        QRect place;
+        onNextDialog([&](QWidget* dialog) {
+            owner = dialog->parentWidget()->objectName();
+            ownerPlace = dialog->parentWidget()->geometry();
+            place = dialog->geometry();
+        });
+        auto stage = startStage(run);
+        QVERIFY(stage);
+        QCOMPARE(owner, QStringLiteral("窗口_载入"));
+        for (const QRect& shown : {ownerPlace, place}) {
+            QVERIFY2(kLaptop.contains(shown.center()),
+                     qPrintable(
+                         QStringLiteral("%1,%2").arg(shown.center().x()).arg(shown.center().y())));
+        }
+        QCOMPARE(stage->screen()->name(), QStringLiteral("PROJECTOR"));
+    }
+
+    // A prize table of eight levels stands whole in the console's table, without scrolling.
+    void theConsoleShowsEveryLevel() {
+        RunDirectory run;
+        prepare(run, QStringLiteral("PROJECTOR"));
+        for (const char* name :
+             {"特等奖", "一等奖", "二等奖", "三等奖", "四等奖", "五等奖", "六等奖", "七等奖"}) {
+            run.setSetting("zbt", name, QString::fromUtf8(name));
+        }
+        auto stage = startStage(run);
+        QVERIFY(stage);
+        entry(*stage, "操作台")->trigger();
+        auto* console = stage->findChild<stage::OperatorConsole*>();
+        QVERIFY(console);
+        QVERIFY(QTest::qWaitForWindowExposed(console));
+        auto* levels = find<QTableWidget>(*console, "表格_操作台奖项进度");
+        QCOMPARE(levels->rowCount(), 8);
+        QCOMPARE(levels->verticalScrollBar()->maximum(), 0);
+        const QRect viewport = levels->viewport()->rect();
+        for (int row = 0; row < levels->rowCount(); ++row) {
+            const QRect cell = levels->visualRect(levels->model()->index(row, 0));
+            QVERIFY2(viewport.contains(cell), qPrintable(QString::number(row)));
+        }
+        // The list of the last batch still has room below it.
+        QVERIFY(find<QListWidget>(*console, "列表_操作台上一轮中奖")->height() >=
+                3 * console->fontMetrics().height());
     }
 
     // The console runs the draw with the stage's commands and shows what the stage did.

@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMediaPlayer>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -31,6 +33,7 @@ const char* const kMissingList =
 const char* const kResumeQuestion =
     "提示|    是否继续上次抽奖?\r\n\r\n    选 【是】 为继续上一次保存的抽奖进度\r\n\r\n"
     "    选 【否】 为完全重新开始抽奖";
+const char* const kGiveUpQuestion = "重新开始抽奖|将放弃上次的 1 名中奖者，重新开始抽奖。确定吗？";
 const char* const kWriteCompanyName = "信息：|请写入公司名称";
 
 QWidget* splashWindow() {
@@ -203,20 +206,25 @@ class StartUpTest : public QObject {
     }
 
     void resumeAnswered_data() {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QString>("repeats");
         QTest::addColumn<int>("drawn");
         QTest::addColumn<QString>("results");
         QTest::addColumn<int>("poolCount");
-        QTest::newRow("yes") << int(core::Answer::Yes) << "假" << 1 << "李四  ------  一等奖\r\n"
-                             << 2;
+        const int yes = int(core::Answer::Yes);
+        const int no = int(core::Answer::No);
+        QTest::newRow("yes") << QList<int>{yes} << "假" << 1 << "李四  ------  一等奖\r\n" << 2;
         QTest::newRow("yes, repeats allowed")
-            << int(core::Answer::Yes) << "真" << 1 << "李四  ------  一等奖\r\n"
+            << QList<int>{yes} << "真" << 1 << "李四  ------  一等奖\r\n"
             << 3;
-        QTest::newRow("no") << int(core::Answer::No) << "假" << 0 << "" << 3;
+        QTest::newRow("no, confirmed")
+            << QList<int>{no, int(core::Answer::Ok)} << "假" << 0 << "" << 3;
+        QTest::newRow("no, then cancel: the draw goes on")
+            << QList<int>{no, int(core::Answer::Cancel)} << "假" << 1 << "李四  ------  一等奖\r\n"
+            << 2;
     }
     void resumeAnswered() {
-        QFETCH(int, answer);
+        QFETCH(QList<int>, answers);
         QFETCH(QString, repeats);
         QFETCH(int, drawn);
         QFETCH(QString, results);
@@ -226,10 +234,15 @@ class StartUpTest : public QObject {
         run.setSetting("zbt", "是否允许重复", repeats);
         saveProgress(run);
         auto stage = makeStage(run);
-        QString splashStatus;
-        QtPrompt::queueAnswer(core::Answer(answer));
+        for (const int answer : answers) {
+            QtPrompt::queueAnswer(core::Answer(answer));
+        }
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
-        QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kResumeQuestion)});
+        QStringList asked{QString::fromUtf8(kResumeQuestion)};
+        if (answers.size() > 1) {
+            asked << QString::fromUtf8(kGiveUpQuestion);
+        }
+        QCOMPARE(QtPrompt::shownMessages(), asked);
         const core::DrawSession& session = stage->session();
         QCOMPARE(session.levels[1].drawnCount, drawn);
         QCOMPARE(toolkit::fromGbk(session.results), results);
@@ -239,6 +252,51 @@ class StartUpTest : public QObject {
         // Both files stay until a cycle or the exit rewrites them.
         QVERIFY(platform::fileExists(run.file("进度.a")));
         QVERIFY(platform::fileExists(run.file("抽奖结果.txt")));
+        // Given up, the saved draw is first kept in 历史抽奖记录.
+        const QStringList kept = QDir(QString::fromStdString(run.file("历史抽奖记录")))
+                                     .entryList(QDir::Files, QDir::Name);
+        if (drawn == 0) {
+            QCOMPARE(kept.size(), 2);
+            QVERIFY(kept[0].endsWith(QStringLiteral("抽奖结果.txt")));
+            QCOMPARE(kept[1], kept[0].chopped(8) + QStringLiteral("进度.a"));
+        } else {
+            QVERIFY(kept.isEmpty());
+        }
+    }
+
+    // The loading window stays on top; the questions stand over it, on top as well, so that the
+    // operator sees them and not the bar.
+    void resumeQuestionsStandOverTheLoadingWindow() {
+        RunDirectory run;
+        run.prepare();
+        saveProgress(run);
+        auto stage = makeStage(run);
+        QList<bool> onTop;
+        QList<QWidget*> parents;
+        QWidget* splash = nullptr;
+        // Each box is looked at when it is open, then answered: 否, then 取消.
+        QTimer answering;
+        answering.setInterval(10);
+        QList<QMessageBox::StandardButton> buttons{QMessageBox::No, QMessageBox::Cancel};
+        connect(&answering, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || buttons.isEmpty()) {
+                return;
+            }
+            splash = splashWindow();
+            onTop << box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            parents << box->parentWidget();
+            box->button(buttons.takeFirst())->click();
+        });
+        answering.start();
+        QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        QVERIFY(splash != nullptr);
+        QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(onTop, (QList<bool>{true, true}));
+        QCOMPARE(parents, (QList<QWidget*>{splash, splash}));
+        QCOMPARE(stage->session().levels[1].drawnCount, 1);
+        // The stage's own dialogs stand over the stage again.
+        QCOMPARE(stage->prompt().parentWindow(), stage.get());
     }
 
     // A press the last run began at Stop and never finished is named in the resume question and
@@ -316,8 +374,10 @@ class StartUpTest : public QObject {
         auto stage = makeStage(run);
         QtPrompt::queueAnswer(core::Answer::No);
         QtPrompt::queueAnswer(core::Answer::Ok);
+        QtPrompt::queueAnswer(core::Answer::Ok);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(QtPrompt::shownMessages(), (QStringList{QString::fromUtf8(kResumeQuestion),
+                                                         QString::fromUtf8(kGiveUpQuestion),
                                                          QString::fromUtf8(kWriteCompanyName)}));
     }
 

@@ -34,9 +34,9 @@ double batchWidth(const BatchMeasures& measures, int columns) {
     return widest;
 }
 
-double batchHeight(const BatchMeasures& measures, int columns) {
+double batchHeight(const BatchMeasures& measures, int columns, bool endsWithBreak) {
     const int perLine = usableColumns(measures, columns);
-    const int rows = (entryCount(measures) + perLine - 1) / perLine;
+    const int rows = (entryCount(measures) + perLine - 1) / perLine + (endsWithBreak ? 1 : 0);
     return rows * measures.lineHeight;
 }
 
@@ -46,7 +46,9 @@ BatchFit fitBatch(const BatchMeasures& measures, BatchRoom room, int levelColumn
     for (int columns = first; columns >= 1; --columns) {
         // Widths and heights grow in proportion to the size.
         const double width = batchWidth(measures, columns);
-        const double height = batchHeight(measures, columns);
+        const bool endsWithBreak =
+            columns == first ? measures.endsWithBreak : entryCount(measures) % columns == 0;
+        const double height = batchHeight(measures, columns, endsWithBreak);
         double factor = 1e9;
         if (width > 0) {
             factor = std::min(factor, room.width / width);

@@ -13,6 +13,9 @@ struct BatchMeasures {
     std::vector<double> entryWidths;
     double gapWidth = 0;   // between two entries of a line
     double lineHeight = 0; // from one line to the next
+    // The batch's text in the level's columns ends with a line break, which the label counts
+    // as one more (empty) line; in fewer columns it ends so when its last line is full.
+    bool endsWithBreak = false;
 };
 
 struct BatchRoom {
@@ -27,7 +30,8 @@ struct BatchFit {
 
 // The extent of the batch laid out in `columns` columns, at the measured size.
 double batchWidth(const BatchMeasures& measures, int columns);
-double batchHeight(const BatchMeasures& measures, int columns);
+// `endsWithBreak`: the text ends with a line break, one more line.
+double batchHeight(const BatchMeasures& measures, int columns, bool endsWithBreak);
 
 // The largest size up to `largest` at which the batch fits `room`, trying `levelColumns` and
 // then fewer columns; of two column counts that allow the same size, the one nearer the

@@ -1,6 +1,7 @@
 #include "prize_reveal.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace core {
 
@@ -37,6 +38,19 @@ std::vector<std::string_view> spaceSeparatedParts(std::string_view entry) {
     return parts;
 }
 
+// Whether the part ends in a character that names a unit of an organization (部, 处, 科, 室,
+// 组, 中心).
+bool endsAsUnit(std::string_view part) {
+    static const std::string_view units[] = {"\xB2\xBF", "\xB4\xA6", "\xBF\xC6",
+                                             "\xCA\xD2", "\xD7\xE9", "\xD0\xC4"};
+    for (std::string_view unit : units) {
+        if (part.ends_with(unit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool isRevealBatch(std::size_t count) {
@@ -48,16 +62,23 @@ RevealParts revealParts(std::string_view entry) {
     if (parts.size() < 2) {
         return {std::string(entry), {}};
     }
-    std::size_t name = 0;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    // A department of two to four characters ("研发中心") reads like a name too: a part that
+    // ends as units are named is taken only when no other part looks like a name.
+    std::optional<std::size_t> name;
+    std::optional<std::size_t> unit;
+    for (std::size_t i = 0; i < parts.size() && !name; ++i) {
         if (isChineseName(parts[i])) {
-            name = i;
-            break;
+            if (!endsAsUnit(parts[i])) {
+                name = i;
+            } else if (!unit) {
+                unit = i;
+            }
         }
     }
-    RevealParts result{std::string(parts[name]), {}};
+    const std::size_t at = name.value_or(unit.value_or(0));
+    RevealParts result{std::string(parts[at]), {}};
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i == name) {
+        if (i == at) {
             continue;
         }
         if (!result.rest.empty()) {

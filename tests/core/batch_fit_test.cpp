@@ -26,7 +26,7 @@ TEST(FitBatch, LargestSizeTriesFewerColumnsBeforeShrinking) {
         {"capped at the largest size", {5400, 200}, 5, 10, {5, 10}},
         // Five columns need 540 across; three lines of two need 210 × 60, one column 100 × 100.
         {"fewer columns, full size", {300, 100}, 5, 10, {2, 10}},
-        {"one column, full size", {100, 100}, 5, 10, {1, 10}},
+        {"one column, full size", {100, 120}, 5, 10, {1, 10}},
         // A tall narrow room: one column is the largest, at half size.
         {"one column, shrunk", {50, 1000}, 5, 10, {1, 5}},
         // A wide low room: five columns at half size beat every other count.
@@ -49,9 +49,10 @@ TEST(FitBatch, ExtentFollowsTheLongestLine) {
     EXPECT_DOUBLE_EQ(core::batchWidth(m, 5), 50 + 200 + 30 + 40 + 60 + 4 * 10);
     EXPECT_DOUBLE_EQ(core::batchWidth(m, 2), 50 + 10 + 200);
     EXPECT_DOUBLE_EQ(core::batchWidth(m, 1), 200);
-    EXPECT_DOUBLE_EQ(core::batchHeight(m, 5), 20);
-    EXPECT_DOUBLE_EQ(core::batchHeight(m, 2), 60);
-    EXPECT_DOUBLE_EQ(core::batchHeight(m, 1), 100);
+    EXPECT_DOUBLE_EQ(core::batchHeight(m, 5, false), 20);
+    EXPECT_DOUBLE_EQ(core::batchHeight(m, 2, false), 60);
+    EXPECT_DOUBLE_EQ(core::batchHeight(m, 1, false), 100);
+    EXPECT_DOUBLE_EQ(core::batchHeight(m, 1, true), 120);
 }
 
 // The department-prefixed entries of an HR list at 1024 × 768: five columns are far too wide
@@ -65,6 +66,23 @@ TEST(FitBatch, DepartmentEntriesStayReadable) {
     EXPECT_GE(fit.pixelSize * m.lineHeight / m.pixelSize, 768.0 / 24);
     EXPECT_EQ(fit.pixelSize, 37);
     EXPECT_EQ(fit.columns, 2);
+}
+
+// A final line break is one more line: in the level's columns as the text says, in fewer when
+// the last line is full.
+TEST(FitBatch, CountsTheLineAfterAFinalBreak) {
+    core::BatchMeasures m = fiveEntries();
+    m.endsWithBreak = true;
+    // Five columns and the empty line: 40 high, half size in a room 20 high.
+    EXPECT_EQ(core::fitBatch(m, {540, 20}, 5, 10).pixelSize, 5);
+    // In one column five lines and the empty one: 120 high.
+    const core::BatchFit one = core::fitBatch(m, {100, 60}, 1, 10);
+    EXPECT_EQ(one.pixelSize, 5);
+    m.endsWithBreak = false;
+    EXPECT_EQ(core::fitBatch(m, {100, 60}, 1, 10).pixelSize, 6);
+    // Two columns leave the last line half full: no empty line after it (three lines, 60).
+    EXPECT_EQ(core::fitBatch(m, {210, 60}, 5, 10).columns, 2);
+    EXPECT_EQ(core::fitBatch(m, {210, 60}, 5, 10).pixelSize, 10);
 }
 
 TEST(PixelSizeForLine, SmallestSizeWithThatLineHeight) {

@@ -21,6 +21,10 @@ TEST(RevealParts, NameOnTopRestBelow) {
     const PartsCase cases[] = {
         {"市场营销部 吴晨 000033", "吴晨", "市场营销部 000033"},
         {"吴晨 000033", "吴晨", "000033"},
+        // A department of four characters is passed over for the name.
+        {"研发中心 张建国 000040", "张建国", "研发中心 000040"},
+        {"人事部 王婷 00815", "王婷", "人事部 00815"},
+        {"人事部 00815", "人事部", "00815"},
         {"000033 欧阳娜娜", "欧阳娜娜", "000033"},
         // Five characters are no name: the first part is.
         {"市场营销部 000033", "市场营销部", "000033"},

@@ -99,7 +99,20 @@ void QtStage::layOutWinners() {
         return;
     }
 
+    const auto fits = [&] {
+        const QSize text = winners->textRect().size();
+        return text.width() <= room.width() && text.height() <= roomHeight;
+    };
     const core::BatchEntries batch = core::splitBatch(batchText_);
+    // A rolling frame that fits as the frame before it stands is shown so: nothing to measure.
+    if (!drawnBatch_ && rollingSizeLimit_ > 0) {
+        winners->setText(toolkit::fromGbk(rollingColumns_ < batch.columns
+                                              ? core::layoutBatch(batch.entries, rollingColumns_)
+                                              : batchText_));
+        if (fits()) {
+            return;
+        }
+    }
     const bool reveal = drawnBatch_ && topPrizeReveal_ && core::isRevealBatch(batch.entries.size());
     std::vector<std::string> revealed;
     std::vector<std::string_view> items = batch.entries;
@@ -156,22 +169,18 @@ void QtStage::layOutWinners() {
     const double pointsPerPixel = 72.0 / std::max(winners->logicalDpiY(), 1);
     const auto showAt = [&](double pixelSize) {
         if (pixelSize == ownPixelSize) {
-            winners->showOwnFont();
-            return;
-        }
-        if (points) {
+            font = winners->font();
+        } else if (points) {
             font.setPointSizeF(pixelSize * pointsPerPixel);
         } else {
             font.setPixelSize(std::max(1, int(pixelSize)));
         }
-        winners->setShownFont(font);
+        if (font != winners->shownFont()) {
+            winners->setShownFont(font);
+        }
     };
     showAt(size);
-    // Glyphs are not quite proportional to sizes: a pixel less until the text fits.
-    const auto fits = [&] {
-        const QSize text = winners->textRect().size();
-        return text.width() <= room.width() && text.height() <= roomHeight;
-    };
+    // Glyphs are not quite proportional to sizes: a little less until the text fits.
     for (int step = 0; step < kShrinkSteps && size > 1 && !fits(); ++step) {
         size = std::max(1.0, std::min(size - kSizeStep, size * kShrinkStep));
         showAt(size);
@@ -187,6 +196,7 @@ void QtStage::layOutWinners() {
     }
     if (!drawnBatch_) {
         rollingSizeLimit_ = size;
+        rollingColumns_ = fit.columns;
     }
     // A size above the operator's needs a taller label than the cycle gave it.
     const int needed = std::min(winners->textRect().height(), roomHeight);

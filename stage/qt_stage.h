@@ -93,6 +93,7 @@ class QtStage : public QObject, public core::Stage {
     std::string batchText_;   // the batch as the draw laid it out, GBK
     bool drawnBatch_ = false; // the label shows a drawn batch, not a rolling frame
     bool topPrizeReveal_ = true;
+    int rollingColumns_ = 1;      // the columns of the cycle's latest frame
     double rollingSizeLimit_ = 0; // the pixel size of the cycle's frames so far; 0: none yet
 
     // Frames keep their period from one due time to the next, whatever the frame costs

@@ -31,6 +31,36 @@ std::string layoutBatch(const std::vector<std::string_view>& entries, int column
     return text;
 }
 
+BatchEntries splitBatch(std::string_view text) {
+    // GBK trail bytes are 0x40 and above: a space, CR or LF is always a character of its own.
+    static constexpr std::string_view kLineBreak = "\r\n";
+    static constexpr std::string_view kGap = "    ";
+    BatchEntries batch;
+    batch.endsWithBreak = text.ends_with(kLineBreak);
+    bool firstLine = true;
+    while (!text.empty()) {
+        const std::size_t lineEnd = text.find(kLineBreak);
+        std::string_view line = text.substr(0, lineEnd);
+        text = lineEnd == std::string_view::npos ? std::string_view()
+                                                 : text.substr(lineEnd + kLineBreak.size());
+        int onLine = 0;
+        while (true) {
+            const std::size_t gap = line.find(kGap);
+            batch.entries.push_back(line.substr(0, gap));
+            ++onLine;
+            if (gap == std::string_view::npos) {
+                break;
+            }
+            line = line.substr(gap + kGap.size());
+        }
+        if (firstLine) {
+            batch.columns = onLine;
+            firstLine = false;
+        }
+    }
+    return batch;
+}
+
 namespace {
 
 // GBK: a byte from 0x81 to 0xFE leads a two-byte character when another byte follows it.

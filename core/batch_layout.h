@@ -15,6 +15,15 @@ std::string_view batchSeparator(int j, int n, int columns);
 
 std::string layoutBatch(const std::vector<std::string_view>& entries, int columns);
 
+// A batch's text read back into its entries: the level's columns are the entries of its first
+// line, and the text may end with a line break.
+struct BatchEntries {
+    std::vector<std::string_view> entries;
+    int columns = 1;
+    bool endsWithBreak = false;
+};
+BatchEntries splitBatch(std::string_view text);
+
 // The winner's text as the stage shows it when masking is on: the bytes maskFrom..maskTo
 // replaced by maskText, widened to whole characters.
 std::string maskForDisplay(std::string_view winner, const DrawOptions& options);

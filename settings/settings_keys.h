@@ -65,6 +65,12 @@ inline constexpr Name showPressCode = "显示校验码";
 // 按屏幕排版: the sizes of the stage against its 1024 × 768 design, in thousandths; the sizes
 // that have no key of their own (buttons, level box and labels, prize name) follow it at start.
 inline constexpr Name screenFitScale = "按屏幕排版比例";
+// "真": the places of the stage's elements are the operator's, Ctrl-dragged since the stage was
+// last laid out for its screen; they keep their places, scaled, on another screen. "假": a
+// default or 按屏幕排版 layout, laid out afresh for another screen. Saved with the places.
+inline constexpr Name layoutDragged = "排版已拖动";
+// "假" shows a drawn batch of one to three winners as any other batch; 大奖特写 otherwise.
+inline constexpr Name topPrizeReveal = "大奖特写";
 
 // Section weizhi.
 inline constexpr Name windowWidth = "窗口宽度";

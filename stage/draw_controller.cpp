@@ -75,6 +75,9 @@ DrawController::DrawController(StageWindow& stage) : stage_(stage) {
     cycle_ =
         std::make_unique<core::DrawCycle>(folder.session, *view_, stage.prompt(), *watchedRecords_,
                                           *audio_, folder.directory, *seeds_);
+    view_->setTopPrizeReveal(
+        settings::decodeFlag(folder.settings.readValue(keys::zbt, keys::topPrizeReveal))
+            .value_or(true));
     pressMark_ = new PressCodeMark(folder.records, &stage);
     pressMark_->setVisible(
         settings::decodeFlag(folder.settings.readValue(keys::zbt, keys::showPressCode))

@@ -1,5 +1,8 @@
 #include "qt_stage.h"
 
+#include "core/batch_fit.h"
+#include "core/batch_layout.h"
+#include "core/prize_reveal.h"
 #include "event/stage_files.h"
 #include "stage/effects/fireworks_window.h"
 #include "stage/frame_clock.h"
@@ -8,10 +11,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace stage {
 
@@ -25,6 +31,12 @@ constexpr int kEdgeMarginDivisor = 64;
 // A reduced font's steps toward a size that fits: metrics are not quite proportional to sizes.
 constexpr double kShrinkStep = 0.98;
 constexpr int kShrinkSteps = 200;
+// The finest step of a size, in pixels: a font in points takes fractions of a pixel.
+constexpr double kSizeStep = 0.25;
+
+// The readable floor of a batch's lines, while the stage has room for it: a 24th of the stage's
+// height per line.
+constexpr int kReadableLinesPerStage = 24;
 
 } // namespace
 
@@ -51,53 +63,145 @@ QtStage::QtStage(const StageControls& controls, const QAction& musicOn,
 }
 
 void QtStage::setWinnersText(const std::string& text) {
-    toolkit::TransparentLabel* winners = controls_.winners;
     // The final batch and a forfeit start from an empty label: a new batch, in the
     // operator's font again.
     if (text.empty()) {
-        winners->showOwnFont();
+        controls_.winners->showOwnFont();
+        drawnBatch_ = true;
+        rollingSizeLimit_ = 0;
     }
-    winners->setText(toolkit::fromGbk(text));
-    shrinkWinnersToFit();
+    batchText_ = text;
+    layOutWinners();
 }
 
-void QtStage::shrinkWinnersToFit() {
+void QtStage::setTopPrizeReveal(bool on) {
+    topPrizeReveal_ = on;
+    refitWinners();
+}
+
+void QtStage::refitWinners() {
+    controls_.winners->showOwnFont();
+    rollingSizeLimit_ = 0;
+    layOutWinners();
+}
+
+void QtStage::layOutWinners() {
     toolkit::TransparentLabel* winners = controls_.winners;
     const QWidget* window = winners->parentWidget();
-    if (window == nullptr || winners->text().isEmpty()) {
+    const QRect room =
+        window == nullptr ? QRect() : winnersRoom(window->size()).intersected(winners->geometry());
+    // Only the text's bottom counts: it starts at the label's top, wherever that is.
+    const int roomHeight =
+        window == nullptr ? 0 : winnersRoom(window->size()).bottom() + 1 - winners->y();
+    if (batchText_.empty() || room.width() <= 0 || roomHeight <= 0) {
+        // Nothing to fit, or the label is off the stage: no size would show it.
+        winners->setText(toolkit::fromGbk(batchText_));
         return;
     }
-    const QRect room = winnersRoom(window->size()).intersected(winners->geometry());
-    // Only the text's bottom counts: it starts at the label's top, wherever that is.
-    const int roomHeight = winnersRoom(window->size()).bottom() + 1 - winners->y();
-    if (room.width() <= 0 || roomHeight <= 0) {
-        return; // the label is off the stage: no size would show it
-    }
+
     const auto fits = [&] {
         const QSize text = winners->textRect().size();
         return text.width() <= room.width() && text.height() <= roomHeight;
     };
-    if (fits()) {
-        return;
-    }
-    QFont font = winners->shownFont();
-    const bool points = font.pointSizeF() > 0;
-    double size = points ? font.pointSizeF() : double(font.pixelSize());
-    const QSize text = winners->textRect().size();
-    double factor = std::min(double(room.width()) / std::max(text.width(), 1),
-                             double(roomHeight) / std::max(text.height(), 1));
-    for (int step = 0; step < kShrinkSteps && !fits(); ++step) {
-        size = std::max(1.0, size * std::min(factor, kShrinkStep));
-        if (points) {
-            font.setPointSizeF(size);
-        } else {
-            font.setPixelSize(std::max(1, int(size)));
+    const core::BatchEntries batch = core::splitBatch(batchText_);
+    // A rolling frame that fits as the frame before it stands is shown so: nothing to measure.
+    if (!drawnBatch_ && rollingSizeLimit_ > 0) {
+        winners->setText(toolkit::fromGbk(rollingColumns_ < batch.columns
+                                              ? core::layoutBatch(batch.entries, rollingColumns_)
+                                              : batchText_));
+        if (fits()) {
+            return;
         }
-        winners->setShownFont(font);
-        factor = kShrinkStep;
-        if (size <= 1.0) {
+    }
+    const bool reveal = drawnBatch_ && topPrizeReveal_ && core::isRevealBatch(batch.entries.size());
+    std::vector<std::string> revealed;
+    std::vector<std::string_view> items = batch.entries;
+    if (reveal) {
+        revealed = core::revealLines(batch.entries);
+        items.assign(revealed.begin(), revealed.end());
+    }
+
+    // Measured once in the operator's font; the sizes scale from there.
+    QFont font = winners->font();
+    const int ownPixelSize = std::max(1, QFontInfo(font).pixelSize());
+    font.setPixelSize(ownPixelSize);
+    const QFontMetricsF metrics(font);
+    core::BatchMeasures measures{
+        ownPixelSize, {}, metrics.horizontalAdvance(QStringLiteral("    ")), metrics.lineSpacing()};
+    measures.endsWithBreak = batch.endsWithBreak;
+    measures.entryWidths.reserve(items.size());
+    for (std::string_view item : items) {
+        measures.entryWidths.push_back(metrics.horizontalAdvance(toolkit::fromGbk(item)));
+    }
+    const double stageHeight = window->height();
+    // A pixel over the share, so that rounded metrics do not fall under it.
+    const double readableLine = stageHeight / kReadableLinesPerStage + 1;
+    double largest = 0;
+    if (reveal) {
+        largest = std::numeric_limits<int>::max(); // as large as the band allows
+    } else {
+        largest = std::max(ownPixelSize, core::pixelSizeForLine(measures, readableLine));
+        if (rollingSizeLimit_ > 0) {
+            largest = std::min(largest, rollingSizeLimit_);
+        }
+    }
+    const core::BatchFit fit = core::fitBatch(measures, {double(room.width()), double(roomHeight)},
+                                              reveal ? 1 : batch.columns, int(largest));
+
+    std::string shown;
+    if (reveal) {
+        for (std::size_t i = 0; i < revealed.size(); ++i) {
+            shown += revealed[i];
+            if (i + 1 < revealed.size() || batch.endsWithBreak) {
+                shown += "\r\n";
+            }
+        }
+    } else if (fit.columns < batch.columns) {
+        shown = core::layoutBatch(batch.entries, fit.columns);
+    } else {
+        shown = batchText_;
+    }
+    winners->setText(toolkit::fromGbk(shown));
+
+    double size = fit.pixelSize;
+    // A font the operator chose in points is shown in points, the size that gives those pixels.
+    const bool points = winners->font().pointSizeF() > 0;
+    const double pointsPerPixel = 72.0 / std::max(winners->logicalDpiY(), 1);
+    const auto showAt = [&](double pixelSize) {
+        if (pixelSize == ownPixelSize) {
+            font = winners->font();
+        } else if (points) {
+            font.setPointSizeF(pixelSize * pointsPerPixel);
+        } else {
+            font.setPixelSize(std::max(1, int(pixelSize)));
+        }
+        if (font != winners->shownFont()) {
+            winners->setShownFont(font);
+        }
+    };
+    showAt(size);
+    // Glyphs are not quite proportional to sizes: a little less until the text fits.
+    for (int step = 0; step < kShrinkSteps && size > 1 && !fits(); ++step) {
+        size = std::max(1.0, std::min(size - kSizeStep, size * kShrinkStep));
+        showAt(size);
+    }
+    // Lines are a little closer than a whole line spacing each: a little larger while it fits.
+    for (int step = 0; step < kShrinkSteps && size + kSizeStep <= largest && fits(); ++step) {
+        showAt(size + kSizeStep);
+        if (!fits()) {
+            showAt(size);
             break;
         }
+        size += kSizeStep;
+    }
+    if (!drawnBatch_) {
+        rollingSizeLimit_ = size;
+        rollingColumns_ = fit.columns;
+    }
+    // A size above the operator's needs a taller label than the cycle gave it.
+    const int needed = std::min(winners->textRect().height(), roomHeight);
+    if (size > ownPixelSize && needed > winners->height()) {
+        winners->resize(winners->width(), needed);
     }
 }
 
@@ -107,8 +211,10 @@ void QtStage::setWinnersVisible(bool visible) {
 
 void QtStage::fitWinnersHeight(int batchSize) {
     toolkit::TransparentLabel* winners = controls_.winners;
-    // A cycle starts: its batch is shown in the operator's font unless it does not fit.
+    // A cycle starts: its frames are shown in the operator's font unless it does not fit.
     winners->showOwnFont();
+    drawnBatch_ = false;
+    rollingSizeLimit_ = 0;
     // floor(size × 1.8) per entry leaves room for a line of the usual Chinese faces; a face
     // with more room between its lines gets that room, or the last winners would be cut off.
     const qint64 line = std::max(

@@ -55,6 +55,12 @@ class QtStage : public QObject, public core::Stage {
     void cancelFireworksEnd() override;
     void quitAtOnce() override;
 
+    // 大奖特写: a drawn batch of one to three winners shown large, each on lines of its own.
+    void setTopPrizeReveal(bool on);
+    bool topPrizeReveal() const { return topPrizeReveal_; }
+    // The batch on the stage laid out again for the winners' present font and room.
+    void refitWinners();
+
     // The stage's sizes against its design (按屏幕排版), for the progress label's width.
     void setLayoutScale(double scale) { layoutScale_ = scale; }
 
@@ -72,9 +78,9 @@ class QtStage : public QObject, public core::Stage {
   private:
     void frameTimeout();
     void writeFrameLog();
-    // The batch on the label in a font reduced just enough to fit winnersRoom, never larger
-    // than the font in which the batch started.
-    void shrinkWinnersToFit();
+    // The batch on the label at the largest size that fits winnersRoom, in the level's
+    // columns or in fewer; rolling frames never grow within a cycle.
+    void layOutWinners();
 
     StageControls controls_;
     const QAction& musicOn_;
@@ -83,6 +89,12 @@ class QtStage : public QObject, public core::Stage {
     QTimer frameTimer_;
     QTimer fireworksTimer_;
     double layoutScale_ = 1;
+
+    std::string batchText_;   // the batch as the draw laid it out, GBK
+    bool drawnBatch_ = false; // the label shows a drawn batch, not a rolling frame
+    bool topPrizeReveal_ = true;
+    int rollingColumns_ = 1;      // the columns of the cycle's latest frame
+    double rollingSizeLimit_ = 0; // the pixel size of the cycle's frames so far; 0: none yet
 
     // Frames keep their period from one due time to the next, whatever the frame costs
     // (nanoseconds of the monotonic clock).

@@ -4,6 +4,7 @@
 // through the keys of the drags, the font choices and the settings panel's picture size.
 #include "core/number_text.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "stage/draw_controller.h"
 #include "stage/layout_rules.h"
 #include "stage/qt_stage.h"
@@ -57,6 +58,12 @@ void StageLayout::applyStoredScale() {
         core::readInteger(stage_.settingsFile().readValue(keys::zbt, keys::screenFitScale)));
     laidOutForScreen_ = stored > 0;
     layoutScale_ = laidOutForScreen_ ? stored : 1;
+    // Places stored before the stage kept whether they were dragged count as the operator's.
+    const settings::SettingsFile& file = stage_.settingsFile();
+    placesDragged_ =
+        settings::decodeFlag(file.readValue(keys::zbt, keys::layoutDragged))
+            .value_or(!laidOutForScreen_ &&
+                      !file.readValue(keys::zweizhi, keys::startButtonPosition.left).empty());
     stage_.draw().stageView().setLayoutScale(layoutScale_);
     applyButtonHeight(stage_.session().options.hideButtons);
     if (laidOutForScreen_) {
@@ -109,6 +116,20 @@ void StageLayout::fitWinnersBand() {
     c.mainTitle->resize(std::max(0, stage_.width() - 2 * c.mainTitle->x()), c.mainTitle->height());
 }
 
+void StageLayout::followScreen() {
+    applyDefaultLayoutBeforeSettings();
+    applyInterfaceMode(InterfaceMode::FullScreen);
+    applyDefaultLayoutAfterSettings();
+    if (placesDragged_) {
+        restoreSavedPositions();
+    } else if (laidOutForScreen_) {
+        layOutForScreen();
+        return;
+    }
+    // The winners' room is the new window's.
+    stage_.draw().stageView().refitWinners();
+}
+
 void StageLayout::layOutForScreen() {
     const int w = stage_.width();
     const int h = stage_.height();
@@ -119,6 +140,7 @@ void StageLayout::layOutForScreen() {
 
     layoutScale_ = scale.sizes;
     laidOutForScreen_ = true;
+    placesDragged_ = false;
     stage_.settingsFile().writeValue(keys::zbt, keys::screenFitScale,
                                      std::to_string(scaleInThousandths(scale.sizes)));
 
@@ -162,7 +184,7 @@ void StageLayout::layOutForScreen() {
     fitWinnersBand();
     saveAllPositions();
     // The batch on the stage, shown again in the new font and band: it must fit them too.
-    stage_.draw().stageView().setWinnersText(toolkit::toGbk(c.winners->text()));
+    stage_.draw().stageView().refitWinners();
 }
 
 } // namespace stage

@@ -5,6 +5,7 @@
 #include "core/number_text.h"
 #include "platform/window_manager/full_screen_state.h"
 #include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "stage/layout_rules.h"
 #include "stage/stage_menu.h"
 #include "stage/stage_window.h"
@@ -234,6 +235,8 @@ void StageLayout::writePosition(const QWidget* element, std::string_view leftKey
 }
 
 void StageLayout::saveAllPositions() {
+    stage_.settingsFile().writeValue(keys::zbt, keys::layoutDragged,
+                                     settings::encodeFlag(placesDragged_));
     stage_.settingsFile().writeValue(keys::weizhi, keys::screenWidth,
                                      std::to_string(stage_.environment().screenSize.width()));
     stage_.settingsFile().writeValue(keys::weizhi, keys::screenHeight,
@@ -252,7 +255,16 @@ void StageLayout::saveAllPositions() {
     }
 }
 
+void StageLayout::markDragged() {
+    if (!placesDragged_) {
+        placesDragged_ = true;
+        stage_.settingsFile().writeValue(keys::zbt, keys::layoutDragged,
+                                         settings::encodeFlag(true));
+    }
+}
+
 void StageLayout::afterStartButtonDrag() {
+    markDragged();
     const StageControls& c = stage_.controls();
     c.handle->move(c.start->x() + c.start->width(), c.start->y());
     c.stop->move(c.handle->x() - c.stop->width(), c.handle->y());
@@ -281,6 +293,7 @@ void StageLayout::installDrags() {
                                        if (!dragged) {
                                            return;
                                        }
+                                       markDragged();
                                        writePosition(element, k.left, k.top);
                                        for (QWidget* widget : raised) {
                                            widget->raise();
@@ -297,6 +310,7 @@ void StageLayout::installDrags() {
     // drag hands the focus to the Start button.
     const toolkit::CtrlDrag::Hooks levelBoxHooks{{}, [this, focusStart](bool dragged) {
                                                      if (dragged) {
+                                                         markDragged();
                                                          focusStart();
                                                          writePosition(stage_.controls().levelBox,
                                                                        keys::levelBoxPosition.left,
@@ -309,6 +323,7 @@ void StageLayout::installDrags() {
     toolkit::CtrlDrag::attach(c.progress, c.progress,
                               {{}, [this](bool dragged) {
                                    if (dragged) {
+                                       markDragged();
                                        writePosition(stage_.controls().progress,
                                                      keys::progressPosition.left,
                                                      keys::progressPosition.top);
@@ -326,6 +341,7 @@ void StageLayout::installDrags() {
         {{}, [this, focusStart](bool dragged) {
              const StageControls& s = stage_.controls();
              if (dragged) {
+                 markDragged();
                  s.prizeName->move(s.picture->x(), s.picture->y() - s.prizeName->height());
                  writePosition(s.picture, keys::picturePosition.left, keys::picturePosition.top);
              }

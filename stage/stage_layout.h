@@ -38,6 +38,14 @@ class StageLayout {
     double layoutScale() const { return layoutScale_; }
     // Start-up: 按屏幕排版's stored scale, with the sizes that have no keys of their own.
     void applyStoredScale();
+    // Whether 按屏幕排版 laid the stage out, and whether the operator Ctrl-dragged an element
+    // since the stage was last laid out (a default layout or 按屏幕排版's).
+    bool laidOutForScreen() const { return laidOutForScreen_; }
+    bool placesDragged() const { return placesDragged_; }
+    // The stage's screen changed size, or the stage stands on another screen: a default or
+    // 按屏幕排版 layout is laid out afresh for the window's new size, dragged places are scaled.
+    void followScreen();
+
     // After 按屏幕排版 the winners' band ends beside the prize picture while it is shown, the
     // prize name stands above it and the main title is centred.
     void fitWinnersBand();
@@ -45,12 +53,14 @@ class StageLayout {
   private:
     void applyLayoutScale();
     void afterStartButtonDrag();
+    void markDragged();
     void writePosition(const QWidget* element, std::string_view leftKey, std::string_view topKey);
 
     StageWindow& stage_;
     InterfaceMode mode_ = InterfaceMode::FullScreen;
     double layoutScale_ = 1;
     bool laidOutForScreen_ = false; // 按屏幕排版 has laid the stage out (its scale is stored)
+    bool placesDragged_ = false;
 };
 
 } // namespace stage

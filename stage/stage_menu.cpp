@@ -2,6 +2,8 @@
 
 #include "results/exports.h"
 #include "results/table_export.h"
+#include "settings/settings_keys.h"
+#include "settings/stored_values.h"
 #include "stage/checkin_controller.h"
 #include "stage/draw_controller.h"
 #include "stage/list_fingerprint.h"
@@ -10,6 +12,7 @@
 #include "stage/open_event_folder.h"
 #include "stage/operator_console.h"
 #include "stage/press_filter.h"
+#include "stage/qt_stage.h"
 #include "stage/settings_panel_controller.h"
 #include "stage/software_reset.h"
 #include "stage/splash_window.h"
@@ -137,6 +140,12 @@ void StageMenu::install() {
     screens_ = new StageScreens(stage, size);
     screens_->setTrailingEntry(
         addCommand(size, "按屏幕排版", [&layout] { layout.layOutForScreen(); }));
+    QAction* reveal = checkAction(size, "大奖特写", draw.stageView().topPrizeReveal());
+    addMarked(size, reveal, [&stage, &draw, reveal] {
+        draw.stageView().setTopPrizeReveal(reveal->isChecked());
+        stage.settingsFile().writeValue(settings::keys::zbt, settings::keys::topPrizeReveal,
+                                        settings::encodeFlag(reveal->isChecked()));
+    });
 
     addCommand(menu, "当前某中奖人放弃", [&draw] { draw.forfeitWinner(); });
     addCommand(menu, "软件初始化", [&stage] { initializeSoftware(stage); });

@@ -6,6 +6,7 @@
 #include "toolkit/gbk_text.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -18,7 +19,41 @@ StageScreens::StageScreens(StageWindow& stage, QMenu* sizeMenu)
     : QObject(&stage), stage_(stage), menu_(sizeMenu), current_(QGuiApplication::primaryScreen()) {
     connect(qGuiApp, &QGuiApplication::screenAdded, this, &StageScreens::screenAdded);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, &StageScreens::screenRemoved);
+    stage.installEventFilter(this);
+    watchCurrentScreen();
     rebuildEntries();
+}
+
+void StageScreens::watchCurrentScreen() {
+    disconnect(geometryWatch_);
+    if (current_) {
+        QScreen* screen = current_.data();
+        geometryWatch_ =
+            connect(screen, &QScreen::geometryChanged, this, [this, screen](const QRect& geometry) {
+                if (screen == current_) {
+                    screenResized(geometry);
+                }
+            });
+    }
+}
+
+void StageScreens::screenResized(const QRect& geometry) {
+    if (stage_.layout().interfaceMode() != InterfaceMode::FullScreen) {
+        return; // a window keeps the size the operator gave it
+    }
+    layOutOn(current_, geometry);
+}
+
+bool StageScreens::eventFilter(QObject* watched, QEvent* event) {
+    // The window manager or the operator put the stage on another screen.
+    if (watched == &stage_ && event->type() == QEvent::ScreenChangeInternal && !moving_ &&
+        stage_.layout().interfaceMode() == InterfaceMode::FullScreen) {
+        QScreen* screen = stage_.screen();
+        if (screen != nullptr && screen != current_ && connectedScreens().contains(screen)) {
+            layOutOn(screen, screen->geometry());
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString StageScreens::entryText(const QScreen& screen) {
@@ -44,6 +79,7 @@ void StageScreens::applyStoredChoice() {
     for (QScreen* screen : QGuiApplication::screens()) {
         if (screen->name() == chosen) {
             current_ = screen;
+            watchCurrentScreen();
             stage_.useScreen(screen->geometry());
             rebuildEntries();
             return;
@@ -113,23 +149,27 @@ void StageScreens::screenRemoved(QScreen* screen) {
     }
 }
 
-// As an exit followed by a start on the new screen: the places are saved with the size of the
-// screen they were made on, the default layout is laid for the new size, and the saved places
-// are scaled to it. Fonts stay as they are. A rolling draw goes on: only places change.
-// Places that nobody moved since the last move are not saved again: scaled back from the
-// rounded places of the other screen they would creep by a pixel each time a loose cable
-// drops the projector and brings it back.
 void StageScreens::moveStage(QScreen* screen) {
-    if (placesNow() != laidOut_) {
-        stage_.layout().saveAllPositions();
-    }
-    current_ = screen;
-    stage_.useScreen(screen->geometry());
+    layOutOn(screen, screen->geometry());
+}
+
+// As an exit followed by a start on the new screen: places the operator dragged are saved with
+// the size of the screen they were made on, the default layout is laid for the new size, and
+// the saved places are scaled to it; a default or 按屏幕排版 layout is laid out afresh. A
+// rolling draw goes on. Places that nobody moved since the last move are not saved again:
+// scaled back from the rounded places of the other screen they would creep by a pixel each
+// time a loose cable drops the projector and brings it back.
+void StageScreens::layOutOn(QScreen* screen, const QRect& geometry) {
     StageLayout& layout = stage_.layout();
-    layout.applyDefaultLayoutBeforeSettings();
-    layout.applyInterfaceMode(InterfaceMode::FullScreen);
-    layout.applyDefaultLayoutAfterSettings();
-    layout.restoreSavedPositions();
+    if (layout.placesDragged() && placesNow() != laidOut_) {
+        layout.saveAllPositions();
+    }
+    moving_ = true;
+    current_ = screen;
+    watchCurrentScreen();
+    stage_.useScreen(geometry);
+    layout.followScreen();
+    moving_ = false;
     laidOut_ = placesNow();
     rebuildEntries();
     emit screensChanged();

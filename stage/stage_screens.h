@@ -3,11 +3,14 @@
 // menu 界面大小; the choice is kept in the settings file and used at the next start (a screen
 // that is not connected then leaves the stage on the primary screen until it is). A screen that
 // goes away takes nothing with it: the stage moves at once to a remaining one and comes back
-// when its screen returns. Every move lays the stage out as a start on that screen would.
+// when its screen returns. Every move lays the stage out as a start on that screen would, and so
+// does a change of the screen's size or a move of the window to another screen.
 #include <QList>
+#include <QMetaObject>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 class QAction;
@@ -49,12 +52,19 @@ class StageScreens : public QObject {
     // The text of a screen's menu entry: its name and resolution.
     static QString entryText(const QScreen& screen);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   signals:
     // The stage stands on another screen, or the set of screens changed.
     void screensChanged();
 
   private:
     void moveStage(QScreen* screen);
+    // The stage full screen on `screen`, whose area is `geometry`, laid out for it.
+    void layOutOn(QScreen* screen, const QRect& geometry);
+    void watchCurrentScreen();
+    void screenResized(const QRect& geometry);
     void rebuildEntries();
     // The places of the movable elements.
     QList<QPoint> placesNow() const;
@@ -69,6 +79,8 @@ class StageScreens : public QObject {
     QList<QScreen*> gone_;
     QList<QPoint> laidOut_; // the places the last move laid out
     QPointer<QScreen> current_;
+    QMetaObject::Connection geometryWatch_;
+    bool moving_ = false; // the stage is being put on a screen here
     // The name of the screen the stage belongs on: the operator's choice, or the primary screen
     // it started on when there is none. It goes back there whenever that screen is connected.
     QString home_;

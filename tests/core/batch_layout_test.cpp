@@ -106,4 +106,46 @@ TEST(MaskForDisplay, MasksWholeCharacters) {
     EXPECT_EQ(core::maskForDisplay(G("张") + "\xB0", options), G("张*"));
 }
 
+struct SplitCase {
+    const char* text;
+    std::vector<std::string> entries;
+    int columns;
+    bool endsWithBreak;
+};
+
+// Read back, a batch's text gives the entries and columns it was laid out from.
+TEST(SplitBatch, ReadsBackEntriesAndColumns) {
+    const SplitCase cases[] = {
+        {"e1    e2    e3\r\ne4    e5    e6\r\ne7",
+         {"e1", "e2", "e3", "e4", "e5", "e6", "e7"},
+         3,
+         false},
+        {"e1    e2\r\ne3    e4\r\n", {"e1", "e2", "e3", "e4"}, 2, true},
+        {"e1\r\n", {"e1"}, 1, true},
+        {"e1    e2", {"e1", "e2"}, 2, false},
+        // Single spaces belong to the entry.
+        {"市场营销部 吴晨 000033    供应链管理部 邵欣浩 000034\r\n",
+         {"市场营销部 吴晨 000033", "供应链管理部 邵欣浩 000034"},
+         2,
+         true},
+        {"", {}, 1, false},
+    };
+    for (const SplitCase& c : cases) {
+        const std::string text = G(c.text);
+        const core::BatchEntries batch = core::splitBatch(text);
+        std::vector<std::string> entries(batch.entries.begin(), batch.entries.end());
+        std::vector<std::string> expected;
+        for (const std::string& entry : c.entries) {
+            expected.push_back(G(entry));
+        }
+        EXPECT_EQ(entries, expected) << c.text;
+        EXPECT_EQ(batch.columns, c.columns) << c.text;
+        EXPECT_EQ(batch.endsWithBreak, c.endsWithBreak) << c.text;
+        // A last line shorter than the columns reads as its own count when it is the only one.
+        if (text.find("\r\n") != std::string::npos) {
+            EXPECT_EQ(core::layoutBatch(batch.entries, batch.columns), text) << c.text;
+        }
+    }
+}
+
 } // namespace

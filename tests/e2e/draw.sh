@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh"
 start_x 1366x768
 
 # Level 2 (一等奖) has 3 places, one per press; the fireworks last three seconds. The prize
-# picture stands right of the winners, as an operator would drag it.
+# picture stands right of the winners, as an operator would drag it. Each winner is shown in
+# the winners' band as any batch (大奖特写 off): the sky below it stays free for the fireworks.
 dir=$(make_run_dir)
 write_small_list "$dir"
 write_settings "$dir" <<'INI'
@@ -16,6 +17,7 @@ write_settings "$dir" <<'INI'
 一等奖=一等奖
 一等奖人数=3
 烟花时间=3
+大奖特写=假
 [zweizhi]
 动画框_奖品图片左边=1060
 INI

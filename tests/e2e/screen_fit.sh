@@ -69,7 +69,8 @@ INI
     /usr/bin/python3 "$(dirname "$0")/check_fit.py" "$SHOT" "${PRIZE_COLOURS[1]}" default 375 ||
         fail "default layout at $size"
 
-    menu_choose 5 5 Down Down Down Down Down Down Down Down Down Down Right Up Return
+    # 界面大小's entry before the last (大奖特写).
+    menu_choose 5 5 Down Down Down Down Down Down Down Down Down Down Right Up Up Return
     wait_for 10 fit_stored || fail "按屏幕排版 stores nothing at $size"
     draw_press "$stage" "fit-screen-$size"
     /usr/bin/python3 "$(dirname "$0")/check_fit.py" "$SHOT" "${PRIZE_COLOURS[1]}" fit \

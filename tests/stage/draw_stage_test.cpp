@@ -131,6 +131,8 @@ class DrawStageTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
+        // Two winners in the batch's own layout, not 大奖特写's.
+        run.setSetting("zbt", "大奖特写", QStringLiteral("假"));
         draw_test::writeList(run, kPhones);
         auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
         QVERIFY(stage);
@@ -169,6 +171,8 @@ class DrawStageTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
+        // Two winners in the batch's own layout, not 大奖特写's.
+        run.setSetting("zbt", "大奖特写", QStringLiteral("假"));
         draw_test::writeList(run, shown.keys());
         auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
         QVERIFY(stage);

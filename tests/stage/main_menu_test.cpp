@@ -151,7 +151,7 @@ class MainMenuTest : public QObject {
             {"中奖结果对齐方式", {"居中", "左对齐", "右对齐"}},
             {"界面大小",
              {"窗口", "全屏", stage::StageScreens::entryText(*QGuiApplication::primaryScreen()),
-              "按屏幕排版"}},
+              "按屏幕排版", "大奖特写"}},
         };
         for (const auto& [title, items] : submenus) {
             const QMenu* sub = submenu(menu, title);

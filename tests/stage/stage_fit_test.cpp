@@ -1,6 +1,7 @@
 // A stage that fits its screen: the winners never under the prize picture nor beyond the
-// window (a batch too wide or too tall is shown in a font reduced just enough, for that batch
-// only), and 按屏幕排版, which lays the stage out for the screen from the 1024 × 768 design.
+// window (a batch too wide is laid out in fewer columns, and only a batch that fits in none is
+// shown in a font reduced just enough, for that batch only), and 按屏幕排版, which lays the stage
+// out for the screen from the 1024 × 768 design.
 #include "draw_fixture.h"
 #include "stage/layout_rules.h"
 #include "stage/qt_stage.h"
@@ -9,8 +10,11 @@
 #include "toolkit/transparent_label.h"
 
 #include <QDir>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <cmath>
 
 using draw_test::RunDirectory;
 using toolkit::QtPrompt;
@@ -49,6 +53,16 @@ QSize textSize(const toolkit::TransparentLabel& label, const QFont& font) {
         .boundingRect(label.rect(), int(label.alignment() | Qt::AlignTop) | Qt::TextExpandTabs,
                       shown)
         .size();
+}
+
+// The pixel size whose lines are a 24th of the stage's height apart, or the font's own when
+// its lines are that far apart already.
+int readablePixelSize(const QFont& font, int stageHeight) {
+    QFont pixels = font;
+    const int own = QFontInfo(font).pixelSize();
+    pixels.setPixelSize(own);
+    const double factor = (stageHeight / 24.0) / QFontMetricsF(pixels).lineSpacing();
+    return std::max(own, int(std::ceil(own * factor - 1e-9)));
 }
 
 bool fitsRoom(const toolkit::TransparentLabel& label, QSize text) {
@@ -102,14 +116,16 @@ class StageFitTest : public QObject {
     }
 
     // The batch's widest row and its height against the window: a batch that fits keeps the
-    // operator's font; one that does not is shown in the largest font (within 4 %) that fits.
+    // operator's font, or the readable size of a 24th of the window's height per line when
+    // that is larger; one that fits in no column count is shown in the largest font (within
+    // 4 %) that fits.
     void aBatchFitsTheWindow_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<int>("entries");
         QTest::addColumn<int>("columns");
         QTest::addColumn<bool>("reduced");
         QTest::newRow("three short rows") << QSize(1024, 768) << 3 << 1 << false;
-        QTest::newRow("ten in five columns, 4:3") << QSize(1024, 768) << 10 << 5 << true;
+        QTest::newRow("ten in five columns, 4:3") << QSize(1024, 768) << 10 << 5 << false;
         QTest::newRow("ten in five columns, 4K") << QSize(3840, 2160) << 10 << 5 << false;
         QTest::newRow("ten in two columns, 1366") << QSize(1366, 768) << 10 << 2 << false;
         QTest::newRow("twenty rows, 1366: too tall") << QSize(1366, 768) << 20 << 1 << true;
@@ -131,10 +147,16 @@ class StageFitTest : public QObject {
         stage->draw().stageView().setWinnersText(batchText(staff(entries), columns));
         const QFont shown = winners.shownFont();
         QCOMPARE(winners.font(), own);
-        QVERIFY(shown.pointSizeF() <= own.pointSizeF());
+        const int readable = readablePixelSize(own, screen.height());
+        const int shownPixels = QFontInfo(shown).pixelSize();
+        QVERIFY(shownPixels <= readable);
         QVERIFY2(fitsRoom(winners, textSize(winners, shown)),
-                 qPrintable(QStringLiteral("%1 pt").arg(shown.pointSizeF())));
-        QCOMPARE(shown.pointSizeF() < own.pointSizeF(), reduced);
+                 qPrintable(QStringLiteral("%1 px").arg(shownPixels)));
+        QCOMPARE(shownPixels < readable, reduced);
+        // Every entry is on the stage, in as many lines as its columns need.
+        QCOMPARE(winners.text().split(QRegularExpression(QStringLiteral("    |\r\n")),
+                                      Qt::SkipEmptyParts),
+                 staff(entries));
         if (reduced) {
             QFont larger = shown;
             larger.setPointSizeF(shown.pointSizeF() / 0.96);
@@ -166,21 +188,23 @@ class StageFitTest : public QObject {
         QVERIFY(stage);
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
         stage::QtStage& draw = stage->draw().stageView();
-        draw.fitWinnersHeight(10);
-        draw.setWinnersText(batchText(staff(10), 5));
+        // Twenty rows are too tall for the window in any column count.
+        draw.fitWinnersHeight(20);
+        draw.setWinnersText(batchText(staff(20), 1));
         const double reduced = winners.shownFont().pointSizeF();
         QVERIFY(reduced < 28);
         // Frames of the same batch never grow the font back.
-        draw.setWinnersText(batchText(QStringList(10, QStringLiteral("张三")), 5));
+        draw.setWinnersText(batchText(QStringList(20, QStringLiteral("张三")), 1));
         QCOMPARE(winners.shownFont().pointSizeF(), reduced);
         draw.setWinnersText({});
         QCOMPARE(winners.shownFont(), winners.font());
-        draw.setWinnersText(batchText(staff(10), 5));
+        draw.setWinnersText(batchText(staff(20), 1));
         draw.fitWinnersHeight(1);
         QCOMPARE(winners.shownFont(), winners.font());
     }
 
-    // A whole press of ten on a 4:3 screen: the winners drawn fit the window.
+    // A whole press of ten in five columns: the winners drawn fit the window in fewer columns,
+    // at a readable size.
     void aDrawnBatchFits() {
         RunDirectory run;
         draw_test::writeLevels(run);
@@ -198,8 +222,10 @@ class StageFitTest : public QObject {
         stage->draw().stopCommand();
         QVERIFY(draw_test::waitUntilSettled(*stage));
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
-        QCOMPARE(winners.text().count(QStringLiteral("\r\n")), 2);
-        QVERIFY(winners.shownFont().pointSizeF() < 28);
+        const int lines = int(winners.text().count(QStringLiteral("\r\n")));
+        QVERIFY2(lines > 2 && lines <= 10, qPrintable(winners.text()));
+        QVERIFY(winners.shownFont().pointSizeF() <= 28);
+        QVERIFY(QFontMetrics(winners.shownFont()).lineSpacing() >= stage->height() / 24);
         QVERIFY(fitsRoom(winners, winners.textRect().size()));
         QCOMPARE(winners.font().pointSize(), 28);
     }
@@ -239,7 +265,7 @@ class StageFitTest : public QObject {
         QCOMPARE(c.winners->pos(), QPoint(0, 390));
     }
 
-    // 按屏幕排版 is the last entry of 界面大小, after the screens' entries.
+    // 按屏幕排版 follows the screens' entries in 界面大小; 大奖特写 ends the menu.
     void theEntryFollowsTheScreens() {
         RunDirectory run;
         run.prepare();
@@ -253,7 +279,9 @@ class StageFitTest : public QObject {
         QCOMPARE(actions[0]->objectName(), QStringLiteral("窗口"));
         QCOMPARE(actions[1]->objectName(), QStringLiteral("全屏"));
         QVERIFY(actions[2]->objectName().startsWith(QStringLiteral("屏幕_")));
-        QCOMPARE(actions.last()->objectName(), QStringLiteral("按屏幕排版"));
+        QCOMPARE(actions[actions.size() - 2]->objectName(), QStringLiteral("按屏幕排版"));
+        QCOMPARE(actions.last()->objectName(), QStringLiteral("大奖特写"));
+        QVERIFY(actions.last()->isCheckable());
     }
 
     void layingOutForTheScreen_data() {

@@ -147,8 +147,9 @@ class StageScreensTest : public QObject {
         auto stage = startStage(run);
         QVERIFY(stage);
         const QMenu* size = sizeMenu(*stage);
-        QCOMPARE(texts(size), (QStringList{"窗口", "全屏", "屏幕 LAPTOP（1366×768）",
-                                           "屏幕 PROJECTOR（1920×1080）", "按屏幕排版"}));
+        QCOMPARE(texts(size),
+                 (QStringList{"窗口", "全屏", "屏幕 LAPTOP（1366×768）",
+                              "屏幕 PROJECTOR（1920×1080）", "按屏幕排版", "大奖特写"}));
         QCOMPARE(size->actions()[0], stage->menu().marks().windowed);
         QCOMPARE(size->actions()[1], stage->menu().marks().fullScreen);
         QVERIFY(entry(*stage, "屏幕_LAPTOP")->isChecked());
@@ -254,7 +255,7 @@ class StageScreensTest : public QObject {
         emit qApp->screenRemoved(projector);
         expectStageOn(*stage, kLaptop);
         QCOMPARE(texts(sizeMenu(*stage)).mid(2),
-                 (QStringList{"屏幕 LAPTOP（1366×768）", "按屏幕排版"}));
+                 (QStringList{"屏幕 LAPTOP（1366×768）", "按屏幕排版", "大奖特写"}));
         QVERIFY(!entry(*stage, "操作台")->isVisible());
         QCOMPARE(run.setting("weizhi", "舞台屏幕"), QStringLiteral("PROJECTOR"));
         long frames = stage->draw().cycle().framesShown();
@@ -305,7 +306,7 @@ class StageScreensTest : public QObject {
         expectStageOn(*stage, kProjector);
         QCOMPARE(texts(sizeMenu(*stage)),
                  (QStringList{"窗口", "全屏", "屏幕 LAPTOP（1366×768）",
-                              "屏幕 PROJECTOR（1920×1080）", "按屏幕排版"}));
+                              "屏幕 PROJECTOR（1920×1080）", "按屏幕排版", "大奖特写"}));
     }
 
     // The console opens on the laptop while the stage is on the projector; every dialog of the

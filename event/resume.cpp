@@ -1,25 +1,12 @@
 #include "event/resume.h"
 
 #include "core/candidate_pool.h"
+#include "event/audit_log.h"
 #include "platform/gbk.h"
-
-#include <string_view>
 
 namespace event {
 
 namespace {
-
-// The entries of a progress text: one a CR LF line, the last one also without its CR LF.
-std::size_t progressEntries(std::string_view progress) {
-    std::size_t entries = 0;
-    std::size_t pos = 0;
-    while (pos < progress.size()) {
-        const std::size_t end = progress.find("\r\n", pos);
-        ++entries;
-        pos = end == std::string_view::npos ? progress.size() : end + 2;
-    }
-    return entries;
-}
 
 bool confirmedFreshStart(core::Prompt& prompt, std::size_t winners) {
     return prompt.ask(platform::gbk("将放弃上次的 " + std::to_string(winners) +
@@ -41,7 +28,7 @@ bool chooseResume(core::Prompt& prompt, const RecordFiles& records, const std::s
     if (answer == core::Answer::Yes) {
         return true;
     }
-    const std::size_t winners = progressEntries(records.readResume().progress);
+    const std::size_t winners = progressLines(records.readResume().progress).size();
     if (winners == 0) {
         return false;
     }

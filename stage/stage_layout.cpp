@@ -255,22 +255,22 @@ void StageLayout::saveAllPositions() {
     }
 }
 
-void StageLayout::markDragged() {
+void StageLayout::writeDraggedPosition(const QWidget* element, keys::PositionKeys k) {
     if (!placesDragged_) {
         placesDragged_ = true;
         stage_.settingsFile().writeValue(keys::zbt, keys::layoutDragged,
                                          settings::encodeFlag(true));
     }
+    writePosition(element, k.left, k.top);
 }
 
 void StageLayout::afterStartButtonDrag() {
-    markDragged();
     const StageControls& c = stage_.controls();
     c.handle->move(c.start->x() + c.start->width(), c.start->y());
     c.stop->move(c.handle->x() - c.stop->width(), c.handle->y());
-    writePosition(c.start, keys::startButtonPosition.left, keys::startButtonPosition.top);
-    writePosition(c.stop, keys::stopButtonPosition.left, keys::stopButtonPosition.top);
-    writePosition(c.handle, keys::handlePosition.left, keys::handlePosition.top);
+    writeDraggedPosition(c.start, keys::startButtonPosition);
+    writeDraggedPosition(c.stop, keys::stopButtonPosition);
+    writeDraggedPosition(c.handle, keys::handlePosition);
 }
 
 void StageLayout::installPressThrough() {
@@ -293,8 +293,7 @@ void StageLayout::installDrags() {
                                        if (!dragged) {
                                            return;
                                        }
-                                       markDragged();
-                                       writePosition(element, k.left, k.top);
+                                       writeDraggedPosition(element, k);
                                        for (QWidget* widget : raised) {
                                            widget->raise();
                                        }
@@ -308,25 +307,21 @@ void StageLayout::installDrags() {
     // The editable level box: a press may land on its text field or on its arrow. A plain
     // press leaves the focus in the box, so that the operator can type a level name; only a
     // drag hands the focus to the Start button.
-    const toolkit::CtrlDrag::Hooks levelBoxHooks{{}, [this, focusStart](bool dragged) {
-                                                     if (dragged) {
-                                                         markDragged();
-                                                         focusStart();
-                                                         writePosition(stage_.controls().levelBox,
-                                                                       keys::levelBoxPosition.left,
-                                                                       keys::levelBoxPosition.top);
-                                                     }
-                                                 }};
+    const toolkit::CtrlDrag::Hooks levelBoxHooks{
+        {}, [this, focusStart](bool dragged) {
+            if (dragged) {
+                focusStart();
+                writeDraggedPosition(stage_.controls().levelBox, keys::levelBoxPosition);
+            }
+        }};
     toolkit::CtrlDrag::attach(c.levelBox, c.levelBox, levelBoxHooks);
     toolkit::CtrlDrag::attach(c.levelBox->lineEdit(), c.levelBox, levelBoxHooks);
 
     toolkit::CtrlDrag::attach(c.progress, c.progress,
                               {{}, [this](bool dragged) {
                                    if (dragged) {
-                                       markDragged();
-                                       writePosition(stage_.controls().progress,
-                                                     keys::progressPosition.left,
-                                                     keys::progressPosition.top);
+                                       writeDraggedPosition(stage_.controls().progress,
+                                                            keys::progressPosition);
                                    }
                                }});
     const toolkit::CtrlDrag::Hooks startHooks{{}, [this](bool dragged) {
@@ -336,17 +331,16 @@ void StageLayout::installDrags() {
                                               }};
     toolkit::CtrlDrag::attach(c.start, c.start, startHooks);
     toolkit::CtrlDrag::attach(c.handle, c.start, startHooks);
-    toolkit::CtrlDrag::attach(
-        c.picture, c.picture,
-        {{}, [this, focusStart](bool dragged) {
-             const StageControls& s = stage_.controls();
-             if (dragged) {
-                 markDragged();
-                 s.prizeName->move(s.picture->x(), s.picture->y() - s.prizeName->height());
-                 writePosition(s.picture, keys::picturePosition.left, keys::picturePosition.top);
-             }
-             focusStart();
-         }});
+    toolkit::CtrlDrag::attach(c.picture, c.picture,
+                              {{}, [this, focusStart](bool dragged) {
+                                   const StageControls& s = stage_.controls();
+                                   if (dragged) {
+                                       s.prizeName->move(s.picture->x(),
+                                                         s.picture->y() - s.prizeName->height());
+                                       writeDraggedPosition(s.picture, keys::picturePosition);
+                                   }
+                                   focusStart();
+                               }});
 }
 
 } // namespace stage

@@ -2,6 +2,8 @@
 // Where the stage's elements stand: the interface modes, the default layout, the saved places
 // and the Ctrl-drags that move them (stage_layout.cpp); 按屏幕排版, the stage laid out for its
 // screen from the 1024 × 768 design and stored like drags and font choices (stage_fit.cpp).
+#include "settings/settings_keys.h"
+
 #include <string_view>
 
 class QWidget;
@@ -53,8 +55,9 @@ class StageLayout {
   private:
     void applyLayoutScale();
     void afterStartButtonDrag();
-    void markDragged();
     void writePosition(const QWidget* element, std::string_view leftKey, std::string_view topKey);
+    // A place the operator dragged: kept, and the layout marked as dragged from now on.
+    void writeDraggedPosition(const QWidget* element, settings::keys::PositionKeys k);
 
     StageWindow& stage_;
     InterfaceMode mode_ = InterfaceMode::FullScreen;

@@ -102,11 +102,8 @@ expect_platform() {
 
 # --- An X11 desktop: openbox and a tint2 panel at the bottom of the screen.
 start_x 1366x768
-openbox >/dev/null 2>&1 &
-e2e_pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 # The panel's check below tells when no window manager came up.
-wait_for 10 wm_running || true
+start_openbox || true
 tint2 >/dev/null 2>&1 &
 e2e_pids+=($!)
 panel_id=

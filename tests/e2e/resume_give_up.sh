@@ -6,10 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 start_x 1366x768
-openbox >/dev/null 2>&1 &
-e2e_pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_for 10 wm_running || fail "no window manager"
+start_openbox || fail "no window manager"
 work=$(mktemp -d /tmp/quorvane-give-up.XXXXXX)
 stage_title=QuorvaneVer5.5
 

@@ -83,6 +83,16 @@ QStringList zbtKeys(const RunDirectory& run) {
     return keys;
 }
 
+// Every level named as its key, and a picture for level 2 (一等奖).
+void prepareNamedLevelsWithPicture(RunDirectory& run) {
+    run.prepare();
+    for (const char* name : kLevelKeys) {
+        run.setSetting("zbt", name, QString::fromUtf8(name));
+    }
+    platform::makeDirectory(run.file("奖品图片"));
+    run.writeBytes("奖品图片/2.jpg", jpeg(Qt::red));
+}
+
 QStringList levelBoxItems(stage::StageWindow& stage) {
     QStringList items;
     for (int i = 0; i < stage.controls().levelBox->count(); ++i) {
@@ -197,12 +207,7 @@ class SettingsPanelTest : public QObject {
 
     void saveStoresTheValuesAndKeepsTheLevelOnTheStage() {
         RunDirectory run;
-        run.prepare();
-        for (const char* name : kLevelKeys) {
-            run.setSetting("zbt", name, QString::fromUtf8(name));
-        }
-        platform::makeDirectory(run.file("奖品图片"));
-        run.writeBytes("奖品图片/2.jpg", jpeg(Qt::red));
+        prepareNamedLevelsWithPicture(run);
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
@@ -259,12 +264,7 @@ class SettingsPanelTest : public QObject {
     // A level the save takes off the list leaves the box empty and the picture gone.
     void aLevelNoLongerListedIsNoLongerShown() {
         RunDirectory run;
-        run.prepare();
-        for (const char* name : kLevelKeys) {
-            run.setSetting("zbt", name, QString::fromUtf8(name));
-        }
-        platform::makeDirectory(run.file("奖品图片"));
-        run.writeBytes("奖品图片/2.jpg", jpeg(Qt::red));
+        prepareNamedLevelsWithPicture(run);
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();

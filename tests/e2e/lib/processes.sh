@@ -31,6 +31,14 @@ start_x() {
     chmod 700 "$XDG_RUNTIME_DIR"
 }
 
+# Starts openbox on the X server; false when no window manager answers within 10 s.
+start_openbox() {
+    openbox >/dev/null 2>&1 &
+    e2e_pids+=($!)
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_for 10 wm_running
+}
+
 # Starts the program of a run directory in the background; its pid goes to APP_PID, the
 # directory to APP_DIR.
 start_app() {

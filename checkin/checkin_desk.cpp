@@ -80,7 +80,7 @@ void CheckInDesk::restore(const std::vector<RecordedCheckIn>& recorded) {
     }
 }
 
-Answer CheckInDesk::checkIn(std::string_view typed, How how, std::string_view device) {
+Answer CheckInDesk::checkIn(std::string_view typed, How how, const Device& device) {
     const std::string text = trimmed(typed);
     std::unique_lock lock(mutex_);
     Match match = roster_.find(text);
@@ -94,12 +94,12 @@ Answer CheckInDesk::checkIn(std::string_view typed, How how, std::string_view de
         if (const auto problem = registrationProblem(text)) {
             return {false, {}, *problem};
         }
-        if (how == How::Phone && registeredBy_.contains(device)) {
+        if (how == How::Phone && registeredBy_.contains(device.address)) {
             return {false, {}, "这部手机已经登记过了，每部手机只能登记一人"};
         }
         match = {Match::Kind::Found, roster_.add(text)};
         if (how == How::Phone) {
-            registeredBy_.emplace(std::string(device), match.index);
+            registeredBy_.emplace(device.address, match.index);
         }
     }
     const std::string entry = roster_.entry(match.index);

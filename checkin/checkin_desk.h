@@ -24,6 +24,13 @@ struct Answer {
     std::string message; // what the person reads
 };
 
+// The phone a check-in comes from: the mark the pages gave it (a cookie) and its address.
+// The desk's own check-ins come from none.
+struct Device {
+    std::string mark;
+    std::string address;
+};
+
 // What the wall shows.
 struct WallStatus {
     std::size_t checkedIn = 0;
@@ -51,9 +58,8 @@ class CheckInDesk {
     // Takes back the check-ins of an earlier record (a restart during check-in).
     void restore(const std::vector<RecordedCheckIn>& recorded);
 
-    // `device` names the phone (its address) for the one-registration-per-phone rule; the
-    // desk passes none.
-    Answer checkIn(std::string_view typed, How how, std::string_view device = {});
+    // `device` names the phone for the one-registration-per-phone rule; the desk passes none.
+    Answer checkIn(std::string_view typed, How how, const Device& device = {});
 
     WallStatus status() const;
     std::vector<std::string> checkedInEntries() const;

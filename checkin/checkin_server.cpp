@@ -204,7 +204,7 @@ CheckInServer::Reply CheckInServer::checkIn(MHD_Connection* connection, const st
         answer = {false, {}, "没有收到姓名，请再试一次"};
         status = 400;
     } else {
-        answer = desk_->checkIn(*who.value, How::Phone, address);
+        answer = desk_->checkIn(*who.value, How::Phone, Device{{}, address});
     }
     return json ? Reply{status, answerJson(answer), kJson}
                 : Reply{status, checkInPage(answer), kHtml};

@@ -35,17 +35,17 @@ class CheckInDeskTest : public ::testing::Test {
 
 TEST_F(CheckInDeskTest, AnswersAndRecordsEachCaseAndNamesNobodyElse) {
     auto d = desk();
-    auto a = d.checkIn("  1001 ", How::Phone, "10.0.0.2");
+    auto a = d.checkIn("  1001 ", How::Phone, {{}, "10.0.0.2"});
     EXPECT_TRUE(a.ok);
     EXPECT_EQ(a.entry, "1001 张三");
     EXPECT_EQ(a.message, "签到成功");
 
-    a = d.checkIn("张三", How::Phone, "10.0.0.3");
+    a = d.checkIn("张三", How::Phone, {{}, "10.0.0.3"});
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.entry, "");
     EXPECT_EQ(a.message, "有多位同名，请输入工号");
 
-    a = d.checkIn("王五", How::Phone, "10.0.0.3");
+    a = d.checkIn("王五", How::Phone, {{}, "10.0.0.3"});
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.entry, "");
     EXPECT_EQ(a.message, "名单中没有找到，请联系工作人员");
@@ -76,7 +76,7 @@ TEST_F(CheckInDeskTest, AnswersAndRecordsEachCaseAndNamesNobodyElse) {
 TEST_F(CheckInDeskTest, ARestartTakesBackTheRecordedCheckIns) {
     {
         auto d = desk();
-        ASSERT_TRUE(d.checkIn("1003", How::Phone, "a").ok);
+        ASSERT_TRUE(d.checkIn("1003", How::Phone, {{}, "a"}).ok);
     }
     auto d = desk();
     d.restore(recorded());
@@ -89,7 +89,7 @@ TEST_F(CheckInDeskTest, ARestartTakesBackTheRecordedCheckIns) {
 TEST_F(CheckInDeskTest, AnUnwritableRecordAcknowledgesNothing) {
     path = "/dev/full";
     auto d = desk();
-    const auto a = d.checkIn("1001", How::Phone, "a");
+    const auto a = d.checkIn("1001", How::Phone, {{}, "a"});
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.entry, "");
     EXPECT_EQ(d.status().checkedIn, 0u);
@@ -97,15 +97,16 @@ TEST_F(CheckInDeskTest, AnUnwritableRecordAcknowledgesNothing) {
 
 TEST_F(CheckInDeskTest, OpenRegistrationTakesNewNamesOncePerPhone) {
     auto d = desk(true);
-    auto a = d.checkIn(" 13912345678 ", How::Phone, "10.0.0.9");
+    auto a = d.checkIn(" 13912345678 ", How::Phone, {{}, "10.0.0.9"});
     EXPECT_TRUE(a.ok);
     EXPECT_EQ(a.entry, "13912345678");
-    a = d.checkIn("王五", How::Phone, "10.0.0.9");
+    a = d.checkIn("王五", How::Phone, {{}, "10.0.0.9"});
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.message, "这部手机已经登记过了，每部手机只能登记一人");
     EXPECT_TRUE(d.checkIn("王五", How::Desk).ok);
-    EXPECT_TRUE(d.checkIn("王五", How::Desk).ok);              // already in
-    EXPECT_TRUE(d.checkIn("1002", How::Phone, "10.0.0.9").ok); // listed entries still check in
+    EXPECT_TRUE(d.checkIn("王五", How::Desk).ok); // already in
+    EXPECT_TRUE(
+        d.checkIn("1002", How::Phone, {{}, "10.0.0.9"}).ok); // listed entries still check in
     EXPECT_EQ(d.status().checkedIn, 3u);
     EXPECT_FALSE(d.checkIn(std::string(33, 'a'), How::Desk).ok);
     EXPECT_FALSE(d.checkIn("a\x01"

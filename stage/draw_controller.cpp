@@ -107,7 +107,7 @@ DrawController::DrawController(StageWindow& stage) : stage_(stage) {
     QObject::connect(levelBox, &QComboBox::textActivated, &stage, choose);
     QObject::connect(levelBox->lineEdit(), &QLineEdit::textEdited, &stage, choose);
 
-    auto* drawKeys = new DrawKeys(*this, *stage.panel().frame, &stage);
+    auto* drawKeys = new DrawKeys(*this, stage.settingsPanel(), &stage);
     for (QObject* watched :
          std::initializer_list<QObject*>{&stage, levelBox, levelBox->lineEdit()}) {
         drawKeys->watch(watched);

@@ -1,9 +1,9 @@
 #include "draw_keys.h"
 
 #include "stage/draw_controller.h"
+#include "stage/settings_panel_controller.h"
 
 #include <QKeyEvent>
-#include <QWidget>
 
 namespace stage {
 
@@ -13,7 +13,7 @@ constexpr char kButtonProperty[] = "quorvaneDrawButton";
 
 } // namespace
 
-DrawKeys::DrawKeys(DrawController& draw, const QWidget& panel, QObject* parent)
+DrawKeys::DrawKeys(DrawController& draw, const SettingsPanelController& panel, QObject* parent)
     : QObject(parent), draw_(draw), panel_(panel) {}
 
 void DrawKeys::watch(QObject* control) {
@@ -39,7 +39,7 @@ bool DrawKeys::eventFilter(QObject* watched, QEvent* event) {
     if (!space && !clicker) {
         return false;
     }
-    if (!panel_.isHidden()) {
+    if (panel_.shown()) {
         return clicker || watched->property(kButtonProperty).toBool();
     }
     if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {

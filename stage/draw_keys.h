@@ -4,15 +4,14 @@
 // watched: the stage, its buttons and its level box, and the operator's console.
 #include <QObject>
 
-class QWidget;
-
 namespace stage {
 
 class DrawController;
+class SettingsPanelController;
 
 class DrawKeys : public QObject {
   public:
-    DrawKeys(DrawController& draw, const QWidget& panel, QObject* parent);
+    DrawKeys(DrawController& draw, const SettingsPanelController& panel, QObject* parent);
 
     // A control whose keys may issue Start; Space stays its own while the panel is shown.
     void watch(QObject* control);
@@ -25,7 +24,7 @@ class DrawKeys : public QObject {
 
   private:
     DrawController& draw_;
-    const QWidget& panel_;
+    const SettingsPanelController& panel_;
 };
 
 } // namespace stage

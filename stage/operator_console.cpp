@@ -157,7 +157,7 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     layout->addLayout(facts_);
 
     // The console's keys issue Start as the stage's do, with the same rules.
-    auto* keys = new DrawKeys(stage_.draw(), *stage_.panel().frame, this);
+    auto* keys = new DrawKeys(stage_.draw(), stage_.settingsPanel(), this);
     keys->watch(this);
     keys->watch(levelBox_);
     keys->watchButton(start_);

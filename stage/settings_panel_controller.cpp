@@ -3,6 +3,7 @@
 #include "core/number_text.h"
 #include "event/stage_files.h"
 #include "operator_ui/password_window.h"
+#include "platform/files.h"
 #include "settings/save_settings.h"
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
@@ -91,14 +92,59 @@ class PanelDrag : public QObject {
 
 } // namespace
 
-SettingsPanelController::SettingsPanelController(StageWindow& stage)
-    : stage_(stage), panel_(operator_ui::buildSettingsPanel(&stage)) {
-    operator_ui::bindPanelToSession(panel_, stage.session());
+SettingsPanelController::SettingsPanelController(StageWindow& stage) : stage_(stage) {}
+
+const operator_ui::SettingsPanel& SettingsPanelController::widgets() {
+    if (!panel_) {
+        build();
+    }
+    return *panel_;
+}
+
+bool SettingsPanelController::shown() const {
+    return panel_ && !panel_->frame->isHidden();
+}
+
+void SettingsPanelController::raiseGroup() {
+    if (panel_) {
+        panel_->group->raise();
+    }
+}
+
+void SettingsPanelController::showSession() {
+    if (panel_) {
+        operator_ui::showSessionInPanel(*panel_, stage_.session());
+    }
+}
+
+void SettingsPanelController::showPictureIndicators() {
+    if (!panel_) {
+        return;
+    }
+    for (int n = 1; n <= core::kLevelCount; ++n) {
+        const std::string picture = stage_.folder().file(event::prizePicture(n));
+        panel_->choose[n - 1]->setText(platform::fileExists(picture) ? QStringLiteral("《有")
+                                                                     : QStringLiteral("《无"));
+    }
+    if (!panel_->frame->isHidden()) {
+        panel_->frame->raise();
+    }
+}
+
+void SettingsPanelController::build() {
+    panel_ = operator_ui::buildSettingsPanel(&stage_);
+    operator_ui::bindPanelToSession(*panel_, stage_.session());
+    operator_ui::showSessionInPanel(*panel_, stage_.session());
+    // No control of the stage answers the right button with a menu of its own.
+    for (QLineEdit* edit : panel_->frame->findChildren<QLineEdit*>()) {
+        edit->setContextMenuPolicy(Qt::NoContextMenu);
+    }
     installActions();
+    showPictureIndicators();
 }
 
 void SettingsPanelController::installActions() {
-    const operator_ui::SettingsPanel& p = panel_;
+    const operator_ui::SettingsPanel& p = *panel_;
     QWidget* context = &stage_;
     QObject::connect(p.save, &QPushButton::clicked, context, [this] { save(); });
     for (int i = 0; i < core::kLevelCount; ++i) {
@@ -155,16 +201,20 @@ void SettingsPanelController::openPasswordWindow() {
 }
 
 void SettingsPanelController::showPanel() {
-    panel_.group->show();
-    panel_.frame->show();
-    panel_.frame->raise();
-    panel_.save->setEnabled(true);
+    widgets();
+    panel_->group->show();
+    panel_->frame->show();
+    panel_->frame->raise();
+    panel_->save->setEnabled(true);
     event::makePrizePictureDirectory(stage_.folder().directory);
 }
 
 void SettingsPanelController::hidePanel() {
-    panel_.frame->hide();
-    panel_.save->setEnabled(false);
+    if (!panel_) {
+        return;
+    }
+    panel_->frame->hide();
+    panel_->save->setEnabled(false);
 }
 
 void SettingsPanelController::save() {
@@ -211,10 +261,10 @@ void SettingsPanelController::save() {
         controls.picture->clear();
     }
     stage_.layout().applyPictureSize();
-    panel_.frame->hide();
+    widgets().frame->hide();
     session.scrollPeriodMs = core::readInteger(session.options.scrollSpeed);
     controls.picture->setVisible(levelKept && controls.picture->hasPicture());
-    panel_.save->setEnabled(false);
+    panel_->save->setEnabled(false);
     file.hide();
     stage_.prompt().message(toolkit::gbkFromUtf8("设置完毕！抽奖过程中，请不要再修改奖项设置！"));
 }

@@ -8,6 +8,7 @@
 #include "stage/draw_controller.h"
 #include "stage/layout_rules.h"
 #include "stage/qt_stage.h"
+#include "stage/settings_panel_controller.h"
 #include "stage/stage_appearance.h"
 #include "stage/stage_layout.h"
 #include "stage/stage_window.h"
@@ -163,8 +164,7 @@ void StageLayout::layOutForScreen() {
     o.pictureHeight = std::to_string(length(kPictureHeight));
     stage_.settingsFile().writeValue(keys::zbt, keys::pictureWidth, o.pictureWidth);
     stage_.settingsFile().writeValue(keys::zbt, keys::pictureHeight, o.pictureHeight);
-    stage_.panel().pictureWidth->setText(toolkit::fromGbk(o.pictureWidth));
-    stage_.panel().pictureHeight->setText(toolkit::fromGbk(o.pictureHeight));
+    stage_.settingsPanel().showSession();
     applyPictureSize();
 
     const StageControls& c = stage_.controls();

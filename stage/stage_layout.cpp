@@ -7,6 +7,7 @@
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
 #include "stage/layout_rules.h"
+#include "stage/settings_panel_controller.h"
 #include "stage/stage_menu.h"
 #include "stage/stage_window.h"
 #include "toolkit/ctrl_drag.h"
@@ -282,28 +283,30 @@ void StageLayout::installPressThrough() {
 
 void StageLayout::installDrags() {
     const StageControls& c = stage_.controls();
-    QWidget* group = stage_.panel().group;
     const auto focusStart = [this] { stage_.controls().start->setFocus(Qt::MouseFocusReason); };
-    // An element that takes the focus step before the Ctrl test, then raises `raised` after
-    // its drag.
-    const auto label = [&](QWidget* handle, QWidget* element, keys::PositionKeys k,
+    // An element that takes the focus step before the Ctrl test, then after its drag raises
+    // the settings panel's group (when `overPanel`) and `raised`.
+    const auto label = [&](QWidget* handle, QWidget* element, keys::PositionKeys k, bool overPanel,
                            std::vector<QWidget*> raised) {
         toolkit::CtrlDrag::attach(handle, element,
-                                  {focusStart, [this, element, k, raised](bool dragged) {
+                                  {focusStart, [this, element, k, overPanel, raised](bool dragged) {
                                        if (!dragged) {
                                            return;
                                        }
                                        writeDraggedPosition(element, k);
+                                       if (overPanel) {
+                                           stage_.settingsPanel().raiseGroup();
+                                       }
                                        for (QWidget* widget : raised) {
                                            widget->raise();
                                        }
                                    }});
     };
-    label(c.mainTitle, c.mainTitle, keys::mainTitlePosition, {group});
-    label(c.subtitle, c.subtitle, keys::subtitlePosition, {group});
-    label(c.congrats, c.congrats, keys::congratsPosition, {group, c.levelBox});
-    label(c.winners, c.winners, keys::winnersPosition, {group, c.levelBox, c.start, c.stop});
-    label(c.levelLabel, c.levelLabel, keys::levelLabelPosition, {});
+    label(c.mainTitle, c.mainTitle, keys::mainTitlePosition, true, {});
+    label(c.subtitle, c.subtitle, keys::subtitlePosition, true, {});
+    label(c.congrats, c.congrats, keys::congratsPosition, true, {c.levelBox});
+    label(c.winners, c.winners, keys::winnersPosition, true, {c.levelBox, c.start, c.stop});
+    label(c.levelLabel, c.levelLabel, keys::levelLabelPosition, false, {});
     // The editable level box: a press may land on its text field or on its arrow. A plain
     // press leaves the focus in the box, so that the operator can type a level name; only a
     // drag hands the focus to the Start button.

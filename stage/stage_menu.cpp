@@ -199,9 +199,6 @@ void StageMenu::install() {
     for (QWidget* quiet : std::initializer_list<QWidget*>{c.levelBox, c.levelBox->lineEdit()}) {
         quiet->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    for (QLineEdit* edit : stage.panel().frame->findChildren<QLineEdit*>()) {
-        edit->setContextMenuPolicy(Qt::NoContextMenu);
-    }
 }
 
 void StageMenu::popup(const QPoint& globalPosition) {

@@ -169,7 +169,6 @@ void StageStartUp::loadSettingsIntoControls() {
     if (session.options.englishButtons) {
         appearance.applyButtonFaces(true);
     }
-    operator_ui::showSessionInPanel(stage_.panel(), session);
 }
 
 void StageStartUp::loadPool() {

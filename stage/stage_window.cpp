@@ -71,7 +71,7 @@ StartOutcome StageWindow::startUp() {
     return startUp_->run();
 }
 
-const operator_ui::SettingsPanel& StageWindow::panel() const {
+const operator_ui::SettingsPanel& StageWindow::panel() {
     return panel_->widgets();
 }
 
@@ -123,15 +123,7 @@ void StageWindow::startIndicators() {
 }
 
 void StageWindow::indicatorTick() {
-    const operator_ui::SettingsPanel& p = panel();
-    for (int n = 1; n <= 8; ++n) {
-        const std::string picture = folder_.file(event::prizePicture(n));
-        p.choose[n - 1]->setText(platform::fileExists(picture) ? QStringLiteral("《有")
-                                                               : QStringLiteral("《无"));
-    }
-    if (!p.frame->isHidden()) {
-        p.frame->raise();
-    }
+    panel_->showPictureIndicators();
     // The windowed size persists through this tick; the keys are rewritten only when the
     // size differs from what they hold, so the file is not synced to disk three times a second.
     if (layout_->interfaceMode() == InterfaceMode::Windowed && !isMinimized()) {

@@ -76,7 +76,7 @@ class StageWindow : public QWidget {
     settings::SettingsFile& settingsFile() { return folder_.settings; }
     toolkit::QtPrompt& prompt() { return prompt_; }
     const StageControls& controls() const { return controls_; }
-    const operator_ui::SettingsPanel& panel() const;
+    const operator_ui::SettingsPanel& panel();
     const StageEnvironment& environment() const { return environment_; }
     // The screen the stage stands on from now on (its place and size on the desktop); the
     // layout follows when the interface mode and the layout operations run again. The choice

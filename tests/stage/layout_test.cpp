@@ -402,6 +402,7 @@ class LayoutTest : public QObject {
         auto stage = makeStage(run);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const stage::StageControls& c = stage->controls();
+        stage->settingsPanel().showPanel();
         const auto topmost = [&] { return stage->children().last(); };
         drag(c.winners, {0, 10});
         QCOMPARE(topmost(), static_cast<QObject*>(c.stop));

@@ -426,6 +426,7 @@ class MainMenuTest : public QObject {
         QtPrompt::queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
         auto stage = startedOperatorStage(run, recorded);
         QVERIFY(stage->appearance().hasBackgroundPicture());
+        stage->settingsPanel().showPanel();
         auto* quota = find<QLineEdit>(*stage, "编辑框_奖项人数1");
         quota->selectAll();
         QTest::keyClicks(quota, QStringLiteral("1"));

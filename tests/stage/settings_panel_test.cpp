@@ -136,6 +136,7 @@ class SettingsPanelTest : public QObject {
         run.prepare();
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
+        stage->settingsPanel().showPanel();
         core::DrawSession& s = stage->session();
         using Field = std::function<std::string&()>;
         std::vector<std::pair<QString, Field>> boxes;
@@ -212,6 +213,7 @@ class SettingsPanelTest : public QObject {
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
         core::DrawSession& s = stage->session();
+        stage->settingsPanel().showPanel();
         // A level is chosen and shows its picture.
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数2"), QStringLiteral("3"));
         stage->draw().chooseLevel(QStringLiteral("一等奖"));
@@ -268,12 +270,12 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
+        stage->settingsPanel().showPanel();
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数2"), QStringLiteral("3"));
         stage->draw().chooseLevel(QStringLiteral("一等奖"));
         const stage::StageControls& c = stage->controls();
         QVERIFY(c.picture->hasPicture());
 
-        stage->settingsPanel().showPanel();
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项2"), QStringLiteral("头奖"));
         QtPrompt::queueAnswer(core::Answer::Ok);
         find<QPushButton>(*stage, "按钮_保存")->click();
@@ -398,12 +400,13 @@ class SettingsPanelTest : public QObject {
         QCOMPARE(run.setting("zbt", "禁用特效"), QStringLiteral("假"));
     }
 
-    void startUpFillsTheCheckBoxesWithoutWriting() {
+    void openingThePanelFillsTheCheckBoxesWithoutWriting() {
         RunDirectory run;
         run.prepare();
         run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
+        stage->settingsPanel().showPanel();
         QVERIFY(find<QCheckBox>(*stage, "选择框_屏蔽")->isChecked());
         QCOMPARE(run.setting("zbt", "屏蔽左"), QString());
     }
@@ -471,9 +474,9 @@ class SettingsPanelTest : public QObject {
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
         stage->show();
-        auto* frame = find<QWidget>(*stage, "外形框1");
-        QVERIFY(frame->isHidden());
+        QVERIFY(!stage->settingsPanel().shown());
         stage->settingsPanel().showPanel();
+        auto* frame = find<QWidget>(*stage, "外形框1");
         QVERIFY(frame->isVisible());
         QVERIFY(find<QPushButton>(*stage, "按钮_保存")->isEnabled());
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数2"), QStringLiteral("7"));

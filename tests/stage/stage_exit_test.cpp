@@ -149,6 +149,7 @@ class StageExitTest : public QObject {
         QVERIFY(!platform::ExclusiveFile::open(run.file("抽奖号码库.txt")));
         QVERIFY(!platform::ExclusiveFile::open(run.file("config.ini")));
         // Masking texts typed but never confirmed by the check box reach the file at the exit.
+        stage->settingsPanel().showPanel();
         typeInto(find<QLineEdit>(*stage, "编辑框_屏蔽左"), QStringLiteral("2"));
         typeInto(find<QLineEdit>(*stage, "编辑框_屏蔽字符"), QStringLiteral("##"));
 

@@ -315,6 +315,8 @@ class StageFitTest : public QObject {
         {
             auto stage = startOn(run, screen);
             QVERIFY(stage);
+            // An open panel follows the sizes the layout stores.
+            stage->settingsPanel().showPanel();
             QAction* entry =
                 stage_test::mainMenu(*stage)->findChild<QAction*>(QStringLiteral("按屏幕排版"));
             QVERIFY(entry);
@@ -349,6 +351,7 @@ class StageFitTest : public QObject {
             QCOMPARE(run.setting("weizhi", "屏幕宽度"), QString::number(screen.width()));
             QCOMPARE(run.setting("yanse", "中奖人字体大小"), QString::number(first.winnersFont));
             QCOMPARE(run.setting("zbt", "奖品图片宽"), QString::number(first.picture.width()));
+            QCOMPARE(stage->panel().pictureWidth->text(), QString::number(first.picture.width()));
             QCOMPARE(run.setting("zbt", "按屏幕排版比例"),
                      QString::number(stage::scaleInThousandths(s)));
         }

@@ -437,6 +437,8 @@ class StartUpTest : public QObject {
         run.setSetting("zbt", "奖品图片高", QStringLiteral("200"));
         auto stage = makeStage(run);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
+        // Built when first used, the panel shows the settings as read at the start.
+        QVERIFY(stage->findChild<QWidget*>(QStringLiteral("外形框1")) == nullptr);
         const operator_ui::SettingsPanel& p = stage->panel();
         QCOMPARE(p.name[0]->text(), QStringLiteral("笔记本"));
         QCOMPARE(p.name[1]->text(), QString());

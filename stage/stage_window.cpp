@@ -1,7 +1,5 @@
 #include "stage_window.h"
 
-#include "event/stage_files.h"
-#include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "settings/settings_keys.h"
 #include "stage/button_face.h"

@@ -32,10 +32,8 @@ constexpr const char* kPolicy =
 
 // What one request carries between the library's calls.
 struct RequestState {
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::string body;
     bool tooLarge = false;
-    bool tooSlow = false;
 };
 
 MHD_Result trampoline(void* self, MHD_Connection* connection, const char* url, const char* method,
@@ -46,9 +44,26 @@ MHD_Result trampoline(void* self, MHD_Connection* connection, const char* url, c
                : MHD_NO;
 }
 
-void completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+// A kept-alive connection's next request has the whole time limit again.
+void completed(void* deadlines, MHD_Connection* connection, void** state,
+               MHD_RequestTerminationCode) {
+    static_cast<RequestDeadlines*>(deadlines)->answered(connection);
     delete static_cast<RequestState*>(*state);
     *state = nullptr;
+}
+
+void connectionNotice(void* deadlines, MHD_Connection* connection, void**,
+                      MHD_ConnectionNotificationCode code) {
+    auto* watch = static_cast<RequestDeadlines*>(deadlines);
+    if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+        watch->closed(connection);
+        return;
+    }
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info != nullptr) {
+        watch->opened(connection, info->connect_fd);
+    }
 }
 
 // The path is decoded by our own decoder: a malformed escape leaves it as it was, and such a
@@ -93,14 +108,19 @@ CheckInServer::~CheckInServer() {
 
 bool CheckInServer::start(std::uint16_t port) {
     stop();
+    deadlines_.emplace(kRequestTime);
     daemon_ = MHD_start_daemon(
         MHD_USE_THREAD_PER_CONNECTION | MHD_USE_POLL_INTERNAL_THREAD, port, nullptr, nullptr,
         &trampoline, this, MHD_OPTION_CONNECTION_LIMIT, kConnections,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerAddress,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
         kIdleSeconds, MHD_OPTION_THREAD_STACK_SIZE, kStackSize, MHD_OPTION_NOTIFY_COMPLETED,
-        &completed, nullptr, MHD_OPTION_UNESCAPE_CALLBACK, &unescape, nullptr,
-        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U, MHD_OPTION_END);
+        &completed, &*deadlines_, MHD_OPTION_NOTIFY_CONNECTION, &connectionNotice, &*deadlines_,
+        MHD_OPTION_UNESCAPE_CALLBACK, &unescape, nullptr, MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U,
+        MHD_OPTION_END);
+    if (daemon_ == nullptr) {
+        deadlines_.reset();
+    }
     return daemon_ != nullptr;
 }
 
@@ -115,6 +135,7 @@ void CheckInServer::stop() {
         MHD_stop_daemon(daemon_);
         daemon_ = nullptr;
     }
+    deadlines_.reset();
 }
 
 void CheckInServer::setWinners(std::vector<LevelWinners> levels) {
@@ -123,6 +144,7 @@ void CheckInServer::setWinners(std::vector<LevelWinners> levels) {
 }
 
 int CheckInServer::send(MHD_Connection* connection, const Reply& reply) {
+    deadlines_->received(connection);
     MHD_Response* response = MHD_create_response_from_buffer(
         reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     if (response == nullptr) {
@@ -178,18 +200,14 @@ int CheckInServer::handle(MHD_Connection* connection, const char* url, const cha
         } else {
             request->body.append(uploadData, *uploadSize);
         }
-        if (std::chrono::steady_clock::now() - request->started > kRequestTime) {
-            request->tooSlow = true;
-        }
         *uploadSize = 0;
         return MHD_YES;
     }
     if (request->tooLarge) {
         return send(connection, {413, errorPage("内容太长"), kHtml});
     }
-    if (request->tooSlow) {
-        return send(connection, {408, errorPage("请求超时，请再试一次"), kHtml});
-    }
+    // In whole: the wait for the record's sync is not the client's slowness.
+    deadlines_->received(connection);
     return send(connection, checkIn(connection, request->body, clientAddress(connection)));
 }
 

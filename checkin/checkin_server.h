@@ -2,16 +2,19 @@
 // The check-in pages over HTTP, on libmicrohttpd: one thread per connection (a check-in waits
 // for its line to be on the disk, and the waits of many phones share one sync).
 //
-// Limits, all built into the library or checked before anything is read: connections in all
-// and per address, memory per connection, an idle timeout while headers or body arrive, a
-// time limit on a whole request, a body size cap, and requests per address. Only the paths
-// under /t/TOKEN/ answer; nothing is ever served from the disk.
+// Limits, built into the library or checked before anything is read: connections in all and
+// per address, memory per connection, an idle timeout while headers or body arrive, a body
+// size cap, and requests per address; and our own time limit on a whole request, headers and
+// body alike (request_deadlines.h). Only the paths under /t/TOKEN/ answer; nothing is ever
+// served from the disk.
 #include "address_limiter.h"
 #include "checkin_desk.h"
+#include "request_deadlines.h"
 #include "web_pages.h"
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,7 @@ class CheckInServer {
 
     std::string token_;
     CheckInDesk* desk_;
+    std::optional<RequestDeadlines> deadlines_; // while running; outlives the daemon's threads
     MHD_Daemon* daemon_ = nullptr;
     AddressLimiter limiter_;
     std::mutex winnersMutex_;

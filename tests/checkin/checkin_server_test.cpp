@@ -142,6 +142,53 @@ TEST_F(CheckInServerTest, ASlowSenderIsCutOffAndHoldsUpNobody) {
     EXPECT_EQ(recorded(), 1u);
 }
 
+TEST_F(CheckInServerTest, TrickledHeadersAndBodiesAreCutOffAndHoldUpNobody) {
+    // Two bytes a second never leave a connection idle long enough for the idle limit; all of
+    // these bytes would take 45 s, more than twice the time a whole request may take.
+    using namespace std::chrono_literals;
+    const std::string pad(90, 'a');
+    struct Trickle {
+        std::string before; // sent at once
+        std::string bytes;  // trickled
+        std::optional<std::size_t> sentBeforeClose;
+        std::string received;
+    } trickles[] = {
+        // Headers, on a kept-alive connection after a first request answered at once.
+        {"GET " + kBase + " HTTP/1.1\r\nHost: x\r\n\r\n",
+         "GET " + kBase + " HTTP/1.1\r\nHost: x\r\nX-Pad: " + pad,
+         {},
+         {}},
+        // A body.
+        {"POST " + kBase + "checkin HTTP/1.1\r\nHost: x\r\nContent-Length: 94\r\n\r\n",
+         "who=" + pad,
+         {},
+         {}},
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < std::size(trickles); ++i) {
+        threads.emplace_back([&, i] {
+            Trickle& trickle = trickles[i];
+            RawConnection connection(port, i == 0 ? "127.0.0.10" : "127.0.0.11");
+            ASSERT_TRUE(connection.connected());
+            ASSERT_TRUE(connection.send(trickle.before));
+            trickle.sentBeforeClose =
+                connection.trickleUntilClosed(trickle.bytes, 500ms, trickle.received);
+        });
+    }
+    EXPECT_EQ(bodyOf(roundTrip(port, post(kBase + "checkin", "who=1002", true), "127.0.0.12")),
+              "{\"ok\": true, \"entry\": \"1002 李四\", \"message\": \"签到成功\"}");
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_TRUE(trickles[0].sentBeforeClose.has_value());
+    EXPECT_TRUE(trickles[1].sentBeforeClose.has_value());
+    // The kept-alive connection's first request was answered, the trickled one never was.
+    EXPECT_EQ(statusOf(trickles[0].received), 200);
+    EXPECT_EQ(trickles[0].received.find("HTTP/1.1", 1), std::string::npos);
+    EXPECT_EQ(trickles[1].received, "");
+    EXPECT_EQ(recorded(), 1u);
+}
+
 TEST_F(CheckInServerTest, AFloodFromOneAddressIsHeldBackAndOthersGetIn) {
     int refused = 0;
     for (int i = 0; i < 60; ++i) {

@@ -3,10 +3,13 @@
 // loopback), so that tests can be several devices or a badly behaved one.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +55,29 @@ class RawConnection {
             out.append(buffer, static_cast<std::size_t>(n));
         }
         return out;
+    }
+
+    // Sends the bytes one at a time, each after waiting up to `pace` for the server to close
+    // the connection; whatever the server sends meanwhile is kept in `received`. How many bytes
+    // went out before the close, or nothing when all went out and the connection stayed open.
+    std::optional<std::size_t> trickleUntilClosed(std::string_view bytes,
+                                                  std::chrono::milliseconds pace,
+                                                  std::string& received) {
+        for (std::size_t sent = 0; sent < bytes.size(); ++sent) {
+            if (::send(fd_, bytes.data() + sent, 1, MSG_NOSIGNAL) != 1) {
+                return sent;
+            }
+            pollfd wait{fd_, POLLIN, 0};
+            if (::poll(&wait, 1, static_cast<int>(pace.count())) == 1) {
+                char buffer[4096];
+                const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    return sent + 1;
+                }
+                received.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        return std::nullopt;
     }
 
   private:

@@ -1,15 +1,18 @@
 #include "checkin_server.h"
 
 #include "form_decoding.h"
+#include "platform/crypto.h"
 #include "platform/gbk.h"
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace checkin {
 namespace {
@@ -23,6 +26,12 @@ constexpr std::size_t kBodyCap = 2048; // a form with one field of at most 64 ch
 constexpr std::size_t kStackSize = 256 * 1024;
 constexpr double kBurst = 30;
 constexpr double kRefillPerSecond = 2;
+
+// The phone's mark: 128 random bits as 32 hexadecimal digits, kept a week (longer than any
+// event day, restarts of the stage included).
+constexpr const char* kDeviceCookie = "qv_device";
+constexpr std::size_t kMarkBytes = 16;
+constexpr const char* kMarkLifetime = "604800";
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr const char* kJson = "application/json; charset=utf-8";
@@ -97,6 +106,33 @@ std::string header(MHD_Connection* connection, const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+bool isDeviceMark(std::string_view text) {
+    return text.size() == 2 * kMarkBytes && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string newDeviceMark() {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string mark;
+    for (const char byte : platform::randomBytes(kMarkBytes)) {
+        const auto bits = static_cast<unsigned char>(byte);
+        mark += kDigits[bits >> 4];
+        mark += kDigits[bits & 0xf];
+    }
+    return mark;
+}
+
+// The mark the phone's cookie holds, or nothing when it holds none of ours (a value made up
+// elsewhere is not taken: the phone gets a mark of ours instead).
+std::optional<std::string> cookieMark(MHD_Connection* connection) {
+    const char* value = MHD_lookup_connection_value(connection, MHD_COOKIE_KIND, kDeviceCookie);
+    if (value == nullptr || !isDeviceMark(value)) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
 } // namespace
 
 CheckInServer::CheckInServer(std::string token, CheckInDesk* desk)
@@ -155,6 +191,15 @@ int CheckInServer::send(MHD_Connection* connection, const Reply& reply) {
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
     MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
     MHD_add_response_header(response, "Content-Security-Policy", kPolicy);
+    if (!reply.newMark.empty()) {
+        const std::string cookie = std::string(kDeviceCookie) + "=" + reply.newMark + "; Path=/t/" +
+                                   token_ +
+                                   "/; HttpOnly; SameSite=Strict; Max-Age=" + kMarkLifetime;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_SET_COOKIE, cookie.c_str());
+    }
+    if (!reply.location.empty()) {
+        MHD_add_response_header(response, MHD_HTTP_HEADER_LOCATION, reply.location.c_str());
+    }
     const MHD_Result queued = MHD_queue_response(connection, reply.status, response);
     MHD_destroy_response(response);
     return queued;
@@ -173,6 +218,13 @@ int CheckInServer::handle(MHD_Connection* connection, const char* url, const cha
         const Route route = routeOf(url, token_);
         const std::string_view verb = method;
         const bool read = verb == MHD_HTTP_METHOD_GET || verb == MHD_HTTP_METHOD_HEAD;
+        if (route == Route::Page && desk_ == nullptr && read) {
+            // Check-in is over and only the winners page runs: the code people scanned for
+            // check-in leads there.
+            Reply over{303, errorPage("签到已结束"), kHtml};
+            over.location = "/t/" + token_ + "/winners";
+            return send(connection, over);
+        }
         if (route == Route::Unknown || (route != Route::Winners && desk_ == nullptr)) {
             return send(connection, {404, errorPage("页面不存在"), kHtml});
         }
@@ -180,7 +232,11 @@ int CheckInServer::handle(MHD_Connection* connection, const char* url, const cha
             return send(connection, {405, errorPage("不支持的请求"), kHtml});
         }
         if (route == Route::Page) {
-            return send(connection, {200, checkInPage(std::nullopt), kHtml});
+            Reply page{200, checkInPage(std::nullopt), kHtml};
+            if (!cookieMark(connection)) {
+                page.newMark = newDeviceMark();
+            }
+            return send(connection, page);
         }
         if (route == Route::Winners) {
             return send(connection, winners(connection));
@@ -208,11 +264,17 @@ int CheckInServer::handle(MHD_Connection* connection, const char* url, const cha
     }
     // In whole: the wait for the record's sync is not the client's slowness.
     deadlines_->received(connection);
-    return send(connection, checkIn(connection, request->body, clientAddress(connection)));
+    const std::optional<std::string> mark = cookieMark(connection);
+    Device device{mark ? *mark : newDeviceMark(), clientAddress(connection)};
+    Reply reply = checkIn(connection, request->body, device);
+    if (!mark) {
+        reply.newMark = device.mark;
+    }
+    return send(connection, reply);
 }
 
 CheckInServer::Reply CheckInServer::checkIn(MHD_Connection* connection, const std::string& body,
-                                            const std::string& address) {
+                                            const Device& device) {
     const bool json =
         header(connection, MHD_HTTP_HEADER_ACCEPT).find("application/json") != std::string::npos;
     const FormField who = formField(body, "who");
@@ -222,7 +284,7 @@ CheckInServer::Reply CheckInServer::checkIn(MHD_Connection* connection, const st
         answer = {false, {}, "没有收到姓名，请再试一次"};
         status = 400;
     } else {
-        answer = desk_->checkIn(*who.value, How::Phone, Device{{}, address});
+        answer = desk_->checkIn(*who.value, How::Phone, device);
     }
     return json ? Reply{status, answerJson(answer), kJson}
                 : Reply{status, checkInPage(answer), kHtml};

@@ -7,6 +7,9 @@
 // size cap, and requests per address; and our own time limit on a whole request, headers and
 // body alike (request_deadlines.h). Only the paths under /t/TOKEN/ answer; nothing is ever
 // served from the disk.
+//
+// Each phone gets a random mark of its own in a cookie on its first visit (or first check-in)
+// and is named to the desk by that mark and its address; what a phone may do is the desk's.
 #include "address_limiter.h"
 #include "checkin_desk.h"
 #include "request_deadlines.h"
@@ -49,9 +52,11 @@ class CheckInServer {
         unsigned status;
         std::string body;
         const char* contentType;
+        std::string newMark = {};  // a device mark given to the phone in a cookie
+        std::string location = {}; // where a redirect leads
     };
     int send(MHD_Connection* connection, const Reply& reply);
-    Reply checkIn(MHD_Connection* connection, const std::string& body, const std::string& address);
+    Reply checkIn(MHD_Connection* connection, const std::string& body, const Device& device);
     Reply winners(MHD_Connection* connection);
 
     std::string token_;

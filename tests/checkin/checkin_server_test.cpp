@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -51,6 +52,41 @@ TEST_F(CheckInServerTest, ThePageIsAPlainFormWithNothingFromOutside) {
     EXPECT_EQ(body.find("http"), std::string::npos);
     EXPECT_EQ(body.find("src="), std::string::npos);
     EXPECT_NE(response.find("Content-Security-Policy: default-src 'none'"), std::string::npos);
+}
+
+TEST_F(CheckInServerTest, EachPhoneGetsAMarkOfItsOwnOnceAndMadeUpOnesAreReplaced) {
+    const std::regex given("([0-9a-f]{32}); Path=/t/" + kToken +
+                           "/; HttpOnly; SameSite=Strict; Max-Age=[1-9][0-9]*");
+    auto markOf = [&](const std::string& response) {
+        std::smatch match;
+        const std::string cookie = cookieSet(response, "qv_device");
+        EXPECT_TRUE(std::regex_match(cookie, match, given)) << cookie;
+        return match.size() > 1 ? match[1].str() : std::string();
+    };
+    const std::string first = markOf(roundTrip(port, get(kBase)));
+    const std::string second = markOf(roundTrip(port, get(kBase)));
+    EXPECT_NE(first, second);
+    const std::string byPost = markOf(roundTrip(port, post(kBase + "checkin", "who=1001", true)));
+    EXPECT_NE(byPost, first);
+
+    // A phone that has a mark of ours keeps it, on the page and when it checks in.
+    const std::string ours = "Cookie: qv_device=" + first;
+    EXPECT_EQ(cookieSet(roundTrip(port, withHeader(get(kBase), ours)), "qv_device"), "");
+    const std::string answered =
+        roundTrip(port, withHeader(post(kBase + "checkin", "who=1002", true), ours));
+    EXPECT_EQ(statusOf(answered), 200);
+    EXPECT_EQ(cookieSet(answered, "qv_device"), "");
+
+    const std::string madeUp[] = {
+        "",        "1", std::string(32, 'A'), std::string(33, 'a'), std::string(31, 'a') + "g",
+        "<script>"};
+    for (const std::string& value : madeUp) {
+        const std::string response =
+            roundTrip(port, withHeader(get(kBase), "Cookie: qv_device=" + value));
+        EXPECT_NE(markOf(response), value) << value;
+    }
+    // Other cookies are not ours.
+    EXPECT_NE(markOf(roundTrip(port, withHeader(get(kBase), "Cookie: other=" + first))), first);
 }
 
 TEST_F(CheckInServerTest, UnknownPathsWrongTokensAndWrongMethodsChangeNothing) {
@@ -227,11 +263,17 @@ TEST_F(CheckInServerTest, WinnersPageShowsMaskedWinnersAndLooksOneUp) {
     EXPECT_NE(body.find("暂时没有找到您的名字"), std::string::npos);
 }
 
-TEST(CheckInServerWithoutDesk, OnlyTheWinnersPageAnswers) {
+TEST(CheckInServerWithoutDesk, OnlyTheWinnersPageAnswersAndTheCheckInPageLeadsThere) {
     checkin::CheckInServer server(kToken, nullptr);
     ASSERT_TRUE(server.start(0));
-    EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase))), 404);
+    // The check-in page leads to the winners page.
+    const std::string page = roundTrip(server.port(), get(kBase));
+    EXPECT_EQ(statusOf(page), 303);
+    EXPECT_NE(page.find("\r\nLocation: /t/" + kToken + "/winners\r\n"), std::string::npos);
+    EXPECT_EQ(cookieSet(page, "qv_device"), "");
     EXPECT_EQ(statusOf(roundTrip(server.port(), post(kBase + "checkin", "who=1", true))), 404);
+    EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase + "other"))), 404);
+    EXPECT_EQ(statusOf(roundTrip(server.port(), get("/t/00112233445566778899aabbccddeefe/"))), 404);
     EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase + "winners"))), 200);
 }
 

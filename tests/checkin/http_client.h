@@ -105,6 +105,22 @@ inline std::string get(std::string_view path) {
     return "GET " + std::string(path) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
 }
 
+// The request with one more header line, e.g. "Cookie: a=b".
+inline std::string withHeader(std::string request, std::string_view line) {
+    return request.insert(request.find("\r\n") + 2, std::string(line) + "\r\n");
+}
+
+// The value a response sets for the cookie `name`, with its attributes; empty when none.
+inline std::string cookieSet(const std::string& response, std::string_view name) {
+    const std::string start = "\r\nSet-Cookie: " + std::string(name) + "=";
+    const auto at = response.find(start);
+    if (at == std::string::npos || at > response.find("\r\n\r\n")) {
+        return {};
+    }
+    const auto from = at + start.size();
+    return response.substr(from, response.find("\r\n", from) - from);
+}
+
 inline std::string post(std::string_view path, std::string_view body, bool json) {
     return "POST " + std::string(path) +
            " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "

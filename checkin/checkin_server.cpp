@@ -17,7 +17,9 @@
 namespace checkin {
 namespace {
 
-constexpr unsigned kConnections = 1000;
+// Room for a thousand phones beside the connections 64 addresses may hold at most (1,024):
+// a few laptops on the hall's network cannot fill it, even before their requests time out.
+constexpr unsigned kConnections = 2000;
 constexpr unsigned kConnectionsPerAddress = 16;
 constexpr std::size_t kConnectionMemory = 32 * 1024; // headers and body of one request
 constexpr unsigned kIdleSeconds = 10;                // nothing received for this long: closed

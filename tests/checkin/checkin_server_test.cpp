@@ -189,8 +189,8 @@ TEST_F(CheckInServerTest, TrickledHeadersAndBodiesAreCutOffAndHoldUpNobody) {
         std::optional<std::size_t> sentBeforeClose;
         std::string received;
     } trickles[] = {
-        // Headers, on a kept-alive connection after a first request answered at once.
-        {"GET " + kBase + " HTTP/1.1\r\nHost: x\r\n\r\n",
+        // Headers, on a kept-alive connection after a first check-in answered at once.
+        {keptAlive(post(kBase + "checkin", "who=1003", true)),
          "GET " + kBase + " HTTP/1.1\r\nHost: x\r\nX-Pad: " + pad,
          {},
          {}},
@@ -218,10 +218,29 @@ TEST_F(CheckInServerTest, TrickledHeadersAndBodiesAreCutOffAndHoldUpNobody) {
     }
     EXPECT_TRUE(trickles[0].sentBeforeClose.has_value());
     EXPECT_TRUE(trickles[1].sentBeforeClose.has_value());
-    // The kept-alive connection's first request was answered, the trickled one never was.
+    // The kept-alive connection's first request was answered and the connection kept, the
+    // trickled one never was.
     EXPECT_EQ(statusOf(trickles[0].received), 200);
+    EXPECT_EQ(trickles[0].received.find("Connection: close"), std::string::npos);
     EXPECT_EQ(trickles[0].received.find("HTTP/1.1", 1), std::string::npos);
     EXPECT_EQ(trickles[1].received, "");
+    EXPECT_EQ(recorded(), 2u);
+}
+
+TEST_F(CheckInServerTest, AKeptAliveConnectionWithQuickRequestsIsNotCutOff) {
+    // Six quick check-ins 4 s apart: 24 s on one connection, longer than a request may take,
+    // and each within the idle limit of the one before.
+    using namespace std::chrono_literals;
+    RawConnection phone(port, "127.0.0.13");
+    ASSERT_TRUE(phone.connected());
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(phone.send(keptAlive(post(kBase + "checkin", "who=1001", true)))) << i;
+        const std::string response = phone.receiveOne();
+        ASSERT_EQ(statusOf(response), 200) << i;
+        EXPECT_EQ(response.find("Connection: close"), std::string::npos) << i;
+        EXPECT_NE(bodyOf(response).find(i == 0 ? "签到成功" : "您已签到"), std::string::npos) << i;
+        ASSERT_FALSE(phone.closesWithin(4s)) << i;
+    }
     EXPECT_EQ(recorded(), 1u);
 }
 

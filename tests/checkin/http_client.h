@@ -57,6 +57,30 @@ class RawConnection {
         return out;
     }
 
+    // One whole response on a kept-alive connection (its headers, then Content-Length bytes);
+    // what arrived when the connection closed first.
+    std::string receiveOne() {
+        std::string out;
+        char buffer[4096];
+        std::size_t end;
+        while ((end = out.find("\r\n\r\n")) == std::string::npos ||
+               out.size() < end + 4 + lengthOf(out)) {
+            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
+            }
+            out.append(buffer, static_cast<std::size_t>(n));
+        }
+        return out;
+    }
+    // Whether the server closes the connection within `wait` (sending nothing meanwhile).
+    bool closesWithin(std::chrono::milliseconds wait) {
+        pollfd ready{fd_, POLLIN, 0};
+        char byte;
+        return ::poll(&ready, 1, static_cast<int>(wait.count())) == 1 &&
+               ::recv(fd_, &byte, 1, MSG_PEEK) <= 0;
+    }
+
     // Sends the bytes one at a time, each after waiting up to `pace` for the server to close
     // the connection; whatever the server sends meanwhile is kept in `received`. How many bytes
     // went out before the close, or nothing when all went out and the connection stayed open.
@@ -81,6 +105,11 @@ class RawConnection {
     }
 
   private:
+    static std::size_t lengthOf(const std::string& headers) {
+        const auto at = headers.find("\r\nContent-Length: ");
+        return at == std::string::npos ? 0 : std::stoul(headers.substr(at + 18));
+    }
+
     int fd_ = -1;
     bool connected_ = false;
 };
@@ -103,6 +132,12 @@ inline std::string bodyOf(const std::string& response) {
 
 inline std::string get(std::string_view path) {
     return "GET " + std::string(path) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+}
+
+// The request without its "Connection: close".
+inline std::string keptAlive(std::string request) {
+    const std::string_view close = "Connection: close\r\n";
+    return request.erase(request.find(close), close.size());
 }
 
 // The request with one more header line, e.g. "Cookie: a=b".

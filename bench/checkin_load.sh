@@ -34,7 +34,8 @@ wait_port() {
 }
 
 # A run directory whose stage opens on the wall (as after a restart during check-in); any
-# further settings of section zbt follow the directory.
+# further settings of section zbt follow the directory. Each address of the client checks in
+# ten entries, ten phones behind one address: the one-phone-one-person rule is off.
 make_event() {
     local dir=$1
     shift
@@ -43,7 +44,7 @@ make_event() {
     cp -r "$build/run/wav" "$dir/"
     awk -v n=$entries 'BEGIN { for (i = 1; i <= n; i++) printf "%d 员工%d\r\n", 100000 + i, i }' |
         iconv -f UTF-8 -t GB18030 >"$dir/抽奖号码库.txt"
-    printf '%s\r\n' '[zbt]' '界面大小=全屏' "$@" '[qiandao]' "端口=$port" '签到=真' "令牌=$token" |
+    printf '%s\r\n' '[zbt]' '界面大小=全屏' "$@" '[qiandao]' "端口=$port" '签到=真' "令牌=$token" '一机一人=假' |
         iconv -f UTF-8 -t GB18030 >"$dir/peizhi.a"
 }
 

@@ -1,20 +1,25 @@
 #include "checkin_server.h"
 
 #include "form_decoding.h"
+#include "platform/crypto.h"
 #include "platform/gbk.h"
 
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <optional>
 
 namespace checkin {
 namespace {
 
-constexpr unsigned kConnections = 1000;
+// Room for a thousand phones beside the connections 64 addresses may hold at most (1,024):
+// a few laptops on the hall's network cannot fill it, even before their requests time out.
+constexpr unsigned kConnections = 2000;
 constexpr unsigned kConnectionsPerAddress = 16;
 constexpr std::size_t kConnectionMemory = 32 * 1024; // headers and body of one request
 constexpr unsigned kIdleSeconds = 10;                // nothing received for this long: closed
@@ -24,6 +29,12 @@ constexpr std::size_t kStackSize = 256 * 1024;
 constexpr double kBurst = 30;
 constexpr double kRefillPerSecond = 2;
 
+// The phone's mark: 128 random bits as 32 hexadecimal digits, kept a week (longer than any
+// event day, restarts of the stage included).
+constexpr const char* kDeviceCookie = "qv_device";
+constexpr std::size_t kMarkBytes = 16;
+constexpr const char* kMarkLifetime = "604800";
+
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr const char* kPolicy =
@@ -32,10 +43,8 @@ constexpr const char* kPolicy =
 
 // What one request carries between the library's calls.
 struct RequestState {
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::string body;
     bool tooLarge = false;
-    bool tooSlow = false;
 };
 
 MHD_Result trampoline(void* self, MHD_Connection* connection, const char* url, const char* method,
@@ -46,9 +55,26 @@ MHD_Result trampoline(void* self, MHD_Connection* connection, const char* url, c
                : MHD_NO;
 }
 
-void completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+// A kept-alive connection's next request has the whole time limit again.
+void completed(void* deadlines, MHD_Connection* connection, void** state,
+               MHD_RequestTerminationCode) {
+    static_cast<RequestDeadlines*>(deadlines)->answered(connection);
     delete static_cast<RequestState*>(*state);
     *state = nullptr;
+}
+
+void connectionNotice(void* deadlines, MHD_Connection* connection, void**,
+                      MHD_ConnectionNotificationCode code) {
+    auto* watch = static_cast<RequestDeadlines*>(deadlines);
+    if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+        watch->closed(connection);
+        return;
+    }
+    const MHD_ConnectionInfo* info =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    if (info != nullptr) {
+        watch->opened(connection, info->connect_fd);
+    }
 }
 
 // The path is decoded by our own decoder: a malformed escape leaves it as it was, and such a
@@ -82,6 +108,33 @@ std::string header(MHD_Connection* connection, const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+bool isDeviceMark(std::string_view text) {
+    return text.size() == 2 * kMarkBytes && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+std::string newDeviceMark() {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string mark;
+    for (const char byte : platform::randomBytes(kMarkBytes)) {
+        const auto bits = static_cast<unsigned char>(byte);
+        mark += kDigits[bits >> 4];
+        mark += kDigits[bits & 0xf];
+    }
+    return mark;
+}
+
+// The mark the phone's cookie holds, or nothing when it holds none of ours (a value made up
+// elsewhere is not taken: the phone gets a mark of ours instead).
+std::optional<std::string> cookieMark(MHD_Connection* connection) {
+    const char* value = MHD_lookup_connection_value(connection, MHD_COOKIE_KIND, kDeviceCookie);
+    if (value == nullptr || !isDeviceMark(value)) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
 } // namespace
 
 CheckInServer::CheckInServer(std::string token, CheckInDesk* desk)
@@ -93,14 +146,19 @@ CheckInServer::~CheckInServer() {
 
 bool CheckInServer::start(std::uint16_t port) {
     stop();
+    deadlines_.emplace(kRequestTime);
     daemon_ = MHD_start_daemon(
         MHD_USE_THREAD_PER_CONNECTION | MHD_USE_POLL_INTERNAL_THREAD, port, nullptr, nullptr,
         &trampoline, this, MHD_OPTION_CONNECTION_LIMIT, kConnections,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, kConnectionsPerAddress,
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
         kIdleSeconds, MHD_OPTION_THREAD_STACK_SIZE, kStackSize, MHD_OPTION_NOTIFY_COMPLETED,
-        &completed, nullptr, MHD_OPTION_UNESCAPE_CALLBACK, &unescape, nullptr,
-        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U, MHD_OPTION_END);
+        &completed, &*deadlines_, MHD_OPTION_NOTIFY_CONNECTION, &connectionNotice, &*deadlines_,
+        MHD_OPTION_UNESCAPE_CALLBACK, &unescape, nullptr, MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U,
+        MHD_OPTION_END);
+    if (daemon_ == nullptr) {
+        deadlines_.reset();
+    }
     return daemon_ != nullptr;
 }
 
@@ -115,6 +173,7 @@ void CheckInServer::stop() {
         MHD_stop_daemon(daemon_);
         daemon_ = nullptr;
     }
+    deadlines_.reset();
 }
 
 void CheckInServer::setWinners(std::vector<LevelWinners> levels) {
@@ -123,6 +182,7 @@ void CheckInServer::setWinners(std::vector<LevelWinners> levels) {
 }
 
 int CheckInServer::send(MHD_Connection* connection, const Reply& reply) {
+    deadlines_->received(connection);
     MHD_Response* response = MHD_create_response_from_buffer(
         reply.body.size(), const_cast<char*>(reply.body.data()), MHD_RESPMEM_MUST_COPY);
     if (response == nullptr) {
@@ -133,6 +193,15 @@ int CheckInServer::send(MHD_Connection* connection, const Reply& reply) {
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
     MHD_add_response_header(response, "Referrer-Policy", "no-referrer");
     MHD_add_response_header(response, "Content-Security-Policy", kPolicy);
+    if (!reply.newMark.empty()) {
+        const std::string cookie = std::string(kDeviceCookie) + "=" + reply.newMark + "; Path=/t/" +
+                                   token_ +
+                                   "/; HttpOnly; SameSite=Strict; Max-Age=" + kMarkLifetime;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_SET_COOKIE, cookie.c_str());
+    }
+    if (!reply.location.empty()) {
+        MHD_add_response_header(response, MHD_HTTP_HEADER_LOCATION, reply.location.c_str());
+    }
     const MHD_Result queued = MHD_queue_response(connection, reply.status, response);
     MHD_destroy_response(response);
     return queued;
@@ -151,6 +220,13 @@ int CheckInServer::handle(MHD_Connection* connection, const char* url, const cha
         const Route route = routeOf(url, token_);
         const std::string_view verb = method;
         const bool read = verb == MHD_HTTP_METHOD_GET || verb == MHD_HTTP_METHOD_HEAD;
+        if (route == Route::Page && desk_ == nullptr && read) {
+            // Check-in is over and only the winners page runs: the code people scanned for
+            // check-in leads there.
+            Reply over{303, errorPage("签到已结束"), kHtml};
+            over.location = "/t/" + token_ + "/winners";
+            return send(connection, over);
+        }
         if (route == Route::Unknown || (route != Route::Winners && desk_ == nullptr)) {
             return send(connection, {404, errorPage("页面不存在"), kHtml});
         }
@@ -158,7 +234,11 @@ int CheckInServer::handle(MHD_Connection* connection, const char* url, const cha
             return send(connection, {405, errorPage("不支持的请求"), kHtml});
         }
         if (route == Route::Page) {
-            return send(connection, {200, checkInPage(std::nullopt), kHtml});
+            Reply page{200, checkInPage(std::nullopt), kHtml};
+            if (!cookieMark(connection)) {
+                page.newMark = newDeviceMark();
+            }
+            return send(connection, page);
         }
         if (route == Route::Winners) {
             return send(connection, winners(connection));
@@ -178,23 +258,25 @@ int CheckInServer::handle(MHD_Connection* connection, const char* url, const cha
         } else {
             request->body.append(uploadData, *uploadSize);
         }
-        if (std::chrono::steady_clock::now() - request->started > kRequestTime) {
-            request->tooSlow = true;
-        }
         *uploadSize = 0;
         return MHD_YES;
     }
     if (request->tooLarge) {
         return send(connection, {413, errorPage("内容太长"), kHtml});
     }
-    if (request->tooSlow) {
-        return send(connection, {408, errorPage("请求超时，请再试一次"), kHtml});
+    // In whole: the wait for the record's sync is not the client's slowness.
+    deadlines_->received(connection);
+    const std::optional<std::string> mark = cookieMark(connection);
+    Device device{mark ? *mark : newDeviceMark(), clientAddress(connection)};
+    Reply reply = checkIn(connection, request->body, device);
+    if (!mark) {
+        reply.newMark = device.mark;
     }
-    return send(connection, checkIn(connection, request->body, clientAddress(connection)));
+    return send(connection, reply);
 }
 
 CheckInServer::Reply CheckInServer::checkIn(MHD_Connection* connection, const std::string& body,
-                                            const std::string& address) {
+                                            const Device& device) {
     const bool json =
         header(connection, MHD_HTTP_HEADER_ACCEPT).find("application/json") != std::string::npos;
     const FormField who = formField(body, "who");
@@ -204,7 +286,7 @@ CheckInServer::Reply CheckInServer::checkIn(MHD_Connection* connection, const st
         answer = {false, {}, "没有收到姓名，请再试一次"};
         status = 400;
     } else {
-        answer = desk_->checkIn(*who.value, How::Phone, Device{{}, address});
+        answer = desk_->checkIn(*who.value, How::Phone, device);
     }
     return json ? Reply{status, answerJson(answer), kJson}
                 : Reply{status, checkInPage(answer), kHtml};

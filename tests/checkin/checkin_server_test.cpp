@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -51,6 +52,41 @@ TEST_F(CheckInServerTest, ThePageIsAPlainFormWithNothingFromOutside) {
     EXPECT_EQ(body.find("http"), std::string::npos);
     EXPECT_EQ(body.find("src="), std::string::npos);
     EXPECT_NE(response.find("Content-Security-Policy: default-src 'none'"), std::string::npos);
+}
+
+TEST_F(CheckInServerTest, EachPhoneGetsAMarkOfItsOwnOnceAndMadeUpOnesAreReplaced) {
+    const std::regex given("([0-9a-f]{32}); Path=/t/" + kToken +
+                           "/; HttpOnly; SameSite=Strict; Max-Age=[1-9][0-9]*");
+    auto markOf = [&](const std::string& response) {
+        std::smatch match;
+        const std::string cookie = cookieSet(response, "qv_device");
+        EXPECT_TRUE(std::regex_match(cookie, match, given)) << cookie;
+        return match.size() > 1 ? match[1].str() : std::string();
+    };
+    const std::string first = markOf(roundTrip(port, get(kBase)));
+    const std::string second = markOf(roundTrip(port, get(kBase)));
+    EXPECT_NE(first, second);
+    const std::string byPost = markOf(roundTrip(port, post(kBase + "checkin", "who=1001", true)));
+    EXPECT_NE(byPost, first);
+
+    // A phone that has a mark of ours keeps it, on the page and when it checks in.
+    const std::string ours = "Cookie: qv_device=" + first;
+    EXPECT_EQ(cookieSet(roundTrip(port, withHeader(get(kBase), ours)), "qv_device"), "");
+    const std::string answered =
+        roundTrip(port, withHeader(post(kBase + "checkin", "who=1002", true), ours));
+    EXPECT_EQ(statusOf(answered), 200);
+    EXPECT_EQ(cookieSet(answered, "qv_device"), "");
+
+    const std::string madeUp[] = {
+        "",        "1", std::string(32, 'A'), std::string(33, 'a'), std::string(31, 'a') + "g",
+        "<script>"};
+    for (const std::string& value : madeUp) {
+        const std::string response =
+            roundTrip(port, withHeader(get(kBase), "Cookie: qv_device=" + value));
+        EXPECT_NE(markOf(response), value) << value;
+    }
+    // Other cookies are not ours.
+    EXPECT_NE(markOf(roundTrip(port, withHeader(get(kBase), "Cookie: other=" + first))), first);
 }
 
 TEST_F(CheckInServerTest, UnknownPathsWrongTokensAndWrongMethodsChangeNothing) {
@@ -142,6 +178,72 @@ TEST_F(CheckInServerTest, ASlowSenderIsCutOffAndHoldsUpNobody) {
     EXPECT_EQ(recorded(), 1u);
 }
 
+TEST_F(CheckInServerTest, TrickledHeadersAndBodiesAreCutOffAndHoldUpNobody) {
+    // Two bytes a second never leave a connection idle long enough for the idle limit; all of
+    // these bytes would take 45 s, more than twice the time a whole request may take.
+    using namespace std::chrono_literals;
+    const std::string pad(90, 'a');
+    struct Trickle {
+        std::string before; // sent at once
+        std::string bytes;  // trickled
+        std::optional<std::size_t> sentBeforeClose;
+        std::string received;
+    } trickles[] = {
+        // Headers, on a kept-alive connection after a first check-in answered at once.
+        {keptAlive(post(kBase + "checkin", "who=1003", true)),
+         "GET " + kBase + " HTTP/1.1\r\nHost: x\r\nX-Pad: " + pad,
+         {},
+         {}},
+        // A body.
+        {"POST " + kBase + "checkin HTTP/1.1\r\nHost: x\r\nContent-Length: 94\r\n\r\n",
+         "who=" + pad,
+         {},
+         {}},
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < std::size(trickles); ++i) {
+        threads.emplace_back([&, i] {
+            Trickle& trickle = trickles[i];
+            RawConnection connection(port, i == 0 ? "127.0.0.10" : "127.0.0.11");
+            ASSERT_TRUE(connection.connected());
+            ASSERT_TRUE(connection.send(trickle.before));
+            trickle.sentBeforeClose =
+                connection.trickleUntilClosed(trickle.bytes, 500ms, trickle.received);
+        });
+    }
+    EXPECT_EQ(bodyOf(roundTrip(port, post(kBase + "checkin", "who=1002", true), "127.0.0.12")),
+              "{\"ok\": true, \"entry\": \"1002 李四\", \"message\": \"签到成功\"}");
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_TRUE(trickles[0].sentBeforeClose.has_value());
+    EXPECT_TRUE(trickles[1].sentBeforeClose.has_value());
+    // The kept-alive connection's first request was answered and the connection kept, the
+    // trickled one never was.
+    EXPECT_EQ(statusOf(trickles[0].received), 200);
+    EXPECT_EQ(trickles[0].received.find("Connection: close"), std::string::npos);
+    EXPECT_EQ(trickles[0].received.find("HTTP/1.1", 1), std::string::npos);
+    EXPECT_EQ(trickles[1].received, "");
+    EXPECT_EQ(recorded(), 2u);
+}
+
+TEST_F(CheckInServerTest, AKeptAliveConnectionWithQuickRequestsIsNotCutOff) {
+    // Six quick check-ins 4 s apart: 24 s on one connection, longer than a request may take,
+    // and each within the idle limit of the one before.
+    using namespace std::chrono_literals;
+    RawConnection phone(port, "127.0.0.13");
+    ASSERT_TRUE(phone.connected());
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(phone.send(keptAlive(post(kBase + "checkin", "who=1001", true)))) << i;
+        const std::string response = phone.receiveOne();
+        ASSERT_EQ(statusOf(response), 200) << i;
+        EXPECT_EQ(response.find("Connection: close"), std::string::npos) << i;
+        EXPECT_NE(bodyOf(response).find(i == 0 ? "签到成功" : "您已签到"), std::string::npos) << i;
+        ASSERT_FALSE(phone.closesWithin(4s)) << i;
+    }
+    EXPECT_EQ(recorded(), 1u);
+}
+
 TEST_F(CheckInServerTest, AFloodFromOneAddressIsHeldBackAndOthersGetIn) {
     int refused = 0;
     for (int i = 0; i < 60; ++i) {
@@ -180,11 +282,17 @@ TEST_F(CheckInServerTest, WinnersPageShowsMaskedWinnersAndLooksOneUp) {
     EXPECT_NE(body.find("暂时没有找到您的名字"), std::string::npos);
 }
 
-TEST(CheckInServerWithoutDesk, OnlyTheWinnersPageAnswers) {
+TEST(CheckInServerWithoutDesk, OnlyTheWinnersPageAnswersAndTheCheckInPageLeadsThere) {
     checkin::CheckInServer server(kToken, nullptr);
     ASSERT_TRUE(server.start(0));
-    EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase))), 404);
+    // The check-in page leads to the winners page.
+    const std::string page = roundTrip(server.port(), get(kBase));
+    EXPECT_EQ(statusOf(page), 303);
+    EXPECT_NE(page.find("\r\nLocation: /t/" + kToken + "/winners\r\n"), std::string::npos);
+    EXPECT_EQ(cookieSet(page, "qv_device"), "");
     EXPECT_EQ(statusOf(roundTrip(server.port(), post(kBase + "checkin", "who=1", true))), 404);
+    EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase + "other"))), 404);
+    EXPECT_EQ(statusOf(roundTrip(server.port(), get("/t/00112233445566778899aabbccddeefe/"))), 404);
     EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase + "winners"))), 200);
 }
 

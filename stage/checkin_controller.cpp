@@ -2,7 +2,7 @@
 
 #include "checkin/checkin_event.h"
 #include "checkin/list_replacement.h"
-#include "core/batch_layout.h"
+#include "checkin/shown_winners.h"
 #include "core/candidate_list_load.h"
 #include "event/candidate_list.h"
 #include "event/draw_started.h"
@@ -28,7 +28,6 @@ namespace {
 // Often enough that a name appears on the wall as the phone shows its answer.
 constexpr int kRefreshMs = 250;
 const QString kTitle = QStringLiteral("签到");
-constexpr std::string_view kWinnerSeparator = "  ------  ";
 
 std::string pathOf(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -238,32 +237,17 @@ void CheckInController::refresh() {
 // in the order of the results; a forfeited winner leaves the page.
 void CheckInController::publishWinners() {
     const core::DrawSession& session = stage_.session();
-    if (!server_ || session.results == publishedResults_) {
+    // A change of the masking in the settings panel shows too.
+    const core::DrawOptions& o = session.options;
+    std::string published = session.results;
+    if (o.maskEnabled) {
+        published += '\0' + o.maskFrom + '\0' + o.maskTo + '\0' + o.maskText;
+    }
+    if (!server_ || published == publishedResults_) {
         return;
     }
-    publishedResults_ = session.results;
-    std::vector<checkin::LevelWinners> levels;
-    std::string_view text = session.results;
-    while (!text.empty()) {
-        const std::size_t end = text.find("\r\n");
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
-        const std::size_t cut = line.find(kWinnerSeparator);
-        if (cut == std::string_view::npos) {
-            continue;
-        }
-        const std::string level = platform::utf8(line.substr(cut + kWinnerSeparator.size()));
-        const std::string_view winner = line.substr(0, cut);
-        auto it = std::find_if(levels.begin(), levels.end(),
-                               [&level](const auto& l) { return l.level == level; });
-        if (it == levels.end()) {
-            levels.push_back({level, {}});
-            it = levels.end() - 1;
-        }
-        it->winners.push_back({platform::utf8(core::maskForDisplay(winner, session.options)),
-                               platform::utf8(winner)});
-    }
-    server_->setWinners(std::move(levels));
+    publishedResults_ = std::move(published);
+    server_->setWinners(checkin::shownWinners(session.results, session.options));
 }
 
 checkin::Answer CheckInController::checkInAtDesk(const QString& typed) {

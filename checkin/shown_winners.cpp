@@ -20,6 +20,11 @@ std::string shownEntry(std::string_view entry, const core::DrawOptions& options)
     return options.maskEnabled ? shownGbk(platform::gbk(entry), options) : std::string(entry);
 }
 
+std::string maskingOf(const core::DrawOptions& options) {
+    return options.maskEnabled ? options.maskFrom + '\0' + options.maskTo + '\0' + options.maskText
+                               : std::string();
+}
+
 std::vector<LevelWinners> shownWinners(std::string_view resultsText,
                                        const core::DrawOptions& options) {
     std::vector<LevelWinners> levels;

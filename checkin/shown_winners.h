@@ -13,6 +13,9 @@ namespace checkin {
 // An entry (UTF-8) as the stage would show it; as it stands while masking is off.
 std::string shownEntry(std::string_view entry, const core::DrawOptions& options);
 
+// The masking in force as one text: it changes whenever what shownEntry shows would.
+std::string maskingOf(const core::DrawOptions& options);
+
 // The winners page's levels from the results text (GBK), in the order of their first draw:
 // each level's winners who hold their place, in the order drawn, shown as the stage shows
 // them. A winner who gave the place up is left out, and a level left with nobody goes too.

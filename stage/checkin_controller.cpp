@@ -14,10 +14,13 @@
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
 #include "stage/checkin_wall.h"
+#include "stage/stage_appearance.h"
 #include "stage/stage_menu.h"
 #include "stage/stage_window.h"
 #include "stage/wall_frames.h"
+#include "stage/winners_code.h"
 #include "toolkit/gbk_text.h"
+#include "toolkit/transparent_label.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,8 +68,17 @@ void CheckInController::open() {
 }
 
 void CheckInController::reopenAfterRestart() {
+    namespace keys = settings::keys;
+    auto kept = [this](std::string_view key) {
+        return settings::decodeFlag(stage_.settingsFile().readValue(keys::qiandao, key))
+            .value_or(false);
+    };
+    winnersCode_ = kept(keys::winnersCodeShown);
     if (checkin::wallOpen(stage_.settingsFile()) && !isOpen()) {
         start();
+    }
+    if (kept(keys::winnersPageOn)) {
+        setWinnersPage(true);
     }
 }
 
@@ -87,12 +99,18 @@ bool CheckInController::start() {
         settings.openRegistration, [] { return platform::localTimestamp(); });
     desk_->restore(checkin::readCheckInRecord(run));
 
-    wall_ = new CheckInWall(&stage_);
+    StageAppearance& look = stage_.appearance();
+    const toolkit::TransparentLabel& title = *stage_.controls().mainTitle;
+    wall_ = new CheckInWall(&stage_, {[&look](QPainter& painter, const QSize& size) {
+                                          look.paintBackground(painter, size);
+                                      },
+                                      title.text(), title.font(), title.textColour()});
     // The wall covers the stage: the stage's menu opens on it as well, for 结束签到.
     wall_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wall_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { stage_.menu().popup(wall_->mapToGlobal(at)); });
     startPages();
+    showWinnersCode();
     wall_->show();
     wall_->raise();
     logWallFrames();
@@ -133,6 +151,7 @@ QString CheckInController::startServer(checkin::CheckInDesk* desk) {
     const QString pages =
         desk != nullptr ? QStringLiteral("签到网页") : QStringLiteral("中奖名单网页");
     publishedResults_.clear();
+    winnersUrl_.clear();
     server_ = std::make_unique<checkin::CheckInServer>(settings.token, desk);
     if (!server_->start(settings.port)) {
         server_.reset();
@@ -155,13 +174,15 @@ QString CheckInController::startServer(checkin::CheckInDesk* desk) {
     }
     const QString url =
         QString::fromStdString(checkin::pagesUrl(*address, settings.port, settings.token));
-    serverState_ = QStringLiteral("%1运行中：%2")
-                       .arg(pages, desk != nullptr ? url : url + QStringLiteral("winners"));
+    winnersUrl_ = url + QStringLiteral("winners");
+    serverState_ = QStringLiteral("%1运行中：%2").arg(pages, desk != nullptr ? url : winnersUrl_);
     return url;
 }
 
 void CheckInController::setWinnersPage(bool on) {
     winnersPage_ = on;
+    stage_.settingsFile().writeValue(settings::keys::qiandao, settings::keys::winnersPageOn,
+                                     settings::encodeFlag(on));
     if (!isOpen()) {
         ticker_.stop();
         server_.reset();
@@ -172,7 +193,27 @@ void CheckInController::setWinnersPage(bool on) {
             ticker_.start();
         }
     }
+    showWinnersCode();
     emit changed();
+}
+
+void CheckInController::setWinnersCode(bool on) {
+    winnersCode_ = on;
+    stage_.settingsFile().writeValue(settings::keys::qiandao, settings::keys::winnersCodeShown,
+                                     settings::encodeFlag(on));
+    showWinnersCode();
+    emit changed();
+}
+
+// Only the winners page's own address: while the wall is open its page runs on the same
+// server, and the code would lead to it.
+void CheckInController::showWinnersCode() {
+    delete winnersCodeShown_;
+    if (winnersCode_ && !isOpen() && server_ && !winnersUrl_.isEmpty()) {
+        winnersCodeShown_ = new WinnersCode(&stage_, winnersUrl_);
+        winnersCodeShown_->show();
+        winnersCodeShown_->raise();
+    }
 }
 
 void CheckInController::chooseAddress() {
@@ -208,6 +249,7 @@ void CheckInController::chooseAddress() {
     if (isOpen() || winnersPage_) {
         server_.reset();
         startPages();
+        showWinnersCode();
     }
     emit changed();
 }
@@ -218,15 +260,24 @@ void CheckInController::stop() {
     desk_.reset();
     log_.reset();
     delete wall_;
+    delete winnersCodeShown_;
     serverState_.clear();
 }
 
 void CheckInController::refresh() {
     if (desk_) {
-        const checkin::WallStatus status = desk_->status();
-        if (status.version != shownVersion_ && wall_) {
+        checkin::WallStatus status = desk_->status();
+        const core::DrawOptions& options = stage_.session().options;
+        // The hall sees the names as the stage shows its winners; a change of the masking
+        // shows at once.
+        const std::string masking = checkin::maskingOf(options);
+        if ((status.version != shownVersion_ || masking != wallMasking_) && wall_) {
+            for (std::string& name : status.latest) {
+                name = checkin::shownEntry(name, options);
+            }
             wall_->setStatus(status);
             shownVersion_ = status.version;
+            wallMasking_ = masking;
             emit changed();
         }
     }
@@ -238,11 +289,7 @@ void CheckInController::refresh() {
 void CheckInController::publishWinners() {
     const core::DrawSession& session = stage_.session();
     // A change of the masking in the settings panel shows too.
-    const core::DrawOptions& o = session.options;
-    std::string published = session.results;
-    if (o.maskEnabled) {
-        published += '\0' + o.maskFrom + '\0' + o.maskTo + '\0' + o.maskText;
-    }
+    std::string published = session.results + '\0' + checkin::maskingOf(session.options);
     if (!server_ || published == publishedResults_) {
         return;
     }

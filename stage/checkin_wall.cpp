@@ -1,6 +1,6 @@
 #include "checkin_wall.h"
 
-#include "checkin/qr_code.h"
+#include "stage/qr_picture.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -9,11 +9,10 @@
 namespace stage {
 namespace {
 
-constexpr int kQuietModules = 4; // the blank border a reader needs around the code
-const QColor kWallColour(0x8b, 0x00, 0x12);
-const QColor kTextColour(0xff, 0xf3, 0xd6);
+constexpr int kTitlePoints = 36;
 
-QLabel* plainLabel(QWidget* parent, const char* objectName, int pointSize, bool bold) {
+QLabel* plainLabel(QWidget* parent, const char* objectName, const QColor& colour, int pointSize,
+                   bool bold) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromUtf8(objectName));
     label->setTextFormat(Qt::PlainText);
@@ -24,46 +23,29 @@ QLabel* plainLabel(QWidget* parent, const char* objectName, int pointSize, bool 
     font.setBold(bold);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kTextColour);
+    palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
 }
 
-QPixmap codePicture(const QString& url, int side) {
-    const auto code = checkin::qrCodeFor(url.toStdString());
-    if (!code) {
-        return {};
-    }
-    const int modules = code->size + 2 * kQuietModules;
-    const int scale = std::max(1, side / modules);
-    QPixmap picture(modules * scale, modules * scale);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    for (int y = 0; y < code->size; ++y) {
-        for (int x = 0; x < code->size; ++x) {
-            if (code->at(x, y)) {
-                painter.fillRect((x + kQuietModules) * scale, (y + kQuietModules) * scale, scale,
-                                 scale, Qt::black);
-            }
-        }
-    }
-    return picture;
-}
-
 } // namespace
 
-CheckInWall::CheckInWall(QWidget* stage) : QWidget(stage) {
+CheckInWall::CheckInWall(QWidget* stage, WallLook look) : QWidget(stage), look_(std::move(look)) {
     setObjectName(QStringLiteral("签到墙"));
-    title_ = plainLabel(this, "签到标题", 36, true);
-    title_->setText(QStringLiteral("扫码签到"));
+    const QColor& colour = look_.textColour;
+    title_ = plainLabel(this, "签到标题", colour, kTitlePoints, true);
+    QFont titleFont = look_.titleFont;
+    titleFont.setPointSize(kTitlePoints);
+    title_->setFont(titleFont);
+    title_->setText(look_.title.isEmpty() ? QStringLiteral("扫码签到") : look_.title);
     code_ = new QLabel(this);
     code_->setObjectName(QStringLiteral("签到二维码"));
     code_->setAlignment(Qt::AlignCenter);
-    address_ = plainLabel(this, "签到地址", 16, false);
-    count_ = plainLabel(this, "签到人数", 30, true);
-    latestCaption_ = plainLabel(this, "最新签到标题", 18, true);
+    address_ = plainLabel(this, "签到地址", colour, 16, false);
+    count_ = plainLabel(this, "签到人数", colour, 30, true);
+    latestCaption_ = plainLabel(this, "最新签到标题", colour, 18, true);
     latestCaption_->setText(QStringLiteral("最新签到"));
-    latest_ = plainLabel(this, "最新签到", 20, false);
+    latest_ = plainLabel(this, "最新签到", colour, 20, false);
     latest_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     stage->installEventFilter(this);
     setGeometry(stage->rect());
@@ -72,7 +54,7 @@ CheckInWall::CheckInWall(QWidget* stage) : QWidget(stage) {
 
 void CheckInWall::setAddress(const QString& url, const QString& warning) {
     url_ = url;
-    address_->setText(url.isEmpty() ? warning : url);
+    address_->setText(url.isEmpty() ? warning : QStringLiteral("扫码签到\n") + url);
     layOut();
 }
 
@@ -94,7 +76,8 @@ bool CheckInWall::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CheckInWall::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), kWallColour);
+    QPainter painter(this);
+    look_.paintBackground(painter, size());
 }
 
 // The code on the left half, as large as the height allows; the count and names on the right.
@@ -105,7 +88,7 @@ void CheckInWall::layOut() {
     title_->setGeometry(0, margin, w, h / 9);
     const int top = margin + h / 9;
     const int side = std::min(w / 2 - 2 * margin, h - top - h / 8 - margin);
-    code_->setPixmap(url_.isEmpty() ? QPixmap() : codePicture(url_, side));
+    code_->setPixmap(url_.isEmpty() ? QPixmap() : qrPicture(url_, side));
     code_->setGeometry(margin, top, w / 2 - margin, side);
     address_->setGeometry(margin, top + side + margin / 2, w / 2 - margin, h / 10);
     count_->setGeometry(w / 2, top, w / 2 - margin, h / 8);

@@ -16,7 +16,7 @@ std::string shownGbk(const std::string& entry, const core::DrawOptions& options)
 
 } // namespace
 
-std::string shownEntry(std::string_view entry, const core::DrawOptions& options) {
+std::string entryAsShown(std::string_view entry, const core::DrawOptions& options) {
     return options.maskEnabled ? shownGbk(platform::gbk(entry), options) : std::string(entry);
 }
 

@@ -11,9 +11,9 @@
 namespace checkin {
 
 // An entry (UTF-8) as the stage would show it; as it stands while masking is off.
-std::string shownEntry(std::string_view entry, const core::DrawOptions& options);
+std::string entryAsShown(std::string_view entry, const core::DrawOptions& options);
 
-// The masking in force as one text: it changes whenever what shownEntry shows would.
+// The masking in force as one text: it changes whenever what entryAsShown shows would.
 std::string maskingOf(const core::DrawOptions& options);
 
 // The winners page's levels from the results text (GBK), in the order of their first draw:

@@ -99,18 +99,18 @@ bool CheckInController::start() {
         settings.openRegistration, [] { return platform::localTimestamp(); });
     desk_->restore(checkin::readCheckInRecord(run));
 
-    StageAppearance& look = stage_.appearance();
-    const toolkit::TransparentLabel& title = *stage_.controls().mainTitle;
-    wall_ = new CheckInWall(&stage_, {[&look](QPainter& painter, const QSize& size) {
-                                          look.paintBackground(painter, size);
-                                      },
-                                      title.text(), title.font(), title.textColour()});
+    wall_ = new CheckInWall(&stage_);
     // The wall covers the stage: the stage's menu opens on it as well, for 结束签到.
     wall_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(wall_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { stage_.menu().popup(wall_->mapToGlobal(at)); });
     startPages();
     showWinnersCode();
+    StageAppearance& look = stage_.appearance();
+    const toolkit::TransparentLabel& title = *stage_.controls().mainTitle;
+    wall_->setLook(
+        {[&look](QPainter& painter, const QSize& size) { look.paintBackground(painter, size); },
+         title.text(), title.font(), title.textColour()});
     wall_->show();
     wall_->raise();
     logWallFrames();
@@ -273,7 +273,7 @@ void CheckInController::refresh() {
         const std::string masking = checkin::maskingOf(options);
         if ((status.version != shownVersion_ || masking != wallMasking_) && wall_) {
             for (std::string& name : status.latest) {
-                name = checkin::shownEntry(name, options);
+                name = checkin::entryAsShown(name, options);
             }
             wall_->setStatus(status);
             shownVersion_ = status.version;

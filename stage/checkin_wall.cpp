@@ -11,8 +11,7 @@ namespace {
 
 constexpr int kTitlePoints = 36;
 
-QLabel* plainLabel(QWidget* parent, const char* objectName, const QColor& colour, int pointSize,
-                   bool bold) {
+QLabel* plainLabel(QWidget* parent, const char* objectName, int pointSize, bool bold) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromUtf8(objectName));
     label->setTextFormat(Qt::PlainText);
@@ -22,34 +21,40 @@ QLabel* plainLabel(QWidget* parent, const char* objectName, const QColor& colour
     font.setPointSize(pointSize);
     font.setBold(bold);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
     return label;
 }
 
 } // namespace
 
-CheckInWall::CheckInWall(QWidget* stage, WallLook look) : QWidget(stage), look_(std::move(look)) {
+CheckInWall::CheckInWall(QWidget* stage) : QWidget(stage) {
     setObjectName(QStringLiteral("签到墙"));
-    const QColor& colour = look_.textColour;
-    title_ = plainLabel(this, "签到标题", colour, kTitlePoints, true);
-    QFont titleFont = look_.titleFont;
-    titleFont.setPointSize(kTitlePoints);
-    title_->setFont(titleFont);
-    title_->setText(look_.title.isEmpty() ? QStringLiteral("扫码签到") : look_.title);
+    title_ = plainLabel(this, "签到标题", kTitlePoints, true);
     code_ = new QLabel(this);
     code_->setObjectName(QStringLiteral("签到二维码"));
     code_->setAlignment(Qt::AlignCenter);
-    address_ = plainLabel(this, "签到地址", colour, 16, false);
-    count_ = plainLabel(this, "签到人数", colour, 30, true);
-    latestCaption_ = plainLabel(this, "最新签到标题", colour, 18, true);
+    address_ = plainLabel(this, "签到地址", 16, false);
+    count_ = plainLabel(this, "签到人数", 30, true);
+    latestCaption_ = plainLabel(this, "最新签到标题", 18, true);
     latestCaption_->setText(QStringLiteral("最新签到"));
-    latest_ = plainLabel(this, "最新签到", colour, 20, false);
+    latest_ = plainLabel(this, "最新签到", 20, false);
     latest_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     stage->installEventFilter(this);
     setGeometry(stage->rect());
     layOut();
+}
+
+void CheckInWall::setLook(WallLook look) {
+    look_ = std::move(look);
+    QFont titleFont = look_.titleFont;
+    titleFont.setPointSize(kTitlePoints);
+    title_->setFont(titleFont);
+    title_->setText(look_.title.isEmpty() ? QStringLiteral("扫码签到") : look_.title);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, look_.textColour);
+        label->setPalette(palette);
+    }
+    update();
 }
 
 void CheckInWall::setAddress(const QString& url, const QString& warning) {
@@ -76,8 +81,10 @@ bool CheckInWall::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CheckInWall::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    look_.paintBackground(painter, size());
+    if (look_.paintBackground) {
+        QPainter painter(this);
+        look_.paintBackground(painter, size());
+    }
 }
 
 // The code on the left half, as large as the height allows; the count and names on the right.

@@ -25,7 +25,10 @@ struct WallLook {
 class CheckInWall : public QWidget {
     Q_OBJECT
   public:
-    CheckInWall(QWidget* stage, WallLook look);
+    explicit CheckInWall(QWidget* stage);
+
+    // The event's looks; given before the wall is first shown.
+    void setLook(WallLook look);
 
     // `url` empty: the laptop is on no network, and the wall says so instead of a code.
     void setAddress(const QString& url, const QString& warning);

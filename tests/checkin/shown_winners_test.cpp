@@ -26,7 +26,7 @@ std::string forfeit(const char* entry) {
     return core::forfeitLine(platform::gbk(entry));
 }
 
-TEST(ShownEntry, MaskedByWholeCharactersOnlyWhileMaskingIsOn) {
+TEST(EntryAsShown, MaskedByWholeCharactersOnlyWhileMaskingIsOn) {
     struct Case {
         const char* entry;
         bool on;
@@ -41,7 +41,7 @@ TEST(ShownEntry, MaskedByWholeCharactersOnlyWhileMaskingIsOn) {
         {"王五", true, "王****"},
     };
     for (const Case& c : cases) {
-        const std::string shown = checkin::shownEntry(c.entry, masking(c.on));
+        const std::string shown = checkin::entryAsShown(c.entry, masking(c.on));
         EXPECT_EQ(shown, c.shown) << c.entry;
         EXPECT_EQ(shown.find("\xEF\xBF\xBD"), std::string::npos) << c.entry; // no U+FFFD
     }

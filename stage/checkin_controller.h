@@ -81,13 +81,13 @@ class CheckInController : public QObject {
     QPointer<CheckInWall> wall_;
     QPointer<WinnersCode> winnersCodeShown_;
     QString winnersUrl_; // the winners page's address, empty when no phone can reach it
+    bool winnersCode_ = false;
     QTimer ticker_;
     std::uint64_t shownVersion_ = 0;
     std::string wallMasking_; // the masking the wall's names were shown with
     std::string publishedResults_;
     QString serverState_;
     bool winnersPage_ = false;
-    bool winnersCode_ = false;
 };
 
 } // namespace stage

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QLabel;
+class QPainter;
 
 namespace stage {
 

@@ -70,11 +70,12 @@ codes=$(read_codes checkin-wall-masked-empty "/t/$token/\$")
 [ "$(printf '%s\n' "$codes" | wc -l)" = 1 ] || fail "more than the wall's code: $codes"
 url=$codes
 
-# One phone, typing a name, then its whole number: the answers show the entry masked.
+# One phone: a number not on the list, then a name, then its whole number: the answers show
+# the entry masked.
 /usr/bin/python3 "$here/checkin_phone.py" "${never[@]}" "$url" "$E2E_SHOTS/checkin-masked-phone" \
+    "13900009999" "名单中没有找到…" "" \
     "张三" "签到成功" "138****5678 张三" \
-    "13812345678" "您已签到（…" "138****5678 张三" \
-    "13900009999" "名单中没有找到…" ""
+    "13812345678" "您已签到（…" "138****5678 张三"
 # A second phone from the same address: refused, naming the first one's entry masked.
 /usr/bin/python3 "$here/checkin_phone.py" "${never[@]}" "$url" \
     "$E2E_SHOTS/checkin-masked-other-phone" "13700002222" "这部手机已经为 138****5678 张三 签到" ""

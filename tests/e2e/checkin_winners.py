@@ -4,7 +4,7 @@
 checkin_winners.py URL SHOT_PREFIX [--never=TEXT ...] [--miss=TYPED ...]
 
 Opens the page and checks that it lists winners and that no TEXT given with --never appears
-in its text or source; looks up each shown winner (found: 恭喜！…) and each TYPED given with
+in its text or source (but for the typed text kept in the look-up box); looks up each shown winner (found: 恭喜！…) and each TYPED given with
 --miss (the hidden digits of a winner, say: nothing found), checking the page again after each.
 Screenshots: PREFIX.png, then PREFIX-found.png and PREFIX-miss.png."""
 import sys
@@ -23,8 +23,12 @@ for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=3
 driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
-def check_page(what):
-    page = driver.find_element(By.TAG_NAME, "body").text + driver.page_source
+def check_page(what, typed=None):
+    source = driver.page_source
+    if typed is not None:
+        # The box keeps what the visitor typed: that is theirs, not the page's.
+        source = source.replace('value="%s"' % typed.strip(), "")
+    page = driver.find_element(By.TAG_NAME, "body").text + source
     for hidden in never:
         if hidden in page:
             sys.exit("%s: the page shows %r" % (what, hidden))
@@ -40,7 +44,7 @@ def look_up(typed):
         lambda d: d.find_elements(By.ID, "finding")
         and d.find_element(By.NAME, "q").get_attribute("value") == typed.strip())
     finding = driver.find_element(By.ID, "finding").text
-    check_page("looked up %r" % typed)
+    check_page("looked up %r" % typed, typed)
     return finding
 
 

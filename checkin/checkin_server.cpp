@@ -301,26 +301,7 @@ CheckInServer::Reply CheckInServer::winners(MHD_Connection* connection) {
     std::optional<WinnersLookup> lookup;
     const char* typed = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "q");
     if (typed != nullptr && platform::isUtf8(typed)) {
-        lookup = WinnersLookup{trimmed(typed), {}};
-        std::vector<std::string> entries;
-        std::vector<std::pair<const LevelWinners*, const Winner*>> where;
-        for (const LevelWinners& level : levels) {
-            for (const Winner& winner : level.winners) {
-                entries.push_back(winner.entry);
-                where.emplace_back(&level, &winner);
-            }
-        }
-        const Match match = Roster(std::move(entries)).find(lookup->typed);
-        if (lookup->typed.empty()) {
-            lookup.reset();
-        } else if (match.kind == Match::Kind::Found) {
-            const auto [level, winner] = where[match.index];
-            lookup->finding = "恭喜！" + winner->shown + " 中了 " + level->level;
-        } else if (match.kind == Match::Kind::Several) {
-            lookup->finding = "有多位同名，请输入工号";
-        } else {
-            lookup->finding = "暂时没有找到您的名字";
-        }
+        lookup = lookUpWinner(levels, typed);
     }
     return {200, winnersPage(levels, lookup), kHtml};
 }

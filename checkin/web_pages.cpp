@@ -1,5 +1,7 @@
 #include "web_pages.h"
 
+#include "roster.h"
+
 #include <cstdio>
 
 namespace checkin {
@@ -114,6 +116,35 @@ std::string checkInPage(const std::optional<Answer>& answer) {
     return html;
 }
 
+std::optional<WinnersLookup> lookUpWinner(const std::vector<LevelWinners>& levels,
+                                          std::string_view typed) {
+    WinnersLookup lookup{trimmed(typed), {}};
+    if (lookup.typed.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> shown;
+    std::vector<const std::string*> levelOf;
+    for (const LevelWinners& level : levels) {
+        for (const std::string& winner : level.shown) {
+            shown.push_back(winner);
+            levelOf.push_back(&level.level);
+        }
+    }
+    const Match match = Roster(shown).find(lookup.typed);
+    switch (match.kind) {
+    case Match::Kind::Found:
+        lookup.finding = "恭喜！" + shown[match.index] + " 中了 " + *levelOf[match.index];
+        break;
+    case Match::Kind::Several:
+        lookup.finding = "有多位同名，请输入工号";
+        break;
+    case Match::Kind::None:
+        lookup.finding = "暂时没有找到您的名字";
+        break;
+    }
+    return lookup;
+}
+
 std::string winnersPage(const std::vector<LevelWinners>& levels,
                         const std::optional<WinnersLookup>& lookup) {
     std::string html(kHead);
@@ -134,8 +165,8 @@ std::string winnersPage(const std::vector<LevelWinners>& levels,
     }
     for (const LevelWinners& level : levels) {
         html += "<h2>" + htmlEscaped(level.level) + "</h2><table>";
-        for (const Winner& winner : level.winners) {
-            html += "<tr><td>" + htmlEscaped(winner.shown) + "</td></tr>";
+        for (const std::string& shown : level.shown) {
+            html += "<tr><td>" + htmlEscaped(shown) + "</td></tr>";
         }
         html += "</table>";
     }

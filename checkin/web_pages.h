@@ -21,21 +21,26 @@ std::string answerJson(const Answer& answer);
 // form.
 std::string checkInPage(const std::optional<Answer>& answer);
 
-struct Winner {
-    std::string shown; // as the stage shows it (masked)
-    std::string entry; // the whole entry, only for looking one's own name up
-};
+// A level's winners as the stage shows them: masked when the stage masks. The whole entry
+// never reaches the pages, so that nothing a visitor types can uncover a masked part.
 struct LevelWinners {
     std::string level; // e.g. 一等奖
-    std::vector<Winner> winners;
+    std::vector<std::string> shown;
 };
 
-// The winners so far by level, refreshed every few seconds; `lookup` is the visitor's own
-// name looked up with its finding.
+// The visitor's own name looked up, and what was found.
 struct WinnersLookup {
     std::string typed;
     std::string finding;
 };
+
+// Matches the typed text (trimmed) against the shown winners as a check-in matches the list:
+// a guess of masked characters finds nothing more than the visible part alone. Nothing when
+// the typed text is blank.
+std::optional<WinnersLookup> lookUpWinner(const std::vector<LevelWinners>& levels,
+                                          std::string_view typed);
+
+// The winners so far by level, refreshed every few seconds, with the visitor's look-up.
 std::string winnersPage(const std::vector<LevelWinners>& levels,
                         const std::optional<WinnersLookup>& lookup);
 

@@ -119,6 +119,10 @@ inline constexpr PositionKeys levelLabelPosition = {"透明标签_奖项等级�
 inline constexpr PositionKeys levelBoxPosition = {"组合框1左边", "组合框1顶边"};
 inline constexpr PositionKeys progressPosition = {"透明标签_抽取进度左边", "透明标签_抽取进度顶边"};
 
+// Section qiandao: the winners page for the hall's phones.
+inline constexpr Name winnersPageOn = "中奖名单网页"; // "真": it runs while the wall is closed
+inline constexpr Name winnersCodeShown = "中奖名单二维码"; // "真": its QR code on the stage
+
 // Section qiandao: check-in from phones and at the door.
 inline constexpr Name checkInPort = "端口";          // the pages' TCP port, 8750 when absent
 inline constexpr Name checkInOpen = "签到";          // "真" while the check-in wall is open

@@ -2,7 +2,7 @@
 
 #include "checkin/checkin_event.h"
 #include "checkin/list_replacement.h"
-#include "core/batch_layout.h"
+#include "checkin/shown_winners.h"
 #include "core/candidate_list_load.h"
 #include "event/candidate_list.h"
 #include "event/draw_started.h"
@@ -14,10 +14,13 @@
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
 #include "stage/checkin_wall.h"
+#include "stage/stage_appearance.h"
 #include "stage/stage_menu.h"
 #include "stage/stage_window.h"
 #include "stage/wall_frames.h"
+#include "stage/winners_code.h"
 #include "toolkit/gbk_text.h"
+#include "toolkit/transparent_label.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +31,6 @@ namespace {
 // Often enough that a name appears on the wall as the phone shows its answer.
 constexpr int kRefreshMs = 250;
 const QString kTitle = QStringLiteral("签到");
-constexpr std::string_view kWinnerSeparator = "  ------  ";
 
 std::string pathOf(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -66,8 +68,17 @@ void CheckInController::open() {
 }
 
 void CheckInController::reopenAfterRestart() {
+    namespace keys = settings::keys;
+    auto kept = [this](std::string_view key) {
+        return settings::decodeFlag(stage_.settingsFile().readValue(keys::qiandao, key))
+            .value_or(false);
+    };
+    winnersCode_ = kept(keys::winnersCodeShown);
     if (checkin::wallOpen(stage_.settingsFile()) && !isOpen()) {
         start();
+    }
+    if (kept(keys::winnersPageOn)) {
+        setWinnersPage(true);
     }
 }
 
@@ -94,6 +105,12 @@ bool CheckInController::start() {
     connect(wall_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { stage_.menu().popup(wall_->mapToGlobal(at)); });
     startPages();
+    showWinnersCode();
+    StageAppearance& look = stage_.appearance();
+    const toolkit::TransparentLabel& title = *stage_.controls().mainTitle;
+    wall_->setLook(
+        {[&look](QPainter& painter, const QSize& size) { look.paintBackground(painter, size); },
+         title.text(), title.font(), title.textColour()});
     wall_->show();
     wall_->raise();
     logWallFrames();
@@ -134,6 +151,7 @@ QString CheckInController::startServer(checkin::CheckInDesk* desk) {
     const QString pages =
         desk != nullptr ? QStringLiteral("签到网页") : QStringLiteral("中奖名单网页");
     publishedResults_.clear();
+    winnersUrl_.clear();
     server_ = std::make_unique<checkin::CheckInServer>(settings.token, desk);
     if (!server_->start(settings.port)) {
         server_.reset();
@@ -156,13 +174,15 @@ QString CheckInController::startServer(checkin::CheckInDesk* desk) {
     }
     const QString url =
         QString::fromStdString(checkin::pagesUrl(*address, settings.port, settings.token));
-    serverState_ = QStringLiteral("%1运行中：%2")
-                       .arg(pages, desk != nullptr ? url : url + QStringLiteral("winners"));
+    winnersUrl_ = url + QStringLiteral("winners");
+    serverState_ = QStringLiteral("%1运行中：%2").arg(pages, desk != nullptr ? url : winnersUrl_);
     return url;
 }
 
 void CheckInController::setWinnersPage(bool on) {
     winnersPage_ = on;
+    stage_.settingsFile().writeValue(settings::keys::qiandao, settings::keys::winnersPageOn,
+                                     settings::encodeFlag(on));
     if (!isOpen()) {
         ticker_.stop();
         server_.reset();
@@ -173,7 +193,27 @@ void CheckInController::setWinnersPage(bool on) {
             ticker_.start();
         }
     }
+    showWinnersCode();
     emit changed();
+}
+
+void CheckInController::setWinnersCode(bool on) {
+    winnersCode_ = on;
+    stage_.settingsFile().writeValue(settings::keys::qiandao, settings::keys::winnersCodeShown,
+                                     settings::encodeFlag(on));
+    showWinnersCode();
+    emit changed();
+}
+
+// Only the winners page's own address: while the wall is open its page runs on the same
+// server, and the code would lead to it.
+void CheckInController::showWinnersCode() {
+    delete winnersCodeShown_;
+    if (winnersCode_ && !isOpen() && server_ && !winnersUrl_.isEmpty()) {
+        winnersCodeShown_ = new WinnersCode(&stage_, winnersUrl_);
+        winnersCodeShown_->show();
+        winnersCodeShown_->raise();
+    }
 }
 
 void CheckInController::chooseAddress() {
@@ -209,6 +249,7 @@ void CheckInController::chooseAddress() {
     if (isOpen() || winnersPage_) {
         server_.reset();
         startPages();
+        showWinnersCode();
     }
     emit changed();
 }
@@ -219,15 +260,24 @@ void CheckInController::stop() {
     desk_.reset();
     log_.reset();
     delete wall_;
+    delete winnersCodeShown_;
     serverState_.clear();
 }
 
 void CheckInController::refresh() {
     if (desk_) {
-        const checkin::WallStatus status = desk_->status();
-        if (status.version != shownVersion_ && wall_) {
+        checkin::WallStatus status = desk_->status();
+        const core::DrawOptions& options = stage_.session().options;
+        // The hall sees the names as the stage shows its winners; a change of the masking
+        // shows at once.
+        const std::string masking = checkin::maskingOf(options);
+        if ((status.version != shownVersion_ || masking != wallMasking_) && wall_) {
+            for (std::string& name : status.latest) {
+                name = checkin::entryAsShown(name, options);
+            }
             wall_->setStatus(status);
             shownVersion_ = status.version;
+            wallMasking_ = masking;
             emit changed();
         }
     }
@@ -238,32 +288,13 @@ void CheckInController::refresh() {
 // in the order of the results; a forfeited winner leaves the page.
 void CheckInController::publishWinners() {
     const core::DrawSession& session = stage_.session();
-    if (!server_ || session.results == publishedResults_) {
+    // A change of the masking in the settings panel shows too.
+    std::string published = session.results + '\0' + checkin::maskingOf(session.options);
+    if (!server_ || published == publishedResults_) {
         return;
     }
-    publishedResults_ = session.results;
-    std::vector<checkin::LevelWinners> levels;
-    std::string_view text = session.results;
-    while (!text.empty()) {
-        const std::size_t end = text.find("\r\n");
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
-        const std::size_t cut = line.find(kWinnerSeparator);
-        if (cut == std::string_view::npos) {
-            continue;
-        }
-        const std::string level = platform::utf8(line.substr(cut + kWinnerSeparator.size()));
-        const std::string_view winner = line.substr(0, cut);
-        auto it = std::find_if(levels.begin(), levels.end(),
-                               [&level](const auto& l) { return l.level == level; });
-        if (it == levels.end()) {
-            levels.push_back({level, {}});
-            it = levels.end() - 1;
-        }
-        it->winners.push_back({platform::utf8(core::maskForDisplay(winner, session.options)),
-                               platform::utf8(winner)});
-    }
-    server_->setWinners(std::move(levels));
+    publishedResults_ = std::move(published);
+    server_->setWinners(checkin::shownWinners(session.results, session.options));
 }
 
 checkin::Answer CheckInController::checkInAtDesk(const QString& typed) {

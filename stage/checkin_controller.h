@@ -17,6 +17,7 @@ namespace stage {
 
 class CheckInWall;
 class StageWindow;
+class WinnersCode;
 
 class CheckInController : public QObject {
     Q_OBJECT
@@ -33,9 +34,13 @@ class CheckInController : public QObject {
     void reopenAfterRestart();
 
     // The winners page alone, for the hall to follow the draw on their phones, while the wall
-    // is closed (with the wall open it runs anyway).
+    // is closed (with the wall open it runs anyway). Kept in peizhi.a for the next start.
     void setWinnersPage(bool on);
     bool winnersPage() const { return winnersPage_; }
+    // 中奖名单二维码: the winners page's code on the stage while that page runs alone (never
+    // the wall's page). Kept in peizhi.a.
+    void setWinnersCode(bool on);
+    bool winnersCode() const { return winnersCode_; }
 
     // 签到地址…: the operator picks the address phones reach the pages at, among the
     // laptop's, or the automatic one; running pages move to it at once.
@@ -59,6 +64,8 @@ class CheckInController : public QObject {
     void startPages();
     // The wall's frame log, when 帧日志 asks for one; it ends with the wall.
     void logWallFrames();
+    // The winners page's code on the stage, when it is asked for and that page runs alone.
+    void showWinnersCode();
     void stop();
     void refresh();
     void publishWinners();
@@ -72,8 +79,12 @@ class CheckInController : public QObject {
     std::unique_ptr<checkin::CheckInDesk> desk_;
     std::unique_ptr<checkin::CheckInServer> server_;
     QPointer<CheckInWall> wall_;
+    QPointer<WinnersCode> winnersCodeShown_;
+    QString winnersUrl_; // the winners page's address, empty when no phone can reach it
+    bool winnersCode_ = false;
     QTimer ticker_;
     std::uint64_t shownVersion_ = 0;
+    std::string wallMasking_; // the masking the wall's names were shown with
     std::string publishedResults_;
     QString serverState_;
     bool winnersPage_ = false;

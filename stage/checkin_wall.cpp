@@ -1,6 +1,6 @@
 #include "checkin_wall.h"
 
-#include "checkin/qr_code.h"
+#include "stage/qr_picture.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -9,9 +9,7 @@
 namespace stage {
 namespace {
 
-constexpr int kQuietModules = 4; // the blank border a reader needs around the code
-const QColor kWallColour(0x8b, 0x00, 0x12);
-const QColor kTextColour(0xff, 0xf3, 0xd6);
+constexpr int kTitlePoints = 36;
 
 QLabel* plainLabel(QWidget* parent, const char* objectName, int pointSize, bool bold) {
     auto* label = new QLabel(parent);
@@ -23,39 +21,14 @@ QLabel* plainLabel(QWidget* parent, const char* objectName, int pointSize, bool 
     font.setPointSize(pointSize);
     font.setBold(bold);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kTextColour);
-    label->setPalette(palette);
     return label;
-}
-
-QPixmap codePicture(const QString& url, int side) {
-    const auto code = checkin::qrCodeFor(url.toStdString());
-    if (!code) {
-        return {};
-    }
-    const int modules = code->size + 2 * kQuietModules;
-    const int scale = std::max(1, side / modules);
-    QPixmap picture(modules * scale, modules * scale);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    for (int y = 0; y < code->size; ++y) {
-        for (int x = 0; x < code->size; ++x) {
-            if (code->at(x, y)) {
-                painter.fillRect((x + kQuietModules) * scale, (y + kQuietModules) * scale, scale,
-                                 scale, Qt::black);
-            }
-        }
-    }
-    return picture;
 }
 
 } // namespace
 
 CheckInWall::CheckInWall(QWidget* stage) : QWidget(stage) {
     setObjectName(QStringLiteral("签到墙"));
-    title_ = plainLabel(this, "签到标题", 36, true);
-    title_->setText(QStringLiteral("扫码签到"));
+    title_ = plainLabel(this, "签到标题", kTitlePoints, true);
     code_ = new QLabel(this);
     code_->setObjectName(QStringLiteral("签到二维码"));
     code_->setAlignment(Qt::AlignCenter);
@@ -70,9 +43,23 @@ CheckInWall::CheckInWall(QWidget* stage) : QWidget(stage) {
     layOut();
 }
 
+void CheckInWall::setLook(WallLook look) {
+    look_ = std::move(look);
+    QFont titleFont = look_.titleFont;
+    titleFont.setPointSize(kTitlePoints);
+    title_->setFont(titleFont);
+    title_->setText(look_.title.isEmpty() ? QStringLiteral("扫码签到") : look_.title);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, look_.textColour);
+        label->setPalette(palette);
+    }
+    update();
+}
+
 void CheckInWall::setAddress(const QString& url, const QString& warning) {
     url_ = url;
-    address_->setText(url.isEmpty() ? warning : url);
+    address_->setText(url.isEmpty() ? warning : QStringLiteral("扫码签到\n") + url);
     layOut();
 }
 
@@ -94,7 +81,10 @@ bool CheckInWall::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CheckInWall::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), kWallColour);
+    if (look_.paintBackground) {
+        QPainter painter(this);
+        look_.paintBackground(painter, size());
+    }
 }
 
 // The code on the left half, as large as the height allows; the count and names on the right.
@@ -105,7 +95,7 @@ void CheckInWall::layOut() {
     title_->setGeometry(0, margin, w, h / 9);
     const int top = margin + h / 9;
     const int side = std::min(w / 2 - 2 * margin, h - top - h / 8 - margin);
-    code_->setPixmap(url_.isEmpty() ? QPixmap() : codePicture(url_, side));
+    code_->setPixmap(url_.isEmpty() ? QPixmap() : qrPicture(url_, side));
     code_->setGeometry(margin, top, w / 2 - margin, side);
     address_->setGeometry(margin, top + side + margin / 2, w / 2 - margin, h / 10);
     count_->setGeometry(w / 2, top, w / 2 - margin, h / 8);

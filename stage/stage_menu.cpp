@@ -163,7 +163,7 @@ void StageMenu::install() {
     QAction* winnersPage = menu->addAction(QStringLiteral("中奖名单网页"));
     winnersPage->setObjectName(QStringLiteral("中奖名单网页"));
     winnersPage->setCheckable(true);
-    QObject::connect(winnersPage, &QAction::toggled, &stage,
+    QObject::connect(winnersPage, &QAction::triggered, &stage,
                      [&checkIn](bool on) { checkIn.setWinnersPage(on); });
     addCommand(menu, "备份位置…", [&stage] {
         if (StageMirror* mirror = StageMirror::of(stage)) {
@@ -175,6 +175,15 @@ void StageMenu::install() {
     addCommand(menu, "签到地址…", [&checkIn] { checkIn.chooseAddress(); });
     addCommand(menu, "使用说明",
                [&prompt] { openUserGuide(prompt, QCoreApplication::applicationDirPath()); });
+    QAction* winnersCode = checkAction(menu, "中奖名单二维码", checkIn.winnersCode());
+    addMarked(menu, winnersCode,
+              [&checkIn, winnersCode] { checkIn.setWinnersCode(winnersCode->isChecked()); });
+    // Both marks follow the stored choice, which a restart brings back after the menu is made.
+    QObject::connect(&checkIn, &CheckInController::changed, menu,
+                     [&checkIn, winnersPage, winnersCode] {
+                         winnersPage->setChecked(checkIn.winnersPage());
+                         winnersCode->setChecked(checkIn.winnersCode());
+                     });
     menu_ = menu;
 
     // A right press opens the popup on the stage and on the labels of the draw. Presses on

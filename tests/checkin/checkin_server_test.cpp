@@ -267,16 +267,18 @@ TEST_F(CheckInServerTest, AFloodFromOneAddressIsHeldBackAndOthersGetIn) {
 }
 
 TEST_F(CheckInServerTest, WinnersPageShowsMaskedWinnersAndLooksOneUp) {
-    server->setWinners(
-        {{"一等奖", {{"138****5678", "13812345678"}, {"<b>赵六</b>", "<b>赵六</b>"}}}});
+    server->setWinners({{"一等奖", {"138****5678", "<b>赵六</b>"}}});
     std::string body = bodyOf(roundTrip(port, get(kBase + "winners")));
     EXPECT_NE(body.find("<h2>一等奖</h2>"), std::string::npos);
     EXPECT_NE(body.find("138****5678"), std::string::npos);
     EXPECT_EQ(body.find("13812345678"), std::string::npos);
     EXPECT_NE(body.find("&lt;b&gt;赵六&lt;/b&gt;"), std::string::npos);
     EXPECT_NE(body.find("http-equiv=\"refresh\""), std::string::npos);
-    body = bodyOf(roundTrip(port, get(kBase + "winners?q=13812345678")));
+    body = bodyOf(roundTrip(port, get(kBase + "winners?q=138****5678")));
     EXPECT_NE(body.find("恭喜！138****5678 中了 一等奖"), std::string::npos);
+    // The hidden digits are not on the page and find nothing.
+    body = bodyOf(roundTrip(port, get(kBase + "winners?q=13812345678")));
+    EXPECT_NE(body.find("暂时没有找到您的名字"), std::string::npos);
     body = bodyOf(roundTrip(port, get(kBase + "winners?q=%3Cscript%3E")));
     EXPECT_NE(body.find("value=\"&lt;script&gt;\""), std::string::npos);
     EXPECT_NE(body.find("暂时没有找到您的名字"), std::string::npos);

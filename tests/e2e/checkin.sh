@@ -22,7 +22,8 @@ write_gbk "$dir/抽奖号码库.txt" <<'LIST'
 LIST
 old_list=$(mktemp)
 cp "$dir/抽奖号码库.txt" "$old_list"
-# A port of its own, so that tests side by side do not meet.
+# A port of its own, so that tests side by side do not meet. One phone checks several people
+# in here (一机一人=假); checkin_masked.sh sees the rule at work.
 port=$((20000 + $$ % 20000))
 write_settings "$dir" <<INI
 [zbt]
@@ -35,6 +36,7 @@ write_settings "$dir" <<INI
 动画框_奖品图片左边=1060
 [qiandao]
 端口=$port
+一机一人=假
 INI
 
 start_app "$dir"

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """A phone at the check-in address: Debian's Chromium, headless, at a phone's size.
 
-checkin_phone.py URL SHOT_PREFIX TYPED EXPECTED_MESSAGE EXPECTED_ENTRY [TYPED MESSAGE ENTRY ...]
+checkin_phone.py [--never=TEXT ...] URL SHOT_PREFIX TYPED EXPECTED_MESSAGE EXPECTED_ENTRY
+                 [TYPED MESSAGE ENTRY ...]
 
 Opens the page, types each text, submits, and waits for the answer shown in place; the
 message and the entry must read exactly as expected (as text: markup shows literally); a
-message ending in "…" is expected to start with what comes before it.
+message ending in "…" is expected to start with what comes before it. No TEXT given with
+--never may appear in the page's text or source after any answer (the masked part of an
+entry, say).
 Screenshots: PREFIX-page.png, then PREFIX-1.png, PREFIX-2.png … after each answer."""
 import sys
 
@@ -14,8 +17,10 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
-url, prefix = sys.argv[1], sys.argv[2]
-cases = sys.argv[3:]
+never = [a[len("--never="):] for a in sys.argv[1:] if a.startswith("--never=")]
+args = [a for a in sys.argv[1:] if not a.startswith("--never=")]
+url, prefix = args[0], args[1]
+cases = args[2:]
 options = webdriver.ChromeOptions()
 for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=390,844"):
     options.add_argument(flag)
@@ -44,6 +49,10 @@ try:
                    else shown[0] == message)
         if not matches or shown[1] != entry:
             sys.exit("typed %r: shown %r, expected %r" % (typed, shown, (message, entry)))
+        page = driver.find_element(By.TAG_NAME, "body").text + driver.page_source
+        for hidden in never:
+            if hidden in page:
+                sys.exit("typed %r: the page shows %r" % (typed, hidden))
         if "<" in entry and not driver.find_elements(By.XPATH, "//*[@id='entry'][not(*)]"):
             sys.exit("the entry %r became markup" % entry)
 finally:

@@ -136,11 +136,12 @@ class MainMenuTest : public QObject {
                               "界面大小", "当前某中奖人放弃", "软件初始化", "退出"}));
         QVERIFY(texts(menu).indexOf(QStringLiteral("操作台")) >= 13);
         QVERIFY(texts(menu).indexOf(QStringLiteral("导入参与名单…")) >= 13);
-        // Check-in's entries, then the mirror's, then notary mode, the check-in address and the
-        // guide, come last.
-        QCOMPARE(texts(menu).mid(texts(menu).size() - 8),
-                 (QStringList{"开始签到", "结束签到", "中奖名单网页", "备份位置…",
-                              "打开活动文件夹…", "公证模式…", "签到地址…", "使用说明"}));
+        // Check-in's entries, then the mirror's, then notary mode, the check-in address, the
+        // guide and the winners page's code, come last.
+        QCOMPARE(
+            texts(menu).mid(texts(menu).size() - 9),
+            (QStringList{"开始签到", "结束签到", "中奖名单网页", "备份位置…", "打开活动文件夹…",
+                         "公证模式…", "签到地址…", "使用说明", "中奖名单二维码"}));
         const std::vector<std::pair<QString, QStringList>> submenus = {
             {"抽奖结果",
              {"查看中奖结果", "导出中奖结果", "查看未中奖名单", "显示名单指纹", "导出为 Excel…",

@@ -6,7 +6,9 @@
 #include "platform/files.h"
 #include "temp_dir.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -213,6 +215,31 @@ TEST_F(PhoneDeskTest, AFailedSaveTakesBackEverythingTheAttemptAdded) {
     EXPECT_EQ(d.status().total, 1u);
     EXPECT_TRUE(d.checkIn("王五", How::Phone, {"aa11", "10.0.0.5"}).ok);
     EXPECT_EQ(d.status().total, 2u);
+}
+
+// The phone is bound before its lines are written: of many tries at once from one phone,
+// one checks somebody in.
+TEST_F(PhoneDeskTest, ManyTriesAtOnceFromOnePhoneCheckInOnePerson) {
+    std::vector<std::string> list;
+    for (int i = 0; i < 64; ++i) {
+        list.push_back(std::to_string(2000 + i));
+    }
+    auto& d = desk({}, list);
+    std::atomic<int> ok{0};
+    std::vector<std::thread> phones;
+    for (int t = 0; t < 8; ++t) {
+        phones.emplace_back([&, t] {
+            for (int i = t; i < 64; i += 8) {
+                ok += d.checkIn(std::to_string(2000 + i), How::Phone, {"aa11", "10.0.0.5"}).ok;
+            }
+        });
+    }
+    for (std::thread& phone : phones) {
+        phone.join();
+    }
+    EXPECT_EQ(ok.load(), 1);
+    EXPECT_EQ(d.status().checkedIn, 1u);
+    EXPECT_EQ(checkin::parsePhones(platform::readFile(phonesPath).value_or("")).size(), 1u);
 }
 
 TEST(PhoneRecord, LinesAndWhatIsReadBack) {

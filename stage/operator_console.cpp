@@ -214,7 +214,10 @@ void OperatorConsole::checkInAtDesk(const QString& typed) {
         checkInCandidates_->addItem(QString::fromStdString(candidate));
     }
     checkInCandidates_->setVisible(!answer.candidates.empty());
-    if (!answer.candidates.empty()) {
+    if (answer.candidates.empty()) {
+        // The next scan goes to the field, never to a list that would take its Enter.
+        checkInField_->setFocus(Qt::OtherFocusReason);
+    } else {
         checkInCandidates_->setCurrentRow(0);
     }
 }
@@ -248,11 +251,11 @@ void OperatorConsole::refresh() {
                          : QString::fromStdString(event::interruptedPressText(interrupted)));
     const StageMirror* mirror = StageMirror::of(stage_);
     mirrorState_->setText(mirror != nullptr ? mirror->statusText() : QStringLiteral("—"));
-    refreshCheckIn();
     // A failing backup catches the operator's eye.
     mirrorState_->setStyleSheet(mirror != nullptr && mirror->failing()
                                     ? QStringLiteral("color: #c00000; font-weight: bold;")
                                     : QString());
+    refreshCheckIn();
 }
 
 // The console's box lists what the stage's box lists and shows the level the stage's box

@@ -169,6 +169,10 @@ Answer CheckInDesk::checkIn(std::string_view typed, How how, const Device& devic
             return {false, {}, "这部手机已经登记过了，每部手机只能登记一人", {}};
         }
         if (roster_.sharesAPart(text)) {
+            // Told apart from a new name, this tells that a part is on the list: a miss.
+            if (phone) {
+                noteMiss(keys);
+            }
             return {false,
                     {},
                     phone ? "这个名字与名单中的人重名，不能登记，请到签到台登记"

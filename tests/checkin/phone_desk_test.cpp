@@ -170,6 +170,7 @@ TEST_F(PhoneDeskTest, RegistrationOncePerPhoneAlsoAfterARestartAndNeverAmbiguous
     // A registered name is an entry's part as well.
     EXPECT_FALSE(d.checkIn("王五 钱七", How::Phone, {"cc33", "10.0.0.7"}).ok);
     EXPECT_TRUE(d.checkIn("张三", How::Phone, {"cc33", "10.0.0.7"}).ok); // the listed one
+    EXPECT_EQ(d.phoneMisses(), 2u); // the phones' two refused as sharing a part
 
     auto& again = desk({true, false, true}, {"1001 张三"});
     EXPECT_EQ(again.status().total, 2u);

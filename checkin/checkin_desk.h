@@ -26,9 +26,10 @@ namespace checkin {
 
 struct Answer {
     bool ok = false;     // checked in now or before
-    std::string entry;   // the entry found, empty when none
+    std::string entry;   // the entry found as the reader may see it, empty when none
     std::string message; // what the person reads
-    // At the desk, when a name finds several entries: the entries, whole, to pick from.
+    // At the desk, when a name finds several entries: the entries, whole, to pick from. Given
+    // a default, so that the answers without any may leave it out.
     std::vector<std::string> candidates = {};
 };
 

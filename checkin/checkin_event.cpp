@@ -1,5 +1,6 @@
 #include "checkin_event.h"
 
+#include "core/batch_layout.h"
 #include "core/candidate_pool.h"
 #include "platform/crypto.h"
 #include "platform/files.h"
@@ -52,6 +53,8 @@ CheckInSettings checkInSettings(settings::SettingsFile& file) {
     }
     out.openRegistration =
         settings::decodeFlag(file.readValue(keys::qiandao, keys::openRegistration)).value_or(false);
+    out.onePhoneOnePerson =
+        settings::decodeFlag(file.readValue(keys::qiandao, keys::onePhoneOnePerson)).value_or(true);
     out.chosenAddress = file.readValue(keys::qiandao, keys::checkInAddress);
     return out;
 }
@@ -141,6 +144,24 @@ std::vector<RecordedCheckIn> readCheckInRecord(const std::string& runDirectory) 
     return parseRecord(
         platform::readFile(platform::joinPath(runDirectory, settings::files::checkInRecord))
             .value_or(""));
+}
+
+std::optional<platform::AppendFile> openPhoneRecord(const std::string& runDirectory) {
+    return platform::AppendFile::open(
+        platform::joinPath(runDirectory, settings::files::checkInPhones));
+}
+
+std::vector<PhoneCheckIn> readPhoneRecord(const std::string& runDirectory) {
+    return parsePhones(
+        platform::readFile(platform::joinPath(runDirectory, settings::files::checkInPhones))
+            .value_or(""));
+}
+
+std::string shownEntry(const std::string& entry, const core::DrawOptions& options) {
+    if (!options.maskEnabled) {
+        return entry;
+    }
+    return platform::utf8(core::maskForDisplay(platform::gbk(entry), options));
 }
 
 } // namespace checkin

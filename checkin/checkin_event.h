@@ -2,6 +2,7 @@
 // Check-in as part of an event: its settings in section qiandao of peizhi.a, the address the
 // pages are reached at, and the check-ins its record holds against the list.
 #include "checkin_record.h"
+#include "phone_record.h"
 #include "platform/network_address.h"
 
 #include <cstdint>
@@ -11,7 +12,8 @@
 
 namespace core {
 class CandidatePool;
-}
+struct DrawOptions;
+} // namespace core
 namespace settings {
 class SettingsFile;
 }
@@ -24,7 +26,8 @@ struct CheckInSettings {
     std::uint16_t port = kDefaultPort;
     std::string token;
     bool openRegistration = false;
-    std::string chosenAddress; // empty: the address of the default route's interface
+    bool onePhoneOnePerson = true; // 一机一人, on unless set to 假
+    std::string chosenAddress;     // empty: the address of the default route's interface
 };
 
 // Reads section qiandao; an event without a token gets a new random one, stored at once.
@@ -56,6 +59,13 @@ std::string pagesUrl(const std::string& address, std::uint16_t port, const std::
 std::optional<platform::AppendFile> openCheckInRecord(const std::string& runDirectory);
 // The check-ins the record holds; none when it cannot be read.
 std::vector<RecordedCheckIn> readCheckInRecord(const std::string& runDirectory);
+// 签到设备.txt, the phones' side of the record, alike.
+std::optional<platform::AppendFile> openPhoneRecord(const std::string& runDirectory);
+std::vector<PhoneCheckIn> readPhoneRecord(const std::string& runDirectory);
+
+// An entry (UTF-8) as the stage shows a winner: masked by whole characters when masking is on,
+// as it stands when it is off.
+std::string shownEntry(const std::string& entry, const core::DrawOptions& options);
 
 // The pool's entries in UTF-8, in the list's order.
 std::vector<std::string> listEntries(const core::CandidatePool& pool);

@@ -64,7 +64,7 @@ std::string trimmed(std::string_view text) {
 }
 
 Roster::Roster(std::vector<std::string> entries)
-    : entries_(std::move(entries)), times_(entries_.size()) {
+    : entries_(std::move(entries)), times_(entries_.size()), withdrawn_(entries_.size()) {
     parts_.reserve(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         index(i);
@@ -113,9 +113,9 @@ Match Roster::find(std::string_view typed) const {
         return {};
     }
     if (found.size() > 1) {
-        return {Match::Kind::Several, 0};
+        return {Match::Kind::Several, 0, std::move(found)};
     }
-    return {Match::Kind::Found, found.front()};
+    return {Match::Kind::Found, found.front(), {}};
 }
 
 void Roster::markCheckedIn(std::size_t index, std::string time) {
@@ -134,7 +134,7 @@ void Roster::unmark(std::size_t index) {
 
 bool Roster::markFirstUnchecked(std::string_view entry, std::string time) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (!times_[i] && entries_[i] == entry) {
+        if (!times_[i] && !withdrawn_[i] && entries_[i] == entry) {
             markCheckedIn(i, std::move(time));
             return true;
         }
@@ -145,8 +145,41 @@ bool Roster::markFirstUnchecked(std::string_view entry, std::string time) {
 std::size_t Roster::add(std::string entry) {
     entries_.push_back(std::move(entry));
     times_.emplace_back();
+    withdrawn_.push_back(false);
     index(entries_.size() - 1);
     return entries_.size() - 1;
+}
+
+void Roster::withdraw(std::size_t index) {
+    if (withdrawn_[index]) {
+        return;
+    }
+    unmark(index);
+    auto forget = [index](std::unordered_map<std::string, std::vector<std::size_t>>& map,
+                          const std::string& key) {
+        const auto it = map.find(key);
+        if (it == map.end()) {
+            return;
+        }
+        std::erase(it->second, index);
+        if (it->second.empty()) {
+            map.erase(it);
+        }
+    };
+    forget(byWhole_, trimmed(entries_[index]));
+    for (const std::string& part : parts_[index]) {
+        forget(byPart_, part);
+    }
+    withdrawn_[index] = true;
+    ++withdrawnCount_;
+}
+
+bool Roster::sharesAPart(std::string_view text) const {
+    const std::string whole = trimmed(text);
+    const std::vector<std::string_view> parts = partsOf(whole);
+    return std::any_of(parts.begin(), parts.end(), [this](std::string_view part) {
+        return byPart_.contains(std::string(part));
+    });
 }
 
 std::vector<std::string> Roster::checkedInEntries() const {

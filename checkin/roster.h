@@ -23,7 +23,8 @@ std::string trimmed(std::string_view text);
 
 struct Match {
     enum class Kind { Found, Several, None } kind = Kind::None;
-    std::size_t index = 0; // the entry, when Found
+    std::size_t index = 0;            // the entry, when Found
+    std::vector<std::size_t> several; // the entries, in the list's order, when Several
 };
 
 class Roster {
@@ -33,7 +34,8 @@ class Roster {
 
     Match find(std::string_view typed) const;
 
-    std::size_t size() const { return entries_.size(); }
+    // The entries that count: all but those taken back.
+    std::size_t size() const { return entries_.size() - withdrawnCount_; }
     const std::string& entry(std::size_t index) const { return entries_[index]; }
 
     // The time of the entry's check-in, when it has checked in.
@@ -45,6 +47,12 @@ class Roster {
     bool markFirstUnchecked(std::string_view entry, std::string time);
     // Adds an entry (open registration) and returns its index.
     std::size_t add(std::string entry);
+    // Takes back an added entry whose registration could not be saved: it is found no more and
+    // counts no more. Its index stays, so that other indexes keep their entries.
+    void withdraw(std::size_t index);
+    // Whether a part of the text is a part of an entry: registered, the text would make that
+    // entry's own typed parts find two entries.
+    bool sharesAPart(std::string_view text) const;
 
     std::size_t checkedInCount() const { return checkedIn_; }
     // The checked-in entries in the list's order.
@@ -58,6 +66,8 @@ class Roster {
     std::unordered_map<std::string, std::vector<std::size_t>> byWhole_;
     std::unordered_map<std::string, std::vector<std::size_t>> byPart_;
     std::vector<std::optional<std::string>> times_;
+    std::vector<bool> withdrawn_;
+    std::size_t withdrawnCount_ = 0;
     std::size_t checkedIn_ = 0;
 };
 

@@ -11,6 +11,7 @@ inline constexpr std::string_view results = "抽奖结果.txt";
 inline constexpr std::string_view progress = "进度.a";
 inline constexpr std::string_view auditLog = "抽奖审计.jsonl";
 inline constexpr std::string_view checkInRecord = "签到记录.txt";
+inline constexpr std::string_view checkInPhones = "签到设备.txt";
 inline constexpr std::string_view nonWinners = "未中奖名单.txt";
 inline constexpr std::string_view background = "底图.jpg";
 inline constexpr std::string_view backgroundBackup = "底图_bak.jpg";

@@ -129,6 +129,8 @@ inline constexpr Name checkInOpen = "签到";          // "真" while the check-
 inline constexpr Name checkInToken = "令牌";         // the secret part of the pages' address
 inline constexpr Name openRegistration = "开放登记"; // "真": names not on the list are taken
 inline constexpr Name checkInAddress = "地址";       // the operator's choice of address, if any
+// "假": a phone may check in more than one person; on when absent.
+inline constexpr Name onePhoneOnePerson = "一机一人";
 
 // Words stored as values.
 inline constexpr Name yes = "真";

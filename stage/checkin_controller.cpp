@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <chrono>
 
 namespace stage {
 namespace {
@@ -85,19 +86,30 @@ void CheckInController::reopenAfterRestart() {
 bool CheckInController::start() {
     const std::string run = stage_.environment().runDirectory.toStdString();
     auto file = checkin::openCheckInRecord(run);
-    if (!file) {
-        stage_.prompt().message(toolkit::gbkFromUtf8("无法写入 " +
-                                                     std::string(settings::files::checkInRecord) +
-                                                     "，签到没有开始。"),
-                                toolkit::toGbk(kTitle));
+    auto phones = checkin::openPhoneRecord(run);
+    if (!file || !phones) {
+        const std::string_view name =
+            file ? settings::files::checkInPhones : settings::files::checkInRecord;
+        stage_.prompt().message(
+            toolkit::gbkFromUtf8("无法写入 " + std::string(name) + "，签到没有开始。"),
+            toolkit::toGbk(kTitle));
         return false;
     }
     const checkin::CheckInSettings settings = checkin::checkInSettings(stage_.settingsFile());
     log_.emplace(std::move(*file));
+    phones_.emplace(std::move(*phones));
     desk_ = std::make_unique<checkin::CheckInDesk>(
-        checkin::Roster(checkin::listEntries(stage_.session().pool)), *log_,
-        settings.openRegistration, [] { return platform::localTimestamp(); });
-    desk_->restore(checkin::readCheckInRecord(run));
+        checkin::Roster(checkin::listEntries(stage_.session().pool)), *log_, *phones_,
+        checkin::DeskRules{settings.openRegistration, settings.onePhoneOnePerson, true},
+        checkin::DeskClock{[] { return platform::localTimestamp(); },
+                           [] {
+                               return std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+                           }});
+    desk_->restore(checkin::readCheckInRecord(run), checkin::readPhoneRecord(run));
+    shownMask_.reset();
+    followMask();
 
     wall_ = new CheckInWall(&stage_);
     // The wall covers the stage: the stage's menu opens on it as well, for 结束签到.
@@ -258,13 +270,27 @@ void CheckInController::stop() {
     ticker_.stop();
     server_.reset();
     desk_.reset();
+    phones_.reset();
     log_.reset();
     delete wall_;
     delete winnersCodeShown_;
     serverState_.clear();
 }
 
+// The answers to phones show entries as the stage does, also after masking changes.
+void CheckInController::followMask() {
+    const core::DrawOptions& options = stage_.session().options;
+    const settings::StoredMask mask = settings::maskOf(options);
+    if (!desk_ || shownMask_ == mask) {
+        return;
+    }
+    shownMask_ = mask;
+    desk_->setShownEntry(
+        [options](const std::string& entry) { return checkin::shownEntry(entry, options); });
+}
+
 void CheckInController::refresh() {
+    followMask();
     if (desk_) {
         checkin::WallStatus status = desk_->status();
         const core::DrawOptions& options = stage_.session().options;

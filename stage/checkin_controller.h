@@ -5,6 +5,7 @@
 // during check-in comes back to it.
 #include "checkin/checkin_desk.h"
 #include "checkin/checkin_server.h"
+#include "settings/stored_values.h"
 
 #include <QObject>
 #include <QPointer>
@@ -48,6 +49,8 @@ class CheckInController : public QObject {
 
     // The console's 签到 field (现场).
     checkin::Answer checkInAtDesk(const QString& typed);
+    // How often a phone's text found nobody or several since check-in opened (or restarted).
+    std::uint64_t phoneMisses() const { return desk_ ? desk_->phoneMisses() : 0; }
     // What the console says about the pages: their address and whether they run; empty when
     // no page runs.
     QString serverState() const { return serverState_; }
@@ -68,6 +71,7 @@ class CheckInController : public QObject {
     void showWinnersCode();
     void stop();
     void refresh();
+    void followMask();
     void publishWinners();
     bool eventHasDrawn() const;
     void replaceList();
@@ -76,6 +80,7 @@ class CheckInController : public QObject {
     // The server's threads use the desk and the desk the log: declared in this order, they
     // are destroyed server first.
     std::optional<checkin::CheckInLog> log_;
+    std::optional<checkin::CheckInLog> phones_;
     std::unique_ptr<checkin::CheckInDesk> desk_;
     std::unique_ptr<checkin::CheckInServer> server_;
     QPointer<CheckInWall> wall_;
@@ -88,6 +93,7 @@ class CheckInController : public QObject {
     std::string publishedResults_;
     QString serverState_;
     bool winnersPage_ = false;
+    std::optional<settings::StoredMask> shownMask_; // the masking the desk's answers follow
 };
 
 } // namespace stage

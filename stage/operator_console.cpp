@@ -143,6 +143,13 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     facts_->addRow(QStringLiteral("签到："), checkInField_);
     checkInAnswer_ = addFact(QString(), "标签_操作台签到结果");
     checkInAnswer_->setTextFormat(Qt::PlainText);
+    checkInCandidates_ = new QListWidget(this);
+    checkInCandidates_->setObjectName(QStringLiteral("列表_操作台签到候选"));
+    checkInCandidates_->hide();
+    connect(checkInCandidates_, &QListWidget::itemActivated, this,
+            [this](const QListWidgetItem* item) { checkInAtDesk(item->text()); });
+    facts_->addRow(QString(), checkInCandidates_);
+    checkInMisses_ = addFact(QStringLiteral("未找到："), "标签_操作台签到未找到");
     checkInPages_ = addFact(QString(), "标签_操作台签到网页");
     checkInPages_->setTextFormat(Qt::PlainText);
     checkInPages_->setWordWrap(true);
@@ -178,19 +185,41 @@ void OperatorConsole::refreshCheckIn() {
     checkInField_->setEnabled(open);
     const QString pages = stage_.checkIn().serverState();
     checkInPages_->setText(pages.isEmpty() ? QStringLiteral("签到网页未运行") : pages);
+    const QString misses = open ? QStringLiteral("手机 %1 次").arg(stage_.checkIn().phoneMisses())
+                                : QStringLiteral("—");
+    if (checkInMisses_->text() != misses) {
+        checkInMisses_->setText(misses);
+    }
     if (!open) {
         checkInAnswer_->clear();
+        checkInCandidates_->clear();
+        checkInCandidates_->hide();
     }
 }
 
 void OperatorConsole::checkInTyped() {
-    const checkin::Answer answer = stage_.checkIn().checkInAtDesk(checkInField_->text());
+    checkInAtDesk(checkInField_->text());
+    checkInField_->clear();
+}
+
+void OperatorConsole::checkInAtDesk(const QString& typed) {
+    const checkin::Answer answer = stage_.checkIn().checkInAtDesk(typed);
     QString text = QString::fromStdString(answer.message);
     if (!answer.entry.empty()) {
         text += QStringLiteral("：") + QString::fromStdString(answer.entry);
     }
     checkInAnswer_->setText(text);
-    checkInField_->clear();
+    checkInCandidates_->clear();
+    for (const std::string& candidate : answer.candidates) {
+        checkInCandidates_->addItem(QString::fromStdString(candidate));
+    }
+    checkInCandidates_->setVisible(!answer.candidates.empty());
+    if (answer.candidates.empty()) {
+        // The next scan goes to the field, never to a list that would take its Enter.
+        checkInField_->setFocus(Qt::OtherFocusReason);
+    } else {
+        checkInCandidates_->setCurrentRow(0);
+    }
 }
 
 QLabel* OperatorConsole::addFact(const QString& caption, const char* objectName) {
@@ -226,6 +255,7 @@ void OperatorConsole::refresh() {
     mirrorState_->setStyleSheet(mirror != nullptr && mirror->failing()
                                     ? QStringLiteral("color: #c00000; font-weight: bold;")
                                     : QString());
+    refreshCheckIn();
 }
 
 // The console's box lists what the stage's box lists and shows the level the stage's box

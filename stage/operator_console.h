@@ -43,6 +43,8 @@ class OperatorConsole : public QWidget {
     void refreshLastBatch();
     void refreshCheckIn();
     void checkInTyped();
+    // Checks in at the desk and shows the answer; a name several entries share lists them.
+    void checkInAtDesk(const QString& typed);
     // One line of the facts below the tables: a caption and its value.
     QLabel* addFact(const QString& caption, const char* objectName);
 
@@ -60,6 +62,8 @@ class OperatorConsole : public QWidget {
     QLabel* interruptedPress_; // a press the last run left begun without its batch
     QLineEdit* checkInField_;
     QLabel* checkInAnswer_;
+    QListWidget* checkInCandidates_; // the entries of a shared name, to pick one
+    QLabel* checkInMisses_;
     QLabel* checkInPages_;
     QLabel* mirrorState_;
     QTimer ticker_;

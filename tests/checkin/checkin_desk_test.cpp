@@ -53,7 +53,7 @@ TEST_F(CheckInDeskTest, AnswersAndRecordsEachCaseAndNamesNobodyElse) {
     a = d.checkIn("张三 1001", How::Desk);
     EXPECT_TRUE(a.ok);
     EXPECT_EQ(a.entry, "1001 张三");
-    EXPECT_EQ(a.message, "您已签到（19:05:00）");
+    EXPECT_EQ(a.message, "已签到过（19:05:00）");
 
     a = d.checkIn("<script>x</script>", How::Desk);
     EXPECT_TRUE(a.ok);
@@ -81,7 +81,7 @@ TEST_F(CheckInDeskTest, ARestartTakesBackTheRecordedCheckIns) {
     auto d = desk();
     d.restore(recorded());
     EXPECT_EQ(d.status().checkedIn, 1u);
-    EXPECT_EQ(d.checkIn("1003", How::Desk).message, "您已签到（19:05:00）");
+    EXPECT_EQ(d.checkIn("1003", How::Desk).message, "已签到过（19:05:00）");
     EXPECT_EQ(d.checkedInEntries(), (std::vector<std::string>{"1003 张三"}));
     EXPECT_EQ(recorded().size(), 1u);
 }

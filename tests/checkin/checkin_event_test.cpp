@@ -1,6 +1,7 @@
 #include "checkin/checkin_event.h"
 #include "checkin/list_replacement.h"
 
+#include "core/prize_table.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "settings/settings_file.h"
@@ -36,6 +37,38 @@ TEST(CheckInSettings, DefaultsAndAStoredTokenThatStays) {
     checkin::setWallOpen(file, true);
     EXPECT_TRUE(checkin::wallOpen(file));
     EXPECT_EQ(file.readValue(keys::qiandao, keys::checkInOpen), platform::gbk("真"));
+}
+
+TEST(CheckInSettings, OnePhoneOnePersonUnlessSetToFalse) {
+    testing_support::TempDir dir;
+    settings::SettingsFile file(dir.file("peizhi.a"));
+    EXPECT_TRUE(checkin::checkInSettings(file).onePhoneOnePerson);
+    const struct {
+        const char* value;
+        bool on;
+    } cases[] = {{"假", false}, {"真", true}, {"", true}, {"不", true}};
+    for (const auto& c : cases) {
+        file.writeValue(keys::qiandao, keys::onePhoneOnePerson, platform::gbk(c.value));
+        EXPECT_EQ(checkin::checkInSettings(file).onePhoneOnePerson, c.on) << c.value;
+    }
+}
+
+TEST(ShownEntry, MaskedByWholeCharactersOnlyWhenTheStageMasks) {
+    core::DrawOptions options = core::defaultDrawOptions(); // bytes 4 to 7 become ****
+    const struct {
+        std::string entry;
+        bool on;
+        std::string shown;
+    } cases[] = {
+        {"13812345678 钱九", true, "138****5678 钱九"},
+        {"张三丰1001", true, "张****001"}, // byte 4 is half of 三
+        {"13812345678 钱九", false, "13812345678 钱九"},
+        {"12", true, "12****"},
+    };
+    for (const auto& c : cases) {
+        options.maskEnabled = c.on;
+        EXPECT_EQ(checkin::shownEntry(c.entry, options), c.shown) << c.entry;
+    }
 }
 
 TEST(PagesAddress, ChosenThenDefaultRouteThenAnyThenNone) {

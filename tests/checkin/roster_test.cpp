@@ -73,3 +73,44 @@ TEST(RosterState, MarksCountsAndRestoresDuplicatesOneByOne) {
 }
 
 } // namespace
+
+TEST(RosterFind, SeveralNameTheirEntriesInTheListsOrder) {
+    EXPECT_EQ(sample().find("张三").several, (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(sample().find("王五").several, std::vector<std::size_t>{}); // 王五 itself wins
+    EXPECT_EQ(sample().find("1001").several, std::vector<std::size_t>{});
+}
+
+TEST(RosterRegistration, AWithdrawnEntryIsFoundAndCountedNoMore) {
+    Roster roster = sample();
+    const std::size_t added = roster.add("孙七 1006");
+    const std::size_t later = roster.add("周八");
+    roster.markCheckedIn(added, "t");
+    EXPECT_EQ(roster.size(), 10u);
+    roster.withdraw(added);
+    roster.withdraw(added); // once is enough
+    EXPECT_EQ(roster.size(), 9u);
+    EXPECT_EQ(roster.checkedInCount(), 0u);
+    EXPECT_TRUE(roster.checkedInEntries().empty());
+    for (const char* typed : {"孙七 1006", "孙七", "1006"}) {
+        EXPECT_EQ(roster.find(typed).kind, Match::Kind::None) << typed;
+    }
+    EXPECT_FALSE(roster.markFirstUnchecked("孙七 1006", "t"));
+    EXPECT_FALSE(roster.sharesAPart("孙七"));
+    const Match other = roster.find("周八");
+    EXPECT_EQ(other.kind, Match::Kind::Found);
+    EXPECT_EQ(other.index, later);
+}
+
+TEST(RosterRegistration, ANameSharingAnEntrysPart) {
+    const Roster roster = sample();
+    const struct {
+        const char* text;
+        bool shares;
+    } cases[] = {
+        {"张三 钱九", true}, {"钱九 1002", true}, {"钱九", false}, {"钱 九", false},
+        {"赵", true},        {"张", false},       {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(roster.sharesAPart(c.text), c.shares) << c.text;
+    }
+}

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QtTest>
 #include <unistd.h>
 
@@ -80,7 +81,7 @@ class CheckInDeskTest : public QObject {
             {QStringLiteral("1003"), QStringLiteral("签到成功：1003 <b>王五</b>")},
             {QStringLiteral(" 李四 "), QStringLiteral("签到成功：1002 李四")},
             {QStringLiteral("&#赵六"), QStringLiteral("签到成功：1004 &#赵六")},
-            {QStringLiteral("王五"), QStringLiteral("名单中没有找到，请联系工作人员")},
+            {QStringLiteral("王五"), QStringLiteral("名单中没有：王五")},
         };
         for (const auto& c : cases) {
             // Typed whole (QTest types Latin-1 only), then the Enter a scanner ends with.
@@ -109,6 +110,65 @@ class CheckInDeskTest : public QObject {
                  QStringLiteral("1002 李四\r\n1003 <b>王五</b>\r\n1004 &#赵六\r\n"));
         QCOMPARE(run.setting("qiandao", "签到"), QStringLiteral("假"));
         QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("原来的名单保存为")));
+    }
+
+    // With 屏蔽启用 on, a phone reads its entry as the stage would show it, and one phone checks
+    // in one person; the console counts the phones' misses, and offers the entries of a shared
+    // name, whole, to pick from.
+    void phonesReadMaskedEntriesOneEachAndTheDeskPicksASharedName() {
+        RunDirectory run;
+        prepareCheckIn(run);
+        run.writeText("抽奖号码库.txt", QStringLiteral("13812345678 张三\r\n13912345678 张三\r\n"
+                                                       "1003 李四\r\n1004 王五\r\n"));
+        run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->checkIn().open();
+        QVERIFY(stage->checkIn().isOpen());
+        stage::OperatorConsole console(*stage);
+        QCOMPARE(labelText(console, "标签_操作台签到未找到"), QStringLiteral("手机 0 次"));
+
+        const auto port = static_cast<std::uint16_t>(20000 + ::getpid() % 20000);
+        const std::string checkIn =
+            "/t/" + run.setting("qiandao", "令牌").toStdString() + "/checkin";
+        auto phone = [&](const std::string& who) {
+            return testing_support::bodyOf(testing_support::roundTrip(
+                port, testing_support::post(checkIn, "who=" + who, true)));
+        };
+        QCOMPARE(phone("1009"), std::string("{\"ok\": false, \"entry\": \"\", \"message\": "
+                                            "\"名单中没有找到，请联系工作人员\"}"));
+        QCOMPARE(phone("13812345678"),
+                 std::string("{\"ok\": true, \"entry\": \"138****5678 张三\", \"message\": "
+                             "\"签到成功\"}"));
+        QCOMPARE(phone("1003"), std::string("{\"ok\": false, \"entry\": \"\", \"message\": "
+                                            "\"这部手机已经为 138****5678 张三 签到\"}"));
+        QTRY_COMPARE(labelText(console, "标签_操作台签到未找到"), QStringLiteral("手机 1 次"));
+
+        auto* field = find<QLineEdit>(console, "签到");
+        auto* candidates = find<QListWidget>(console, "列表_操作台签到候选");
+        QVERIFY(candidates != nullptr && candidates->isHidden());
+        field->insert(QStringLiteral("张三"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(labelText(console, "标签_操作台签到结果"),
+                 QStringLiteral("有 2 位同名，请选择："));
+        QVERIFY(!candidates->isHidden());
+        QCOMPARE(candidates->count(), 2);
+        QCOMPARE(candidates->item(0)->text(), QStringLiteral("13812345678 张三"));
+        QCOMPARE(candidates->item(1)->text(), QStringLiteral("13912345678 张三"));
+        candidates->setCurrentRow(1);
+        QTest::keyClick(candidates, Qt::Key_Return);
+        QCOMPARE(labelText(console, "标签_操作台签到结果"),
+                 QStringLiteral("签到成功：13912345678 张三"));
+        QVERIFY(candidates->isHidden());
+        QTRY_COMPARE(labelText(*stage, "签到人数"), QStringLiteral("已签到 2 / 4"));
+        const std::string phones = platform::readFile(run.file("签到设备.txt")).value_or("");
+        QVERIFY2(phones.ends_with("\t127.0.0.1\t13812345678 张三\n") &&
+                     std::count(phones.begin(), phones.end(), '\n') == 1,
+                 phones.c_str());
+
+        QtPrompt::queueAnswer(core::Answer::No);
+        stage->checkIn().close();
+        QCOMPARE(labelText(console, "标签_操作台签到未找到"), QStringLiteral("—"));
     }
 
     // An exit with 是 before any draw leaves an empty 进度.a: no draw, and check-in opens. A
@@ -157,7 +217,7 @@ class CheckInDeskTest : public QObject {
         QVERIFY(find<QWidget>(*stage, "签到墙") != nullptr);
         QCOMPARE(labelText(*stage, "签到人数"), QStringLiteral("已签到 1 / 4"));
         QCOMPARE(stage->checkIn().checkInAtDesk(QStringLiteral("张三")).message.substr(0, 12),
-                 std::string("您已签到"));
+                 std::string("已签到过"));
 
         // 结束签到, 否: the list stays, the wall closes.
         QtPrompt::queueAnswer(core::Answer::No);

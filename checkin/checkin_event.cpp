@@ -1,6 +1,5 @@
 #include "checkin_event.h"
 
-#include "core/batch_layout.h"
 #include "core/candidate_pool.h"
 #include "platform/crypto.h"
 #include "platform/files.h"
@@ -155,13 +154,6 @@ std::vector<PhoneCheckIn> readPhoneRecord(const std::string& runDirectory) {
     return parsePhones(
         platform::readFile(platform::joinPath(runDirectory, settings::files::checkInPhones))
             .value_or(""));
-}
-
-std::string shownEntry(const std::string& entry, const core::DrawOptions& options) {
-    if (!options.maskEnabled) {
-        return entry;
-    }
-    return platform::utf8(core::maskForDisplay(platform::gbk(entry), options));
 }
 
 } // namespace checkin

@@ -12,8 +12,7 @@
 
 namespace core {
 class CandidatePool;
-struct DrawOptions;
-} // namespace core
+}
 namespace settings {
 class SettingsFile;
 }
@@ -62,10 +61,6 @@ std::vector<RecordedCheckIn> readCheckInRecord(const std::string& runDirectory);
 // 签到设备.txt, the phones' side of the record, alike.
 std::optional<platform::AppendFile> openPhoneRecord(const std::string& runDirectory);
 std::vector<PhoneCheckIn> readPhoneRecord(const std::string& runDirectory);
-
-// An entry (UTF-8) as the stage shows a winner: masked by whole characters when masking is on,
-// as it stands when it is off.
-std::string shownEntry(const std::string& entry, const core::DrawOptions& options);
 
 // The pool's entries in UTF-8, in the list's order.
 std::vector<std::string> listEntries(const core::CandidatePool& pool);

@@ -286,7 +286,7 @@ void CheckInController::followMask() {
     }
     shownMask_ = mask;
     desk_->setShownEntry(
-        [options](const std::string& entry) { return checkin::shownEntry(entry, options); });
+        [options](const std::string& entry) { return checkin::entryAsShown(entry, options); });
 }
 
 void CheckInController::refresh() {

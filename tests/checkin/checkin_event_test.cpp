@@ -53,24 +53,6 @@ TEST(CheckInSettings, OnePhoneOnePersonUnlessSetToFalse) {
     }
 }
 
-TEST(ShownEntry, MaskedByWholeCharactersOnlyWhenTheStageMasks) {
-    core::DrawOptions options = core::defaultDrawOptions(); // bytes 4 to 7 become ****
-    const struct {
-        std::string entry;
-        bool on;
-        std::string shown;
-    } cases[] = {
-        {"13812345678 钱九", true, "138****5678 钱九"},
-        {"张三丰1001", true, "张****001"}, // byte 4 is half of 三
-        {"13812345678 钱九", false, "13812345678 钱九"},
-        {"12", true, "12****"},
-    };
-    for (const auto& c : cases) {
-        options.maskEnabled = c.on;
-        EXPECT_EQ(checkin::shownEntry(c.entry, options), c.shown) << c.entry;
-    }
-}
-
 TEST(PagesAddress, ChosenThenDefaultRouteThenAnyThenNone) {
     const std::vector<platform::InterfaceAddress> all = {
         {"docker0", "172.17.0.1"}, {"wlp2s0", "192.168.1.23"}, {"eth0", "10.0.0.5"}};

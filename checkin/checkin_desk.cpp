@@ -77,14 +77,9 @@ std::optional<std::string> registrationProblem(std::string_view text) {
     return std::nullopt;
 }
 
-CheckInDesk::CheckInDesk(Roster roster, CheckInLog& log, bool openRegistration,
-                         std::function<std::string()> now)
-    : roster_(std::move(roster)), listed_(roster_.size()),
-      log_(log), rules_{openRegistration, false, false}, clock_{std::move(now), {}} {}
-
 CheckInDesk::CheckInDesk(Roster roster, CheckInLog& log, CheckInLog& phones, DeskRules rules,
                          DeskClock clock)
-    : roster_(std::move(roster)), listed_(roster_.size()), log_(log), phones_(&phones),
+    : roster_(std::move(roster)), listed_(roster_.size()), log_(log), phones_(phones),
       rules_(rules), clock_(std::move(clock)) {}
 
 void restoreCheckIns(Roster& roster, const std::vector<RecordedCheckIn>& recorded,
@@ -204,9 +199,9 @@ Answer CheckInDesk::checkIn(std::string_view typed, How how, const Device& devic
         }
     }
     lock.unlock();
-    const bool durable = (!phone || phones_ == nullptr ||
-                          phones_->write(phoneLine({device.mark, device.address, entry}))) &&
-                         log_.write(recordLine({time, entry, how}));
+    const bool durable =
+        (!phone || phones_.write(phoneLine({device.mark, device.address, entry}))) &&
+        log_.write(recordLine({time, entry, how}));
     lock.lock();
     if (!durable) {
         roster_.unmark(index);

@@ -75,11 +75,7 @@ using ShownEntry = std::function<std::string(const std::string&)>;
 
 class CheckInDesk {
   public:
-    // A desk that keeps phones to nothing but one registration each (while the program runs),
-    // and shows entries whole.
-    CheckInDesk(Roster roster, CheckInLog& log, bool openRegistration,
-                std::function<std::string()> now);
-    // The event's desk: each phone check-in is written to `phones` (签到设备.txt) first.
+    // Each phone check-in is written to `phones` (签到设备.txt) before `log` (签到记录.txt).
     CheckInDesk(Roster roster, CheckInLog& log, CheckInLog& phones, DeskRules rules,
                 DeskClock clock);
 
@@ -118,7 +114,7 @@ class CheckInDesk {
     Roster roster_;
     const std::size_t listed_; // the entries of the list; those after are registrations
     CheckInLog& log_;
-    CheckInLog* phones_ = nullptr;
+    CheckInLog& phones_;
     DeskRules rules_;
     DeskClock clock_;
     ShownEntry shown_;

@@ -11,17 +11,20 @@ using checkin::How;
 
 class CheckInDeskTest : public ::testing::Test {
   protected:
-    checkin::CheckInLog& openLog() {
+    static checkin::CheckInLog& openLog(std::optional<checkin::CheckInLog>& log,
+                                        const std::string& path) {
         auto file = platform::AppendFile::open(path);
         EXPECT_TRUE(file);
         log.emplace(std::move(*file));
         return *log;
     }
+    // Phones kept to one registration each; the one-person rule and the pause have tests of
+    // their own.
     checkin::CheckInDesk desk(bool open = false) {
         return checkin::CheckInDesk(
             checkin::Roster({"1001 张三", "1002 李四", "1003 张三", "<script>x</script> 1004"}),
-            openLog(), open,
-            [this] { return "2026-12-15T19:05:0" + std::to_string(tick++) + "+08:00"; });
+            openLog(log, path), openLog(phones, dir.file("签到设备.txt")), {open, false, false},
+            {[this] { return "2026-12-15T19:05:0" + std::to_string(tick++) + "+08:00"; }, {}});
     }
     std::vector<checkin::RecordedCheckIn> recorded() const {
         return checkin::parseRecord(platform::readFile(path).value_or(""));
@@ -30,6 +33,7 @@ class CheckInDeskTest : public ::testing::Test {
     testing_support::TempDir dir;
     std::string path = dir.file("签到记录.txt");
     std::optional<checkin::CheckInLog> log;
+    std::optional<checkin::CheckInLog> phones;
     int tick = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "checkin/checkin_server.h"
 
+#include "checkin/phone_record.h"
+
 #include "http_client.h"
 #include "platform/files.h"
 #include "temp_dir.h"
@@ -21,11 +23,16 @@ class CheckInServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         auto file = platform::AppendFile::open(path);
-        ASSERT_TRUE(file);
+        auto phonesFile = platform::AppendFile::open(dir.file("签到设备.txt"));
+        ASSERT_TRUE(file && phonesFile);
         log.emplace(std::move(*file));
+        phones.emplace(std::move(*phonesFile));
+        // These tests check in several entries from one address: no limit to one person.
         desk.emplace(checkin::Roster({"1001 张三", "1002 李四", "1003 <b>王五</b>",
                                       "1004 <script>x", "1005 &#21333;"}),
-                     *log, false, [] { return std::string("2026-12-15T19:05:07+08:00"); });
+                     *log, *phones, checkin::DeskRules{false, false, false},
+                     checkin::DeskClock{[] { return std::string("2026-12-15T19:05:07+08:00"); },
+                                        [] { return std::int64_t(0); }});
         server.emplace(kToken, &*desk);
         ASSERT_TRUE(server->start(0));
         port = server->port();
@@ -38,6 +45,7 @@ class CheckInServerTest : public ::testing::Test {
     TempDir dir;
     std::string path = dir.file("签到记录.txt");
     std::optional<checkin::CheckInLog> log;
+    std::optional<checkin::CheckInLog> phones;
     std::optional<checkin::CheckInDesk> desk;
     std::optional<checkin::CheckInServer> server;
     std::uint16_t port = 0;
@@ -296,6 +304,72 @@ TEST(CheckInServerWithoutDesk, OnlyTheWinnersPageAnswersAndTheCheckInPageLeadsTh
     EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase + "other"))), 404);
     EXPECT_EQ(statusOf(roundTrip(server.port(), get("/t/00112233445566778899aabbccddeefe/"))), 404);
     EXPECT_EQ(statusOf(roundTrip(server.port(), get(kBase + "winners"))), 200);
+}
+
+// One phone, one person, as the event's desk keeps it over the pages: a phone (one address, one
+// cookie jar) checks one entry in and is refused every other; with a fresh jar, from the same
+// address, still refused; the operator's desk checks the others in.
+TEST(OnePhoneOnePersonTest, APhoneChecksInOneEntryAndTheDeskTheRest) {
+    TempDir dir;
+    auto recordFile = platform::AppendFile::open(dir.file("签到记录.txt"));
+    auto phonesFile = platform::AppendFile::open(dir.file("签到设备.txt"));
+    ASSERT_TRUE(recordFile && phonesFile);
+    checkin::CheckInLog record(std::move(*recordFile));
+    checkin::CheckInLog phones(std::move(*phonesFile));
+    std::vector<std::string> list;
+    for (int n = 1; n <= 60; ++n) {
+        list.push_back(std::to_string(1000 + n) + " 员工" + std::to_string(n));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    checkin::CheckInDesk desk(
+        checkin::Roster(list), record, phones, checkin::DeskRules{},
+        checkin::DeskClock{[] { return std::string("2026-12-15T19:05:07+08:00"); },
+                           [start] {
+                               return std::int64_t(
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - start)
+                                       .count());
+                           }});
+    checkin::CheckInServer server(kToken, &desk);
+    ASSERT_TRUE(server.start(0));
+    // The pages let one address make a burst of requests, then two a second: a request held
+    // back (429) is sent again.
+    const auto checkIn = [&](const std::string& who, const std::string& cookie) {
+        std::string request = post(kBase + "checkin", "who=" + who, true);
+        if (!cookie.empty()) {
+            request = withHeader(request, "Cookie: qv_device=" + cookie);
+        }
+        std::string response = roundTrip(server.port(), request);
+        while (statusOf(response) == 429) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            response = roundTrip(server.port(), request);
+        }
+        return response;
+    };
+
+    const std::string first = checkIn("1001", "");
+    EXPECT_EQ(bodyOf(first), R"({"ok": true, "entry": "1001 员工1", "message": "签到成功"})");
+    const std::string jar = cookieSet(first, "qv_device").substr(0, 32);
+    ASSERT_EQ(jar.size(), 32u);
+    const std::string refusal =
+        R"({"ok": false, "entry": "", "message": "这部手机已经为 1001 员工1 签到"})";
+    for (int n = 2; n <= 60; ++n) {
+        EXPECT_EQ(bodyOf(checkIn(std::to_string(1000 + n), jar)), refusal) << n;
+    }
+    const std::string freshJar = checkIn("1002", "");
+    EXPECT_NE(cookieSet(freshJar, "qv_device").substr(0, 32), jar);
+    EXPECT_EQ(bodyOf(freshJar), refusal);
+    EXPECT_EQ(desk.status().checkedIn, 1u);
+
+    for (int n = 2; n <= 60; ++n) {
+        EXPECT_TRUE(desk.checkIn(std::to_string(1000 + n), checkin::How::Desk).ok) << n;
+    }
+    EXPECT_EQ(desk.status().checkedIn, 60u);
+    EXPECT_EQ(
+        checkin::parseRecord(platform::readFile(dir.file("签到记录.txt")).value_or("")).size(),
+        60u);
+    EXPECT_EQ(
+        checkin::parsePhones(platform::readFile(dir.file("签到设备.txt")).value_or("")).size(), 1u);
 }
 
 } // namespace

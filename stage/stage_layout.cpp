@@ -7,7 +7,6 @@
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
 #include "stage/layout_rules.h"
-#include "stage/settings_panel_controller.h"
 #include "stage/stage_menu.h"
 #include "stage/stage_window.h"
 #include "toolkit/ctrl_drag.h"
@@ -295,7 +294,7 @@ void StageLayout::installDrags() {
                                        }
                                        writeDraggedPosition(element, k);
                                        if (overPanel) {
-                                           stage_.settingsPanel().raiseGroup();
+                                           stage_.raisePanelGroup();
                                        }
                                        for (QWidget* widget : raised) {
                                            widget->raise();

@@ -73,6 +73,10 @@ const operator_ui::SettingsPanel& StageWindow::panel() {
     return panel_->widgets();
 }
 
+void StageWindow::raisePanelGroup() {
+    panel_->raiseGroup();
+}
+
 void StageWindow::useScreen(const QRect& geometry) {
     environment_.screenOrigin = geometry.topLeft();
     environment_.screenSize = geometry.size();

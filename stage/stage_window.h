@@ -77,6 +77,8 @@ class StageWindow : public QWidget {
     toolkit::QtPrompt& prompt() { return prompt_; }
     const StageControls& controls() const { return controls_; }
     const operator_ui::SettingsPanel& panel();
+    // After an element was dragged over the settings panel: its group goes back above it.
+    void raisePanelGroup();
     const StageEnvironment& environment() const { return environment_; }
     // The screen the stage stands on from now on (its place and size on the desktop); the
     // layout follows when the interface mode and the layout operations run again. The choice

@@ -5,11 +5,16 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace stage {
 namespace {
 
 constexpr int kTitlePoints = 36;
+constexpr int kAddressPoints = 16;
+constexpr int kSmallestAddressPoints = 6;
 
 QLabel* plainLabel(QWidget* parent, const char* objectName, int pointSize, bool bold) {
     auto* label = new QLabel(parent);
@@ -24,6 +29,25 @@ QLabel* plainLabel(QWidget* parent, const char* objectName, int pointSize, bool 
     return label;
 }
 
+// The address is typed by whoever cannot scan the code: on a narrow stage its font gets smaller
+// until no piece of it between two places a line may break (a space, after a slash) is wider
+// than its room, so that none is cut at the edges.
+void fitAddress(QLabel* label) {
+    static const QRegularExpression breaks(QStringLiteral("(?<=/)|\\s"));
+    const QStringList pieces = label->text().split(breaks, Qt::SkipEmptyParts);
+    QFont font = label->font();
+    for (int points = kAddressPoints; points >= kSmallestAddressPoints; --points) {
+        font.setPointSize(points);
+        const QFontMetrics metrics(font);
+        if (std::all_of(pieces.begin(), pieces.end(), [&](const QString& piece) {
+                return metrics.horizontalAdvance(piece) <= label->width();
+            })) {
+            break;
+        }
+    }
+    label->setFont(font);
+}
+
 } // namespace
 
 CheckInWall::CheckInWall(QWidget* stage) : QWidget(stage) {
@@ -32,7 +56,7 @@ CheckInWall::CheckInWall(QWidget* stage) : QWidget(stage) {
     code_ = new QLabel(this);
     code_->setObjectName(QStringLiteral("签到二维码"));
     code_->setAlignment(Qt::AlignCenter);
-    address_ = plainLabel(this, "签到地址", 16, false);
+    address_ = plainLabel(this, "签到地址", kAddressPoints, false);
     count_ = plainLabel(this, "签到人数", 30, true);
     latestCaption_ = plainLabel(this, "最新签到标题", 18, true);
     latestCaption_->setText(QStringLiteral("最新签到"));
@@ -98,6 +122,7 @@ void CheckInWall::layOut() {
     code_->setPixmap(url_.isEmpty() ? QPixmap() : qrPicture(url_, side));
     code_->setGeometry(margin, top, w / 2 - margin, side);
     address_->setGeometry(margin, top + side + margin / 2, w / 2 - margin, h / 10);
+    fitAddress(address_);
     count_->setGeometry(w / 2, top, w / 2 - margin, h / 8);
     latestCaption_->setGeometry(w / 2, top + h / 8, w / 2 - margin, h / 14);
     latest_->setGeometry(w / 2, top + h / 8 + h / 14, w / 2 - margin, h - top - h / 8 - h / 14);

@@ -5,6 +5,7 @@
 #include "http_client.h"
 #include "operator_fixture.h"
 #include "stage/checkin_controller.h"
+#include "stage/checkin_wall.h"
 #include "stage/stage_appearance.h"
 #include "toolkit/transparent_label.h"
 
@@ -198,6 +199,30 @@ class CheckInWallTest : public QObject {
         menuAction(*stage, "中奖名单二维码")->trigger();
         QVERIFY(find<QWidget>(*stage, "中奖名单二维码图") == nullptr);
         QCOMPARE(run.setting("qiandao", "中奖名单二维码"), QStringLiteral("假"));
+    }
+
+    // The address under the code is read by whoever cannot scan it: on a narrow projector it
+    // gets a smaller font rather than losing its ends; where it fits, its size stays.
+    void theAddressStaysWholeOnANarrowStage_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("800 x 600") << QSize(800, 600) << true;
+        QTest::newRow("1366 x 768") << QSize(1366, 768) << false;
+    }
+    void theAddressStaysWholeOnANarrowStage() {
+        QFETCH(QSize, screen);
+        QFETCH(bool, smaller);
+        QWidget stage;
+        stage.resize(screen);
+        stage::CheckInWall wall(&stage);
+        const QString token = QStringLiteral("0123456789abcdef0123456789abcdef/");
+        const QString host = QStringLiteral("192.168.100.200:8750/");
+        wall.setAddress(QStringLiteral("http://") + host + QStringLiteral("t/") + token, {});
+        const QLabel* address = find<QLabel>(wall, "签到地址");
+        const QFontMetrics metrics(address->font());
+        QVERIFY(metrics.horizontalAdvance(token) <= address->width());
+        QVERIFY(metrics.horizontalAdvance(host) <= address->width());
+        QCOMPARE(address->font().pointSize() < 16, smaller);
     }
 };
 

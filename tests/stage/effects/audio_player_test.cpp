@@ -42,6 +42,10 @@ void writeMp3Tone(const QString& path, int milliseconds) {
     QCOMPARE(QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), wav, path}), 0);
 }
 
+// The players run on GStreamer's threads; on a loaded machine a pipeline has taken most of
+// 20 s to reach a state, so each wait allows a minute (a hang still fails).
+constexpr int kPlayerWaitMs = 60000;
+
 bool anyWindowShown() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible()) {
@@ -100,7 +104,7 @@ void AudioPlayerTest::brokenFileStopsQuietly() {
     effects::QtAudioPlayer audio;
     audio.playLoop(path.toStdString());
     QTRY_COMPARE_WITH_TIMEOUT(player(audio, "loopPlayer")->playbackState(),
-                              QMediaPlayer::StoppedState, 20000);
+                              QMediaPlayer::StoppedState, kPlayerWaitMs);
     QVERIFY(!anyWindowShown());
 }
 
@@ -131,7 +135,7 @@ void AudioPlayerTest::loopKeepsPlayingUntilStopAll() {
         furthest = std::max(furthest, position);
     });
     QCOMPARE(loop->loops(), int(QMediaPlayer::Infinite));
-    QTRY_VERIFY_WITH_TIMEOUT(wrapped, 20000); // started over at least once
+    QTRY_VERIFY_WITH_TIMEOUT(wrapped, kPlayerWaitMs); // started over at least once
     QCOMPARE(loop->playbackState(), QMediaPlayer::PlayingState);
     audio.stopAll();
     QCOMPARE(loop->playbackState(), QMediaPlayer::StoppedState);
@@ -146,7 +150,7 @@ void AudioPlayerTest::onceEndsByItself() {
     QMediaPlayer* once = player(audio, "oncePlayer");
     QVERIFY(once != nullptr);
     QCOMPARE(once->playbackState(), QMediaPlayer::PlayingState);
-    QTRY_COMPARE_WITH_TIMEOUT(once->mediaStatus(), QMediaPlayer::EndOfMedia, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(once->mediaStatus(), QMediaPlayer::EndOfMedia, kPlayerWaitMs);
     QCOMPARE(once->playbackState(), QMediaPlayer::StoppedState);
 }
 

@@ -4,6 +4,8 @@
 #include "app/platform_choice.h"
 #include "app/run_location.h"
 #include "platform/displays.h"
+#include "platform/files.h"
+#include "settings/file_names.h"
 #include "stage/stage_layout.h"
 #include "stage/stage_start_up.h"
 #include "stage/stage_summons.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <QStandardPaths>
 #include <cstdio>
@@ -46,9 +49,31 @@ launch::PlatformChoice choosePlatform(int argc, char** argv) {
     return launch::choosePlatform(desktop);
 }
 
+// The candidate list of the event the arguments name, read from the first moment, beside Qt's
+// start. Qt's own options are taken out of the arguments only by QApplication: with any option
+// the start-up reads the list itself, once the arguments are known.
+std::unique_ptr<stage::ListPreload> preloadCandidateList(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        if (arguments.back().startsWith(QLatin1Char('-'))) {
+            return nullptr;
+        }
+    }
+    const launch::RunDirectoryChoice run = launch::chooseRunDirectory(
+        arguments, QFileInfo(QString::fromStdString(platform::executablePath())).absolutePath(),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (!run.error.isEmpty()) {
+        return nullptr;
+    }
+    return std::make_unique<stage::ListPreload>(
+        platform::joinPath(run.path.toStdString(), settings::files::candidateList));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::unique_ptr<stage::ListPreload> listPreload = preloadCandidateList(argc, argv);
     const launch::PlatformChoice platform = choosePlatform(argc, argv);
     if (!platform.refusal.isEmpty()) {
         std::fprintf(stderr, "%s\n", platform.refusal.toUtf8().constData());
@@ -85,7 +110,7 @@ int main(int argc, char** argv) {
     environment.runDirectory = run.path;
     environment.screenSize = QGuiApplication::primaryScreen()->geometry().size();
     environment.screenOrigin = QGuiApplication::primaryScreen()->geometry().topLeft();
-    stage::StageWindow stage(environment);
+    stage::StageWindow stage(environment, std::move(listPreload));
     if (stage.startUp() == stage::StartOutcome::EndProgram) {
         // Refused by the instance lock, the start brings the running stage forward instead.
         stage::summonRunningStage(run.path);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the stage beside two floors, as whole processes on the full list (3,276,000
-# eleven-digit numbers), alternating under one X server, from a warm page cache: from the
+# eleven-digit numbers), alternating under one X server, from a warm page cache, the stage in an
+# event folder it has started in once before: from the
 # process start until the stage is on screen with the splash closed, until floor_stage (load
 # the list the floor's way, show one full-screen window) is on screen, and until floor_window
 # (a bare Qt full-screen window, Qt's own start) is on screen.
@@ -17,41 +18,46 @@ cat "$work/抽奖号码库.txt" >/dev/null
 
 xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
     cd "$1"
-    # Milliseconds from starting the command until the window test passes, then ends it.
-    # Under the polling, Xvfb now and then refuses a connection and a program ends at once
-    # without its display: such a start is made again.
+    waiter=$5
+    # Milliseconds from starting the command until window_shown sees the window it waits for
+    # (its arguments are the first ones, up to "--"), then ends the command. window_shown
+    # listens to the X server rather than polling it, so the start being timed has the CPU.
     time_to_window() {
-        local ready=$1
-        shift
-        local start end pid
-        for attempt in 1 2 3; do
-            start=$(date +%s%N)
-            "$@" 2>/dev/null &
-            pid=$!
-            until eval "$ready"; do
-                kill -0 "$pid" 2>/dev/null || continue 2
-                sleep 0.005
-            done
-            end=$(date +%s%N)
-            kill "$pid"
-            wait "$pid" 2>/dev/null || true
-            echo $(((end - start) / 1000000))
-            return
+        local wait_args=()
+        while [ "$1" != "--" ]; do
+            wait_args+=("$1")
+            shift
         done
-        echo "no window after three starts: $*" >&2
-        exit 1
+        shift
+        local start end pid ready
+        coproc shown { "$waiter" "${wait_args[@]}"; }
+        read -r ready <&"${shown[0]}"
+        start=$(date +%s%N)
+        "$@" 2>/dev/null &
+        pid=$!
+        if ! read -r -t 60 end <&"${shown[0]}"; then
+            echo "no window within 60 s: $*" >&2
+            exit 1
+        fi
+        kill "$pid"
+        wait "$pid" 2>/dev/null || true
+        wait "$shown_PID" 2>/dev/null || true
+        echo $(((end - start) / 1000000))
     }
-    stage_ready="xdotool search --onlyvisible --name \"^QuorvaneVer5.5\\\$\" >/dev/null 2>&1 &&
-        ! xdotool search --onlyvisible --name \"^QuorvaneV4.6\\\$\" >/dev/null 2>&1"
-    floor_ready="xdotool search --onlyvisible --name \"^FloorStage \" >/dev/null 2>&1"
-    window_ready="xdotool search --onlyvisible --name \"^FloorWindow\\\$\" >/dev/null 2>&1"
+    # The event folder as its first start leaves it (the settings file written, the list
+    # recorded once), as on the evening: each timed start begins from that same folder.
+    time_to_window QuorvaneVer5.5 --absent QuorvaneV4.6 -- ./quorvane >/dev/null
+    mkdir prepared
+    cp -a peizhi.a .hidden 抽奖审计.jsonl prepared/
     for run in $(seq "$3"); do
-        rm -f peizhi.a .hidden 抽奖审计.jsonl
-        echo "stage $(time_to_window "$stage_ready" ./quorvane)"
-        echo "floor $(time_to_window "$floor_ready" "$2" 抽奖号码库.txt)"
-        echo "window $(time_to_window "$window_ready" "$4")"
-    done' _ "$work" "$build/bench/floor_stage" "$runs" "$build/bench/floor_window" >"$work/times.txt"
+        cp -a prepared/peizhi.a prepared/.hidden prepared/抽奖审计.jsonl .
+        echo "stage $(time_to_window QuorvaneVer5.5 --absent QuorvaneV4.6 -- ./quorvane)"
+        echo "floor $(time_to_window "FloorStage " --prefix -- "$2" 抽奖号码库.txt)"
+        echo "window $(time_to_window FloorWindow -- "$4")"
+    done' _ "$work" "$build/bench/floor_stage" "$runs" "$build/bench/floor_window" \
+    "$build/bench/window_shown" >"$work/times.txt"
 
+cat "$work/times.txt" | paste -sd" " >&2
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 stage=$(awk '$1 == "stage" { print $2 }' "$work/times.txt" | median)
 floor=$(awk '$1 == "floor" { print $2 }' "$work/times.txt" | median)

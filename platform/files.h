@@ -14,6 +14,8 @@ namespace platform {
 std::string joinPath(std::string_view directory, std::string_view name);
 
 bool fileExists(const std::string& path);
+// The running program's own file, links resolved; empty when the system does not say.
+std::string executablePath();
 std::optional<std::uint64_t> fileSize(const std::string& path);
 
 // The whole content, or nothing when the file cannot be read.

@@ -38,9 +38,13 @@ namespace stage {
 
 namespace keys = settings::keys;
 
-StageStartUp::StageStartUp(StageWindow& stage)
-    : stage_(stage), listPreload_(std::make_unique<ListPreload>(
-                         stage.folder().file(settings::files::candidateList))) {}
+StageStartUp::StageStartUp(StageWindow& stage, std::unique_ptr<ListPreload> preload)
+    : stage_(stage), listPreload_(std::move(preload)) {
+    const std::string list = stage.folder().file(settings::files::candidateList);
+    if (!listPreload_ || listPreload_->path() != list) {
+        listPreload_ = std::make_unique<ListPreload>(list);
+    }
+}
 
 StageStartUp::~StageStartUp() = default;
 
@@ -128,6 +132,9 @@ bool StageStartUp::openCandidateList() {
     }
     // Held by another process: the pool stays empty and the first Start says so.
     folder.candidateList = platform::ExclusiveFile::open(path);
+    if (folder.candidateList && listPreload_) {
+        listPreload_->compareWith(*folder.candidateList);
+    }
     return true;
 }
 

@@ -14,8 +14,9 @@ enum class StartOutcome { Ready, EndProgram };
 
 class StageStartUp {
   public:
-    // Starts reading the candidate list on a thread of its own.
-    explicit StageStartUp(StageWindow& stage);
+    // Takes over `preload` when it reads the event's candidate list; otherwise starts reading
+    // the list on a thread of its own.
+    StageStartUp(StageWindow& stage, std::unique_ptr<ListPreload> preload);
     ~StageStartUp();
     StageStartUp(const StageStartUp&) = delete;
     StageStartUp& operator=(const StageStartUp&) = delete;

@@ -26,11 +26,12 @@ namespace stage {
 
 namespace keys = settings::keys;
 
-StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
+StageWindow::StageWindow(StageEnvironment environment, std::unique_ptr<ListPreload> listPreload,
+                         QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)),
       folder_(environment_.runDirectory.toStdString()), prompt_(this) {
     // First, so that the list loads beside everything that follows.
-    startUp_ = std::make_unique<StageStartUp>(*this);
+    startUp_ = std::make_unique<StageStartUp>(*this, std::move(listPreload));
     setObjectName(QStringLiteral("窗口_抽奖"));
     setWindowTitle(QStringLiteral("QuorvaneVer5.5"));
     setGeometry(50, 50, 1000, 760);

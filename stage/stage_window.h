@@ -6,6 +6,7 @@
 #include "event/event_folder.h"
 #include "operator_ui/settings_panel.h"
 #include "settings/file_names.h"
+#include "stage/list_preload.h"
 #include "stage/process_services.h"
 #include "stage/stage_controls.h"
 #include "toolkit/qt_prompt.h"
@@ -53,7 +54,10 @@ struct StageEnvironment {
 class StageWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit StageWindow(StageEnvironment environment, QWidget* parent = nullptr);
+    // `listPreload`, when given, has begun reading the event's candidate list before the window.
+    explicit StageWindow(StageEnvironment environment,
+                         std::unique_ptr<ListPreload> listPreload = nullptr,
+                         QWidget* parent = nullptr);
     ~StageWindow() override;
 
     // The start-up sequence; EndProgram when a second instance or a missing candidate list

@@ -152,6 +152,20 @@ class StartUpTest : public QObject {
             QVERIFY(locked.has_value());
             QVERIFY(!preload.take(*locked).has_value());
         }
+        // The comparison begun on the preload's thread as soon as the lock is held gives the
+        // same answers.
+        for (const QString& locked : {QStringLiteral("赵六\r\n孙七\r\n周八\r\n"),
+                                      QStringLiteral("钱一\r\n孙七\r\n周八\r\n")}) {
+            stage::ListPreload preload(path);
+            while (!preload.waitFor(std::chrono::milliseconds(10))) {
+            }
+            run.writeText("抽奖号码库.txt", locked);
+            auto file = platform::ExclusiveFile::open(path);
+            QVERIFY(file.has_value());
+            preload.compareWith(*file);
+            const std::optional<core::LoadedList> list = preload.take(*file);
+            QCOMPARE(list.has_value(), locked.startsWith(QStringLiteral("赵六")));
+        }
         QVERIFY(platform::removeFile(path));
         stage::ListPreload missing(path);
         QVERIFY(missing.waitFor(std::chrono::seconds(60)));

@@ -1,13 +1,13 @@
 #include "draw_controller.h"
 
 #include "core/draw_cycle.h"
-#include "core/forfeit.h"
 #include "core/results_display.h"
 #include "event/notary.h"
 #include "event/stage_files.h"
 #include "platform/files.h"
 #include "platform/hotkeys/global_hotkeys.h"
 #include "results/results_window.h"
+#include "running_event/running_event.h"
 #include "settings/file_names.h"
 #include "settings/settings_keys.h"
 #include "settings/stored_values.h"
@@ -19,7 +19,6 @@
 #include "stage/stage_layout.h"
 #include "stage/stage_menu.h"
 #include "stage/stage_window.h"
-#include "stage/watched_records.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_box.h"
 #include "toolkit/picture_button.h"
@@ -67,14 +66,11 @@ DrawController::DrawController(StageWindow& stage) : stage_(stage) {
     auto* fireworks = new effects::FireworksWindow(&stage, stage.environment().runDirectory);
     view_ = std::make_unique<QtStage>(controls, *stage.menu().marks().musicOn, *fireworks,
                                       *autoStopTimer_);
-    watchedRecords_ = std::make_unique<WatchedRecords>(folder.records);
-    seeds_ = std::make_unique<event::PressSeeds>(
-        folder.records, [&stage](std::uint64_t press, std::uint32_t stopMillisecond) {
-            return askNotaryCode(stage.prompt(), press, stopMillisecond);
-        });
-    cycle_ =
-        std::make_unique<core::DrawCycle>(folder.session, *view_, stage.prompt(), *watchedRecords_,
-                                          *audio_, folder.directory, *seeds_);
+    running_event::RunningEvent& event = stage.runningEvent();
+    event.openDraw({*view_, stage.prompt(), *audio_,
+                    [&stage](std::uint64_t press, std::uint32_t stopMillisecond) {
+                        return askNotaryCode(stage.prompt(), press, stopMillisecond);
+                    }});
     view_->setTopPrizeReveal(
         settings::decodeFlag(folder.settings.readValue(keys::zbt, keys::topPrizeReveal))
             .value_or(true));
@@ -82,20 +78,20 @@ DrawController::DrawController(StageWindow& stage) : stage_(stage) {
     pressMark_->setVisible(
         settings::decodeFlag(folder.settings.readValue(keys::zbt, keys::showPressCode))
             .value_or(true));
-    QObject::connect(watchedRecords_.get(), &WatchedRecords::recordsWritten, pressMark_,
+    QObject::connect(&event, &running_event::RunningEvent::recordsWritten, pressMark_,
                      &PressCodeMark::refresh);
 
     // A press that ends without a batch (called off, not saved) gives the corner back to the
     // latest batch.
-    QObject::connect(view_.get(), &QtStage::frameDue, &stage, [this] {
-        cycle_->frameDue();
-        if (cycle_->state() != core::CycleState::Rolling) {
+    QObject::connect(view_.get(), &QtStage::frameDue, &stage, [this, &event] {
+        event.frameDue();
+        if (event.cycle().state() != core::CycleState::Rolling) {
             pressMark_->refresh();
         }
     });
-    QObject::connect(view_.get(), &QtStage::fireworksDue, &stage,
-                     [this] { cycle_->fireworksDue(); });
-    QObject::connect(autoStopTimer_, &QTimer::timeout, &stage, [this] { cycle_->stop(); });
+    QObject::connect(view_.get(), &QtStage::fireworksDue, &event,
+                     &running_event::RunningEvent::fireworksDue);
+    QObject::connect(autoStopTimer_, &QTimer::timeout, &event, &running_event::RunningEvent::stop);
     QObject::connect(controls.start, &QAbstractButton::clicked, &stage, [this] { startCommand(); });
     QObject::connect(controls.stop, &QAbstractButton::clicked, &stage, [this] { stopCommand(); });
 
@@ -130,21 +126,24 @@ void DrawController::startCommand() {
     const bool logFrames =
         settings::decodeFlag(folder.settings.readValue(keys::zbt, keys::frameLog)).value_or(false);
     view_->setFrameLog(logFrames ? folder.file(settings::files::frameLog) : std::string());
-    cycle_->start();
-    if (cycle_->state() == core::CycleState::Rolling) {
+    running_event::RunningEvent& event = stage_.runningEvent();
+    event.start();
+    if (event.cycle().state() == core::CycleState::Rolling) {
         pressMark_->showRolling();
     }
 }
 
 void DrawController::stopCommand() {
-    cycle_->stop();
+    stage_.runningEvent().stop();
+}
+
+core::DrawCycle& DrawController::cycle() {
+    return stage_.runningEvent().cycle();
 }
 
 void DrawController::chooseLevel(const QString& text) {
     const std::string name = toolkit::toGbk(text);
-    core::DrawSession& session = stage_.session();
-    session.levelBoxText = name;
-    const core::LevelChoice choice = core::selectLevel(session, name);
+    const core::LevelChoice choice = stage_.runningEvent().chooseLevel(name);
     if (choice.refused) {
         stage_.prompt().message(toolkit::gbkFromUtf8("没有本奖项或本奖项已经抽取完毕！"));
         return;
@@ -218,7 +217,7 @@ void DrawController::toggleResultsWindow() {
 }
 
 void DrawController::forfeitWinner() {
-    core::forfeit(stage_.session(), *view_, stage_.prompt(), *watchedRecords_);
+    stage_.runningEvent().forfeit();
 }
 
 void DrawController::halt() {

@@ -17,16 +17,12 @@ class QtAudioPlayer;
 namespace results {
 class ResultsWindow;
 }
-namespace event {
-class PressSeeds;
-}
 
 namespace stage {
 
 class PressCodeMark;
 class QtStage;
 class StageWindow;
-class WatchedRecords;
 
 class DrawController {
   public:
@@ -47,10 +43,8 @@ class DrawController {
     // The program is ending: no scroll frame or fireworks tick may reach the cycle any more.
     void halt();
 
-    core::DrawCycle& cycle() { return *cycle_; }
+    core::DrawCycle& cycle();
     QtStage& stageView() { return *view_; }
-    // The records as the draw writes them, with the last cycle's batch.
-    const WatchedRecords& watchedRecords() const { return *watchedRecords_; }
     // The last press's code in the stage's corner.
     PressCodeMark& pressMark() { return *pressMark_; }
     // Makes the sound players ahead of the first sound.
@@ -61,9 +55,6 @@ class DrawController {
     QTimer* autoStopTimer_; // 时钟_定时停止
     effects::QtAudioPlayer* audio_;
     std::unique_ptr<QtStage> view_;
-    std::unique_ptr<WatchedRecords> watchedRecords_;
-    std::unique_ptr<event::PressSeeds> seeds_; // before the cycle, which draws with them
-    std::unique_ptr<core::DrawCycle> cycle_;
     PressCodeMark* pressMark_;
     QPointer<results::ResultsWindow> resultsWindow_; // 窗口_结果 while it is open
 };

@@ -5,13 +5,13 @@
 #include "core/prize_table.h"
 #include "event/audit_log.h"
 #include "platform/hotkeys/global_hotkeys.h"
+#include "running_event/running_event.h"
 #include "stage/checkin_controller.h"
 #include "stage/draw_controller.h"
 #include "stage/draw_keys.h"
 #include "stage/stage_mirror.h"
 #include "stage/stage_screens.h"
 #include "stage/stage_window.h"
-#include "stage/watched_records.h"
 #include "toolkit/gbk_text.h"
 
 #include <QAction>
@@ -170,7 +170,7 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     keys->watchButton(start_);
     keys->watchButton(stop_);
 
-    connect(&stage_.draw().watchedRecords(), &WatchedRecords::recordsWritten, this,
+    connect(&stage_.runningEvent(), &running_event::RunningEvent::recordsWritten, this,
             &OperatorConsole::refresh);
     ticker_.setInterval(kRefreshMs);
     connect(&ticker_, &QTimer::timeout, this, &OperatorConsole::refresh);
@@ -300,7 +300,7 @@ void OperatorConsole::refreshLevels() {
 
 // The winners as the stage shows them: masked when masking is on.
 void OperatorConsole::refreshLastBatch() {
-    const core::DrawnBatch& batch = stage_.draw().watchedRecords().lastBatch();
+    const core::DrawnBatch& batch = stage_.runningEvent().lastBatch();
     const core::DrawOptions& options = stage_.session().options;
     const QString caption =
         batch.level.empty()

@@ -23,7 +23,6 @@
 #include "stage/stage_screens.h"
 #include "stage/stage_window.h"
 #include "stage/user_guide.h"
-#include "stage/watched_records.h"
 #include "toolkit/transparent_label.h"
 
 #include <QAction>

@@ -29,7 +29,7 @@ namespace keys = settings::keys;
 StageWindow::StageWindow(StageEnvironment environment, std::unique_ptr<ListPreload> listPreload,
                          QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)),
-      folder_(environment_.runDirectory.toStdString()), prompt_(this) {
+      event_(environment_.runDirectory.toStdString()), prompt_(this) {
     // First, so that the list loads beside everything that follows.
     startUp_ = std::make_unique<StageStartUp>(*this, std::move(listPreload));
     setObjectName(QStringLiteral("窗口_抽奖"));
@@ -132,7 +132,7 @@ void StageWindow::indicatorTick() {
     if (layout_->interfaceMode() == InterfaceMode::Windowed && !isMinimized()) {
         const std::string w = std::to_string(width());
         const std::string h = std::to_string(height());
-        settings::SettingsFile& file = folder_.settings;
+        settings::SettingsFile& file = folder().settings;
         if (file.readValue(keys::weizhi, keys::windowWidth) != w ||
             file.readValue(keys::weizhi, keys::windowHeight) != h) {
             file.writeValue(keys::weizhi, keys::windowWidth, w);
@@ -144,11 +144,11 @@ void StageWindow::indicatorTick() {
 void StageWindow::restartIn(const QString& runDirectory) {
     // The new instance must find neither lock held, nor the hotkeys grabbed: it starts as an
     // ordinary second start.
-    if (folder_.candidateList) {
-        folder_.candidateList->close();
+    if (folder().candidateList) {
+        folder().candidateList->close();
     }
-    if (folder_.instanceLock) {
-        folder_.instanceLock->close();
+    if (folder().instanceLock) {
+        folder().instanceLock->close();
     }
     delete hotkeys_;
     hotkeys_ = nullptr;

@@ -3,8 +3,8 @@
 // the prompt and the controls, and composes the parts that act on them: the start-up, the
 // layout, the appearance, the draw, the settings panel, the popup menu and the exit, each a
 // class of its own that reaches the others through this window.
-#include "event/event_folder.h"
 #include "operator_ui/settings_panel.h"
+#include "running_event/running_event.h"
 #include "settings/file_names.h"
 #include "stage/list_preload.h"
 #include "stage/process_services.h"
@@ -75,9 +75,11 @@ class StageWindow : public QWidget {
     CheckInController& checkIn() { return *checkIn_; }
 
     // What the parts share.
-    event::EventFolder& folder() { return folder_; }
-    core::DrawSession& session() { return folder_.session; }
-    settings::SettingsFile& settingsFile() { return folder_.settings; }
+    // The event the stage shows.
+    running_event::RunningEvent& runningEvent() { return event_; }
+    event::EventFolder& folder() { return event_.folder(); }
+    core::DrawSession& session() { return event_.session(); }
+    settings::SettingsFile& settingsFile() { return event_.folder().settings; }
     toolkit::QtPrompt& prompt() { return prompt_; }
     const StageControls& controls() const { return controls_; }
     const operator_ui::SettingsPanel& panel();
@@ -112,7 +114,7 @@ class StageWindow : public QWidget {
 
   private:
     StageEnvironment environment_;
-    event::EventFolder folder_;
+    running_event::RunningEvent event_;
     toolkit::QtPrompt prompt_;
     StageControls controls_;
     platform::GlobalHotkeys* hotkeys_ = nullptr;

@@ -1,6 +1,6 @@
 #include "watched_records.h"
 
-namespace stage {
+namespace running_event {
 
 core::SaveResult WatchedRecords::writeForfeit(const std::string& resultsText,
                                               const std::string& typedText,
@@ -24,4 +24,4 @@ core::SaveResult WatchedRecords::writeCycle(const std::string& resultsText,
     return result;
 }
 
-} // namespace stage
+} // namespace running_event

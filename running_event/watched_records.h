@@ -5,7 +5,7 @@
 
 #include <QObject>
 
-namespace stage {
+namespace running_event {
 
 class WatchedRecords : public QObject, public core::DrawRecords {
     Q_OBJECT
@@ -35,4 +35,4 @@ class WatchedRecords : public QObject, public core::DrawRecords {
     core::DrawnBatch batch_;
 };
 
-} // namespace stage
+} // namespace running_event

@@ -1,8 +1,7 @@
 // A .csv from arbitrary bytes: whatever table it gives (any encoding, any separator), written
 // out again by the exporter and read back as comma-separated text, gives the same cells (a
 // cell that a spreadsheet would take for a formula with the apostrophe the exporter puts
-// before it). A title row the exporter writes as sep=; reads as Excel's separator line and is
-// left out of the round trip.
+// before it), a title row that looks like Excel's separator line included.
 #include "office/csv.h"
 
 #include <cstdint>
@@ -11,9 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const office::Table table = office::readCsv(
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    if (table.empty() ||
-        (table.front().size() == 1 && table.front()[0].size() == 5 &&
-         table.front()[0].startsWith(QLatin1String("sep="), Qt::CaseInsensitive))) {
+    if (table.empty()) {
         return 0;
     }
     const auto guarded = [](const QStringList& cells) {
@@ -33,12 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sheet.rows.push_back(QVariantList(cells.begin(), cells.end()));
         expected.appendRow(guarded(cells));
     }
-    const QByteArray written = office::csvBytes(sheet);
-    const QString firstLine = QString::fromUtf8(written.mid(3, written.indexOf("\r\n") - 3));
-    if (firstLine.size() == 5 && firstLine.startsWith(QLatin1String("sep="), Qt::CaseInsensitive)) {
-        return 0;
-    }
-    const auto text = office::fileText(written);
+    const auto text = office::fileText(office::csvBytes(sheet));
     if (!text || office::readDelimited(*text, QLatin1Char(',')) != expected) {
         std::abort();
     }

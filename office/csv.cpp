@@ -9,6 +9,26 @@
 namespace office {
 namespace {
 
+// Where the first line ends: rows end at CR, LF or CR LF.
+qsizetype lineEnd(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// An Excel "sep=;" first line, with the character it names.
+std::optional<QChar> separatorLine(QStringView text) {
+    const qsizetype end = lineEnd(text);
+    const QStringView line = text.left(end < 0 ? text.size() : end).trimmed();
+    if (line.size() == 5 && line.startsWith(QLatin1String("sep="), Qt::CaseInsensitive)) {
+        return line[4];
+    }
+    return std::nullopt;
+}
+
 QString csvField(const QVariant& cell) {
     const bool isText = cell.typeId() == QMetaType::QString;
     QString field = cell.toString();
@@ -35,6 +55,13 @@ QString csvLine(const QVariantList& cells) {
 
 QByteArray csvBytes(const Sheet& sheet) {
     QString text = csvLine(QVariantList(sheet.header.begin(), sheet.header.end()));
+    // A title row that reads as Excel's "sep=" line would be taken for it, and lost, when the
+    // file is read again. Its first cell then went out bare, as it is, and a line that starts
+    // with a quote is never a separator line.
+    if (separatorLine(text)) {
+        const QString& first = sheet.header.front();
+        text = QLatin1Char('"') + first + QLatin1Char('"') + text.mid(first.size());
+    }
     for (const QVariantList& row : sheet.rows) {
         text += csvLine(row);
     }
@@ -94,30 +121,6 @@ std::optional<QString> fileText(const QByteArray& bytes) {
     }
     return text;
 }
-
-namespace {
-
-// Where the first line ends: rows end at CR, LF or CR LF.
-qsizetype lineEnd(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// An Excel "sep=;" first line, with the character it names.
-std::optional<QChar> separatorLine(QStringView text) {
-    const qsizetype end = lineEnd(text);
-    const QStringView line = text.left(end < 0 ? text.size() : end).trimmed();
-    if (line.size() == 5 && line.startsWith(QLatin1String("sep="), Qt::CaseInsensitive)) {
-        return line[4];
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 QChar guessSeparator(QStringView text) {
     if (const auto named = separatorLine(text)) {

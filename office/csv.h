@@ -11,7 +11,8 @@ namespace office {
 
 // UTF-8 with a byte-order mark, without which Excel takes the file for the local ANSI code
 // page and garbles Chinese. A text cell that starts with = + - or @ gets a leading apostrophe,
-// so that a spreadsheet never runs a participant's name as a formula.
+// so that a spreadsheet never runs a participant's name as a formula. A title row that would
+// read as Excel's "sep=" line has its first cell quoted.
 QByteArray csvBytes(const Sheet& sheet);
 
 // Writes the sheet as csvBytes gives it, replacing the file whole; false when it cannot be

@@ -303,6 +303,34 @@ TEST(CsvWriter, ReadsBackWhatItWrote) {
                                                       {"3", "两\r\n行"}}));
 }
 
+TEST(CsvWriter, ATitleRowLikeExcelsSepLineReadsBackAsItself) {
+    struct Case {
+        QStringList header;
+        const char* titleLine;
+    };
+    const std::vector<Case> cases = {
+        {{"\t\t\t\t\tsep=", ""}, "\"\t\t\t\t\tsep=\","},
+        {{"sep=;"}, "\"sep=;\""},
+        {{"Sep=", ""}, "\"Sep=\","},
+        {{" sep=", " "}, "\" sep=\", "},
+        // Longer than a separator line: written as it is.
+        {{"sep=;", "x"}, "sep=;,x"},
+        {{"sep=", "姓名"}, "sep=,姓名"},
+    };
+    for (const Case& c : cases) {
+        office::Sheet sheet{"", c.header, {}};
+        sheet.rows.push_back({1, "张三"});
+        const QByteArray bytes = office::csvBytes(sheet);
+        EXPECT_EQ(bytes, "\xEF\xBB\xBF" + QByteArray(c.titleLine) + "\r\n1,张三\r\n")
+            << c.titleLine;
+        Cells expected{{}, {"1", "张三"}};
+        for (const QString& cell : c.header) {
+            expected[0].push_back(cell.toStdString());
+        }
+        EXPECT_EQ(cellsOf(office::readCsv(bytes)), expected) << c.titleLine;
+    }
+}
+
 TEST(ListImport, GuessesTheHeaderAndTheColumns) {
     struct Case {
         const char* what;

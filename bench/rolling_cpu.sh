@@ -2,8 +2,10 @@
 # CPU of the stage while it rolls and while it idles, beside its floor, at 1920 × 1080 and
 # 3840 × 2160, with long entries and with short ones: the program and the X server together
 # (utime + stime of both from /proc/PID/stat), each on an X server of its own and each stage in
-# a fresh run directory. The stage rolls ten entries a press in five columns at 滚动速度 30 over its background picture; the floor (floor_rolling) is a plain Qt
-# window with the same background whose one label takes ten entries every 30 ms.
+# a fresh run directory. The stage rolls ten entries a press in five columns at 滚动速度 30 over
+# its background picture, at a readable size and in fewer columns where five do not fit; the
+# floor (floor_rolling) is a plain Qt window with the same background whose one label takes ten
+# entries every 30 ms, at the same size and in as many columns.
 # Usage: bench/rolling_cpu.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 build=$(realpath "$1")
@@ -101,6 +103,8 @@ for run in 1920x1080:long 1920x1080:short 3840x2160:long 3840x2160:short; do
     # The level box at its default place, then Space.
     xdotool mousemove --sync 234 $((height - 75)) click 1 key ctrl+a
     printf %s 一等奖 | xclip -selection clipboard -i
+    # A paste before the clipboard is served leaves the box empty, and Space then draws nothing.
+    until [ "$(xclip -selection clipboard -o 2>/dev/null)" = 一等奖 ]; do sleep 0.1; done
     xdotool key ctrl+v
     sleep 0.5
     xdotool key space

@@ -18,7 +18,6 @@
 #include "core/headless_stage.h"
 #include "event/audit_check.h"
 #include "event/candidate_list.h"
-#include "event/event_folder.h"
 #include "event/event_mirror.h"
 #include "event/notary.h"
 #include "event/record_files.h"
@@ -28,6 +27,7 @@
 #include "platform/exclusive_file.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
+#include "running_event/running_event.h"
 #include "settings/draw_settings.h"
 #include "settings/file_names.h"
 #include "settings/settings_cipher.h"
@@ -152,7 +152,8 @@ int draw(const Arguments& args) {
         return kRefused;
     }
     event::finishInterruptedCommit(args.runDirectory);
-    event::EventFolder folder(args.runDirectory);
+    running_event::RunningEvent running(args.runDirectory);
+    event::EventFolder& folder = running.folder();
     folder.instanceLock = std::move(lock);
     settings::SettingsFile& file = folder.settings;
     const std::string& settingsPath = file.path();
@@ -186,8 +187,7 @@ int draw(const Arguments& args) {
         event::resumeSavedDraw(session, records);
     }
 
-    session.levelBoxText = platform::gbk(args.level);
-    if (core::selectLevel(session, session.levelBoxText).refused) {
+    if (running.chooseLevel(platform::gbk(args.level)).refused) {
         prompt.message(platform::gbk("没有本奖项或本奖项已经抽取完毕！"));
         return kRefused;
     }
@@ -204,8 +204,7 @@ int draw(const Arguments& args) {
     // The code is read only once the press, with its Stop millisecond, is on the disk: nobody
     // can choose the millisecond for a code already given.
     bool calledOff = false;
-    event::PressSeeds pressSeeds(records, [&calledOff](std::uint64_t press,
-                                                       std::uint32_t stopMillisecond) {
+    const auto askNotaryCode = [&calledOff](std::uint64_t press, std::uint32_t stopMillisecond) {
         calledOff = true;
         std::cerr << event::operatorPartText(press, stopMillisecond) << "\n请输入公证码表上的第 "
                   << press << " 个公证码（8 位数字）：" << std::endl;
@@ -222,23 +221,22 @@ int draw(const Arguments& args) {
         }
         calledOff = false;
         return std::optional(code);
-    });
+    };
     std::optional<core::HandSeed> handSeed;
     if (args.seed) {
         handSeed.emplace(*args.seed);
     }
-    core::SeedSupply& seeds = handSeed ? static_cast<core::SeedSupply&>(*handSeed) : pressSeeds;
-    core::DrawCycle cycle(session, stage, prompt, records, audio, args.runDirectory, seeds);
+    running.openDraw({stage, prompt, audio, askNotaryCode, handSeed ? &*handSeed : nullptr});
 
-    cycle.start();
-    if (cycle.state() != core::CycleState::Rolling) {
+    running.start();
+    if (running.cycle().state() != core::CycleState::Rolling) {
         return kRefused; // refused, stalled on an empty pool, or over the pool limit
     }
     const std::size_t batchesBefore = records.auditLog().batchCount();
-    cycle.stop();
-    cycle.frameDue();
-    if (cycle.state() == core::CycleState::Celebrating) {
-        cycle.fireworksDue();
+    running.stop();
+    running.frameDue();
+    if (running.cycle().state() == core::CycleState::Celebrating) {
+        running.fireworksDue();
     }
     if (records.auditLog().batchCount() == batchesBefore) {
         // The reason went to standard error. A press without the notary's code was called off

@@ -18,8 +18,9 @@ void RunningEvent::openDraw(DrawViews views) {
     stage_ = &views.stage;
     prompt_ = &views.prompt;
     seeds_ = std::make_unique<event::PressSeeds>(folder_.records, std::move(views.askNotaryCode));
+    core::SeedSupply& seeds = views.handSeeds != nullptr ? *views.handSeeds : *seeds_;
     cycle_ = std::make_unique<core::DrawCycle>(folder_.session, views.stage, views.prompt,
-                                               *records_, views.audio, folder_.directory, *seeds_);
+                                               *records_, views.audio, folder_.directory, seeds);
 }
 
 const core::DrawnBatch& RunningEvent::lastBatch() const {

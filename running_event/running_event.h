@@ -15,6 +15,7 @@ namespace core {
 class AudioPlayer;
 class DrawCycle;
 class Prompt;
+class SeedSupply;
 class Stage;
 struct DrawnBatch;
 } // namespace core
@@ -30,6 +31,8 @@ struct DrawViews {
     core::AudioPlayer& audio;
     // The notary's code for a press, in notary mode; nothing when the notary cancels.
     event::PressSeeds::AskCode askNotaryCode;
+    // Seeds given by hand (quorvane-draw --seed), drawn with instead of the event's own.
+    core::SeedSupply* handSeeds = nullptr;
 };
 
 class RunningEvent : public QObject {

@@ -3,8 +3,6 @@
 // Before the draw the audience sees which list it is drawn from. The fingerprint is the start
 // of the list's SHA-256 as the audit log records it, grouped for reading aloud; anyone can
 // later check the log and the list against it.
-#include "event/audit_log.h"
-#include "stage/stage_window.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,11 +35,10 @@ class FingerprintBanner : public QLabel {
 
 } // namespace
 
-void showListFingerprint(StageWindow& stage) {
-    const event::AuditLog& log = stage.folder().records.auditLog();
+void showListFingerprint(QWidget& stage, const event::AuditLog& log, int screenHeight) {
     const std::string& sha = log.listHash();
     const std::string& commitment = log.commitment();
-    const int height = std::max(stage.environment().screenSize.height(), 240);
+    const int height = std::max(screenHeight, 240);
     QString text =
         sha.empty()
             ? QStringLiteral("<p style='font-size:%1px'>抽奖名单尚未载入</p>").arg(height / 12)

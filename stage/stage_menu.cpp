@@ -1,5 +1,7 @@
 #include "stage_menu.h"
 
+#include "operator_ui/event_folder_choice.h"
+#include "operator_ui/notary_mode.h"
 #include "results/exports.h"
 #include "results/table_export.h"
 #include "settings/settings_keys.h"
@@ -8,8 +10,6 @@
 #include "stage/draw_controller.h"
 #include "stage/list_fingerprint.h"
 #include "stage/list_importer.h"
-#include "stage/notary_mode.h"
-#include "stage/open_event_folder.h"
 #include "stage/operator_console.h"
 #include "stage/press_filter.h"
 #include "stage/qt_stage.h"
@@ -98,7 +98,10 @@ void StageMenu::install() {
     addCommand(results, "查看中奖结果", [&draw] { draw.showResultsWindow(); });
     addCommand(results, "导出中奖结果", [this] { exportResults(); });
     addCommand(results, "查看未中奖名单", [this] { showNonWinners(); });
-    addCommand(results, "显示名单指纹", [&stage] { showListFingerprint(stage); });
+    addCommand(results, "显示名单指纹", [&stage] {
+        showListFingerprint(stage, stage.folder().records.auditLog(),
+                            stage.environment().screenSize.height());
+    });
     addCommand(results, "导出为 Excel…", [&] {
         ::results::exportResultsTable(prompt, environment.runDirectory, folder.session.results,
                                       ::results::TableFormat::Xlsx);
@@ -169,8 +172,15 @@ void StageMenu::install() {
             mirror->chooseFolder();
         }
     });
-    addCommand(menu, "打开活动文件夹…", [&stage] { openEventFolder(stage); });
-    addCommand(menu, "公证模式…", [&stage] { enterNotaryCommitment(stage); });
+    addCommand(menu, "打开活动文件夹…", [&stage] {
+        const auto folder =
+            operator_ui::chooseEventFolder(stage.prompt(), stage.environment().runDirectory);
+        if (folder && stage.stageExit().requestExit()) {
+            stage.restartIn(*folder);
+        }
+    });
+    addCommand(menu, "公证模式…",
+               [&stage] { operator_ui::enterNotaryCommitment(stage.prompt(), stage.folder()); });
     addCommand(menu, "签到地址…", [&checkIn] { checkIn.chooseAddress(); });
     addCommand(menu, "使用说明",
                [&prompt] { openUserGuide(prompt, QCoreApplication::applicationDirPath()); });

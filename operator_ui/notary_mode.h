@@ -1,11 +1,12 @@
 #pragma once
 // 公证模式…: the notary's commitment entered before the first draw.
-namespace stage {
+#include "event/event_folder.h"
+#include "toolkit/qt_prompt.h"
 
-class StageWindow;
+namespace operator_ui {
 
 // Asks for the SHA-256 of the notary's sheet of codes and keeps it (peizhi.a and the audit log,
 // in one commit); refused once the event has drawn.
-void enterNotaryCommitment(StageWindow& stage);
+void enterNotaryCommitment(toolkit::QtPrompt& prompt, event::EventFolder& folder);
 
-} // namespace stage
+} // namespace operator_ui

@@ -2,16 +2,14 @@
 
 #include "event/draw_started.h"
 #include "event/notary.h"
-#include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
-namespace stage {
+namespace operator_ui {
 
-void enterNotaryCommitment(StageWindow& stage) {
-    toolkit::QtPrompt& prompt = stage.prompt();
-    event::RecordFiles& records = stage.folder().records;
+void enterNotaryCommitment(toolkit::QtPrompt& prompt, event::EventFolder& folder) {
+    event::RecordFiles& records = folder.records;
     const QString title = QStringLiteral("公证模式");
-    if (event::drawStarted(stage.folder().directory)) {
+    if (event::drawStarted(folder.directory)) {
         prompt.message(toolkit::gbkFromUtf8("公证模式只能在第一次抽奖之前开启。"),
                        toolkit::toGbk(title));
         return;
@@ -20,7 +18,7 @@ void enterNotaryCommitment(StageWindow& stage) {
         toolkit::gbkFromUtf8("请输入公证员公证码表的 SHA-256（64 位十六进制数，"
                              "即 sha256sum 公证码表.txt 的结果）。\r\n\r\n开启后，每次停止时需要"
                              "公证员输入公证码表上的下一个公证码，才会抽出中奖者。"),
-        toolkit::toGbk(title), event::notaryCommitment(stage.settingsFile()));
+        toolkit::toGbk(title), event::notaryCommitment(folder.settings));
     if (!typed) {
         return;
     }
@@ -40,4 +38,4 @@ void enterNotaryCommitment(StageWindow& stage) {
                    toolkit::toGbk(title));
 }
 
-} // namespace stage
+} // namespace operator_ui

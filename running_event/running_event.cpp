@@ -2,6 +2,8 @@
 
 #include "core/draw_cycle.h"
 #include "core/forfeit.h"
+#include "core/prompt.h"
+#include "platform/gbk.h"
 #include "running_event/watched_records.h"
 
 namespace running_event {
@@ -28,7 +30,11 @@ const core::DrawnBatch& RunningEvent::lastBatch() const {
 }
 
 void RunningEvent::start() {
+    emit starting();
     cycle_->start();
+    if (cycle_->state() == core::CycleState::Rolling) {
+        emit rolling();
+    }
 }
 
 void RunningEvent::stop() {
@@ -37,7 +43,15 @@ void RunningEvent::stop() {
 
 core::LevelChoice RunningEvent::chooseLevel(const std::string& text) {
     folder_.session.levelBoxText = text;
-    return core::selectLevel(folder_.session, text);
+    const core::LevelChoice choice = core::selectLevel(folder_.session, text);
+    if (choice.refused) {
+        if (prompt_ != nullptr) {
+            prompt_->message(platform::gbk("没有本奖项或本奖项已经抽取完毕！"));
+        }
+        return choice;
+    }
+    emit levelChosen(text, choice);
+    return choice;
 }
 
 void RunningEvent::forfeit() {

@@ -51,10 +51,11 @@ class RunningEvent : public QObject {
     // The batch of the last cycle whose records were saved (empty before the first).
     const core::DrawnBatch& lastBatch() const;
 
-    // The operator's commands.
+    // The operator's commands, from whichever view gives them.
     void start();
     void stop();
-    // Chooses the level the box names (its text as typed, GBK).
+    // Chooses the level a level box names (its text as typed, GBK); a finished level is
+    // refused with the message that says so.
     core::LevelChoice chooseLevel(const std::string& text);
     // 当前某中奖人放弃.
     void forfeit();
@@ -66,6 +67,12 @@ class RunningEvent : public QObject {
   signals:
     // A cycle's or a forfeit's records were saved.
     void recordsWritten();
+    // Start was given: the views make ready before the press begins.
+    void starting();
+    // The press began rolling.
+    void rolling();
+    // A level was chosen (`text` as typed, GBK); not sent when the choice was refused.
+    void levelChosen(const std::string& text, const core::LevelChoice& choice);
 
   private:
     event::EventFolder folder_;

@@ -80,6 +80,14 @@ DrawController::DrawController(StageWindow& stage) : stage_(stage) {
             .value_or(true));
     QObject::connect(&event, &running_event::RunningEvent::recordsWritten, pressMark_,
                      &PressCodeMark::refresh);
+    QObject::connect(&event, &running_event::RunningEvent::starting, &stage,
+                     [this] { setFrameLog(); });
+    QObject::connect(&event, &running_event::RunningEvent::rolling, pressMark_,
+                     &PressCodeMark::showRolling);
+    QObject::connect(&event, &running_event::RunningEvent::levelChosen, &stage,
+                     [this](const std::string& name, const core::LevelChoice& choice) {
+                         showLevel(name, choice);
+                     });
 
     // A press that ends without a batch (called off, not saved) gives the corner back to the
     // latest batch.
@@ -122,15 +130,14 @@ void DrawController::prepareSound() {
 }
 
 void DrawController::startCommand() {
+    stage_.runningEvent().start();
+}
+
+void DrawController::setFrameLog() {
     const event::EventFolder& folder = stage_.folder();
     const bool logFrames =
         settings::decodeFlag(folder.settings.readValue(keys::zbt, keys::frameLog)).value_or(false);
     view_->setFrameLog(logFrames ? folder.file(settings::files::frameLog) : std::string());
-    running_event::RunningEvent& event = stage_.runningEvent();
-    event.start();
-    if (event.cycle().state() == core::CycleState::Rolling) {
-        pressMark_->showRolling();
-    }
 }
 
 void DrawController::stopCommand() {
@@ -142,12 +149,11 @@ core::DrawCycle& DrawController::cycle() {
 }
 
 void DrawController::chooseLevel(const QString& text) {
-    const std::string name = toolkit::toGbk(text);
-    const core::LevelChoice choice = stage_.runningEvent().chooseLevel(name);
-    if (choice.refused) {
-        stage_.prompt().message(toolkit::gbkFromUtf8("没有本奖项或本奖项已经抽取完毕！"));
-        return;
-    }
+    stage_.runningEvent().chooseLevel(toolkit::toGbk(text));
+}
+
+void DrawController::showLevel(const std::string& name, const core::LevelChoice& choice) {
+    const QString text = toolkit::fromGbk(name);
     const StageControls& c = stage_.controls();
     c.start->setFocus(Qt::OtherFocusReason);
     if (choice.progressText) {

@@ -5,12 +5,14 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <string>
 
 class QTimer;
 
 namespace core {
 class DrawCycle;
-}
+struct LevelChoice;
+} // namespace core
 namespace effects {
 class QtAudioPlayer;
 }
@@ -51,6 +53,10 @@ class DrawController {
     void prepareSound();
 
   private:
+    // The stage's part of a Start and of a level choice, however the running event was told.
+    void setFrameLog();
+    void showLevel(const std::string& name, const core::LevelChoice& choice);
+
     StageWindow& stage_;
     QTimer* autoStopTimer_; // 时钟_定时停止
     effects::QtAudioPlayer* audio_;

@@ -84,13 +84,13 @@ OperatorConsole::OperatorConsole(StageWindow& stage) : QWidget(&stage, Qt::Windo
     start_ = new QPushButton(QStringLiteral("开始"), this);
     start_->setObjectName(QStringLiteral("按钮_操作台开始"));
     connect(start_, &QPushButton::clicked, this, [this] {
-        stage_.draw().startCommand();
+        stage_.runningEvent().start();
         refresh();
     });
     stop_ = new QPushButton(QStringLiteral("停止"), this);
     stop_->setObjectName(QStringLiteral("按钮_操作台停止"));
     connect(stop_, &QPushButton::clicked, this, [this] {
-        stage_.draw().stopCommand();
+        stage_.runningEvent().stop();
         refresh();
     });
     auto* controls = new QHBoxLayout;
@@ -330,7 +330,7 @@ void OperatorConsole::chooseLevel(int index) {
     const QString name = levelBox_->itemText(index);
     QComboBox* stageBox = stage_.controls().levelBox;
     stageBox->setCurrentIndex(stageBox->findText(name));
-    stage_.draw().chooseLevel(name);
+    stage_.runningEvent().chooseLevel(toolkit::toGbk(name));
     refresh();
 }
 

@@ -63,10 +63,17 @@ class RunningEventTest : public QObject {
         event.openDraw({views.stage, views.prompt, views.audio, {}});
         QSignalSpy written(&event, &running_event::RunningEvent::recordsWritten);
 
+        QSignalSpy chosen(&event, &running_event::RunningEvent::levelChosen);
+        QSignalSpy starting(&event, &running_event::RunningEvent::starting);
+        QSignalSpy rolling(&event, &running_event::RunningEvent::rolling);
+
         QVERIFY(!event.chooseLevel(G("一等奖")).refused);
         QCOMPARE(U(folder.session.levelBoxText), std::string("一等奖"));
+        QCOMPARE(chosen.count(), 1);
         event.start();
         QCOMPARE(event.cycle().state(), core::CycleState::Rolling);
+        QCOMPARE(starting.count(), 1);
+        QCOMPARE(rolling.count(), 1);
         for (int frame = 0; frame < 5; ++frame) {
             event.frameDue();
         }
@@ -89,6 +96,28 @@ class RunningEventTest : public QObject {
         QVERIFY(results.has_value());
         QVERIFY2(results->find(winner) != std::string::npos, U(*results).c_str());
         QCOMPARE(folder.records.auditLog().batchCount(), std::size_t(1));
+
+        // Two presses more fill the level's three places; a fourth Start does not roll and
+        // marks the level finished; choosing it then is refused, with the message, and no view
+        // hears of a choice.
+        for (int press = 0; press < 2; ++press) {
+            event.start();
+            event.stop();
+            event.frameDue();
+            if (event.cycle().state() == core::CycleState::Celebrating) {
+                event.fireworksDue();
+            }
+        }
+        QCOMPARE(written.count(), 3);
+        QCOMPARE(folder.session.pool.count(), std::size_t(7));
+        QCOMPARE(rolling.count(), 3);
+        event.start();
+        QCOMPARE(event.cycle().state(), core::CycleState::Idle);
+        QCOMPARE(starting.count(), 4);
+        QCOMPARE(rolling.count(), 3);
+        QVERIFY(event.chooseLevel(G("一等奖")).refused);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(views.prompt.messages.back(), std::string("没有本奖项或本奖项已经抽取完毕！"));
     }
 };
 

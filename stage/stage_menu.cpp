@@ -166,7 +166,7 @@ void StageMenu::install() {
     QObject::connect(winnersPage, &QAction::triggered, &stage,
                      [&checkIn](bool on) { checkIn.setWinnersPage(on); });
     addCommand(menu, "备份位置…", [&stage] {
-        if (StageMirror* mirror = StageMirror::of(stage)) {
+        if (StageMirror* mirror = stage.mirror()) {
             mirror->chooseFolder();
         }
     });

@@ -11,6 +11,7 @@
 #include "stage/stage_exit.h"
 #include "stage/stage_layout.h"
 #include "stage/stage_menu.h"
+#include "stage/stage_mirror.h"
 #include "stage/stage_start_up.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_button.h"
@@ -64,6 +65,10 @@ StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
 }
 
 StageWindow::~StageWindow() = default;
+
+void StageWindow::startMirror() {
+    mirror_ = std::make_unique<StageMirror>(*this);
+}
 
 StartOutcome StageWindow::startUp() {
     return startUp_->run();

@@ -33,6 +33,7 @@ class StageAppearance;
 class StageExit;
 class StageLayout;
 class StageMenu;
+class StageMirror;
 class StageStartUp;
 enum class StartOutcome;
 
@@ -69,6 +70,10 @@ class StageWindow : public QWidget {
     StageExit& stageExit() { return *exit_; }
     // 开始签到 / 结束签到, the wall and the desk's check-in.
     CheckInController& checkIn() { return *checkIn_; }
+    // The event's mirror; null before the start-up made it.
+    StageMirror* mirror() const { return mirror_.get(); }
+    // The mirror, once the event is loaded: it copies the folder from then on.
+    void startMirror();
 
     // What the parts share.
     event::EventFolder& folder() { return folder_; }
@@ -123,6 +128,8 @@ class StageWindow : public QWidget {
     std::unique_ptr<SettingsPanelController> panel_;
     std::unique_ptr<StageMenu> menu_;
     std::unique_ptr<StageExit> exit_;
+    // Last: it ends, and the records stop telling it of commits, before the folder goes.
+    std::unique_ptr<StageMirror> mirror_;
 };
 
 } // namespace stage

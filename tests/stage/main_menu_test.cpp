@@ -584,7 +584,7 @@ class MainMenuTest : public QObject {
         QTemporaryDir mirror;
         Recorded recorded;
         auto stage = startedOperatorStage(run, recorded);
-        const stage::StageMirror* keeper = stage::StageMirror::of(*stage);
+        const stage::StageMirror* keeper = stage->mirror();
         QVERIFY(keeper != nullptr);
         QCOMPARE(keeper->statusText(), QStringLiteral("未设置备份位置"));
         QVERIFY(!keeper->mark()->isVisibleTo(stage.get()));

@@ -105,6 +105,10 @@ ResultsWindow::ResultsWindow(const QRect& mainGeometry, const QString& mainTitle
     separator_->setGeometry(0, title_->y() + title_->height(), title_->width(), 2);
 }
 
+void ResultsWindow::stopScrolling() {
+    timer_->stop();
+}
+
 void ResultsWindow::buildControls() {
     setAutoFillBackground(true);
     setPaletteColour(this, QPalette::Window, Qt::red);

@@ -54,6 +54,8 @@ class ResultsWindow : public QDialog {
     void printResults();
     // One tick of the scrolling timer: the text moves up by one line.
     void scrollOneLine();
+    // The program is ending: the text stands still.
+    void stopScrolling();
 
     // Tests print to a file instead of asking for a printer.
     void setPrinterChoice(ChoosePrinter choose) { choosePrinter_ = std::move(choose); }

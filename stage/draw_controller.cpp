@@ -222,6 +222,10 @@ void DrawController::forfeitWinner() {
 }
 
 void DrawController::halt() {
+    autoStopTimer_->stop();
+    if (resultsWindow_) {
+        resultsWindow_->stopScrolling();
+    }
     view_->blockSignals(true);
 }
 

@@ -129,6 +129,10 @@ void StageWindow::startIndicators() {
     indicatorTimer_->start();
 }
 
+void StageWindow::stopIndicators() {
+    indicatorTimer_->stop();
+}
+
 void StageWindow::indicatorTick() {
     panel_->showPictureIndicators();
     // The windowed size persists through this tick; the keys are rewritten only when the

@@ -99,6 +99,7 @@ class StageWindow : public QWidget {
     // The prize picture indicators, the panel kept in front, the windowed size stored.
     void indicatorTick();
     void startIndicators();
+    void stopIndicators();
 
     // A new instance of the program on `runDirectory` (both locks and the hotkeys given up
     // first); this one is ending.

@@ -99,6 +99,28 @@ class StageExitTest : public QObject {
         QVERIFY(!find<QTimer>(*stage, "时钟_判断有否图片")->isActive());
     }
 
+    // The ending program stops every timer of the stage, the automatic stop of a rolling draw
+    // included.
+    void haltingStopsTheTimersOfARollingDraw() {
+        RunDirectory run;
+        run.prepare();
+        run.setSetting("zbt", "一等奖", QStringLiteral("一等奖"));
+        run.setSetting("zbt", "一等奖人数", QStringLiteral("10"));
+        run.setSetting("zbt", "禁用特效", QStringLiteral("真"));
+        run.setSetting("zbt", "自动停止", QStringLiteral("600"));
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, recorded);
+        stage->draw().chooseLevel(QStringLiteral("一等奖"));
+        stage->draw().startCommand();
+        QVERIFY(find<QTimer>(*stage, "时钟_定时停止")->isActive());
+        QVERIFY(find<QTimer>(*stage, "时钟_判断有否图片")->isActive());
+
+        stage->stageExit().haltActivity();
+        for (const QTimer* timer : stage->findChildren<QTimer*>()) {
+            QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
+        }
+    }
+
     void yesWithNothingDrawnWritesAnEmptyProgressAndNoCopy() {
         RunDirectory run;
         run.prepare();

@@ -189,7 +189,7 @@ void DrawController::showResultsWindow() {
     results::openResultsWindow(
         &stage_, stage_.geometry(), stage_.controls().mainTitle->text(),
         core::maskedResults(session.results, session.options), stage_.settingsFile(),
-        [this, &printed](results::ResultsWindow& window) {
+        stage_.prompt(), [this, &printed](results::ResultsWindow& window) {
             resultsWindow_ = &window;
             window.setPrintedResults(printed);
             window.setDialogParent(stage_.prompt().parentWindow());

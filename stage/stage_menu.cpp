@@ -237,7 +237,8 @@ void StageMenu::showNonWinners() {
                 splash = nullptr;
             }
         }};
-    results::showNonWinners(&stage_, stage_.folder().directory, stage_.session().pool, hooks);
+    results::showNonWinners(&stage_, stage_.prompt(), stage_.folder().directory,
+                            stage_.session().pool, hooks);
 }
 
 } // namespace stage

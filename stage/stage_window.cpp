@@ -27,9 +27,10 @@ namespace stage {
 
 namespace keys = settings::keys;
 
-StageWindow::StageWindow(StageEnvironment environment, QWidget* parent)
+StageWindow::StageWindow(StageEnvironment environment, const toolkit::QtPrompt& prompt,
+                         QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)),
-      folder_(environment_.runDirectory.toStdString()), prompt_(this) {
+      folder_(environment_.runDirectory.toStdString()), prompt_(prompt.over(this)) {
     // First, so that the list loads beside everything that follows.
     startUp_ = std::make_unique<StageStartUp>(*this);
     setObjectName(QStringLiteral("窗口_抽奖"));

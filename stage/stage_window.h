@@ -54,7 +54,9 @@ struct StageEnvironment {
 class StageWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit StageWindow(StageEnvironment environment, QWidget* parent = nullptr);
+    // The stage's dialogs, and those of the parts, stand over it as `prompt`'s kind.
+    StageWindow(StageEnvironment environment, const toolkit::QtPrompt& prompt,
+                QWidget* parent = nullptr);
     ~StageWindow() override;
 
     // The start-up sequence; EndProgram when a second instance or a missing candidate list
@@ -79,7 +81,7 @@ class StageWindow : public QWidget {
     event::EventFolder& folder() { return folder_; }
     core::DrawSession& session() { return folder_.session; }
     settings::SettingsFile& settingsFile() { return folder_.settings; }
-    toolkit::QtPrompt& prompt() { return prompt_; }
+    toolkit::QtPrompt& prompt() { return *prompt_; }
     const StageControls& controls() const { return controls_; }
     const operator_ui::SettingsPanel& panel();
     // After an element was dragged over the settings panel: its group goes back above it.
@@ -115,7 +117,7 @@ class StageWindow : public QWidget {
   private:
     StageEnvironment environment_;
     event::EventFolder folder_;
-    toolkit::QtPrompt prompt_;
+    std::unique_ptr<toolkit::QtPrompt> prompt_;
     StageControls controls_;
     platform::GlobalHotkeys* hotkeys_ = nullptr;
     QTimer* indicatorTimer_; // 时钟_判断有否图片

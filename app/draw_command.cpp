@@ -169,6 +169,7 @@ int draw(const Arguments& args) {
     event::EventMirror mirror(args.runDirectory,
                               platform::utf8(file.readValue(keys::beifen, keys::mirrorDirectory)),
                               reportMirrorFailure);
+    folder.records.setMirror(&mirror);
 
     ConsolePrompt prompt;
     core::DrawSession& session = folder.session;

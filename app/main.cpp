@@ -92,15 +92,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(run.error));
         return kBadArguments;
     }
+    // The one prompt of the program: every window stands its dialogs over itself from it.
+    toolkit::QtPrompt prompt(nullptr);
     bool firstStart = false;
     if (run.source == launch::RunDirectorySource::EventFolder) {
         const launch::EventFolderState state =
             launch::prepareEventFolder(run.path, run.templateDirectory);
         if (state == launch::EventFolderState::Failed) {
-            toolkit::QtPrompt(nullptr).ask(
-                toolkit::toGbk(QStringLiteral("无法建立抽奖活动文件夹：\n%1")
-                                   .arg(QDir::toNativeSeparators(run.path))),
-                {}, core::Buttons::Ok, core::Icon::Error);
+            prompt.ask(toolkit::toGbk(QStringLiteral("无法建立抽奖活动文件夹：\n%1")
+                                          .arg(QDir::toNativeSeparators(run.path))),
+                       {}, core::Buttons::Ok, core::Icon::Error);
             return kNoEventFolder;
         }
         firstStart = state == launch::EventFolderState::Created;
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
     environment.runDirectory = run.path;
     environment.screenSize = QGuiApplication::primaryScreen()->geometry().size();
     environment.screenOrigin = QGuiApplication::primaryScreen()->geometry().topLeft();
-    stage::StageWindow stage(environment, std::move(listPreload));
+    stage::StageWindow stage(environment, prompt, std::move(listPreload));
     if (stage.startUp() == stage::StartOutcome::EndProgram) {
         // Refused by the instance lock, the start brings the running stage forward instead.
         stage::summonRunningStage(run.path);
@@ -119,9 +120,9 @@ int main(int argc, char** argv) {
     stage.show();
     new stage::StageSummons(run.path, stage);
     if (firstStart) {
-        toolkit::QtPrompt(&stage).ask(toolkit::toGbk(launch::firstStartMessage(run.path)),
-                                      toolkit::gbkFromUtf8(launch::firstStartTitle),
-                                      core::Buttons::Ok, core::Icon::Information);
+        stage.prompt().ask(toolkit::toGbk(launch::firstStartMessage(run.path)),
+                           toolkit::gbkFromUtf8(launch::firstStartTitle), core::Buttons::Ok,
+                           core::Icon::Information);
         // A new event folder goes on with the stage laid out for the screen it is on; until the
         // message is read the folder holds the package's files unchanged.
         stage.layout().layOutForScreen();

@@ -13,7 +13,8 @@
 
 namespace {
 
-std::unique_ptr<stage::StageWindow> fullStage(const stage_test::RunDirectory& run) {
+std::unique_ptr<stage::StageWindow> fullStage(const stage_test::RunDirectory& run,
+                                              const toolkit::QtPrompt& prompt) {
     run.setSetting("zbt", "界面大小", QStringLiteral("全屏"));
     run.setSetting("zbt", "一等奖", QStringLiteral("一等奖"));
     run.setSetting("zbt", "一等奖人数", QStringLiteral("1000"));
@@ -29,7 +30,7 @@ std::unique_ptr<stage::StageWindow> fullStage(const stage_test::RunDirectory& ru
         list += line;
     }
     run.writeBytes("抽奖号码库.txt", list);
-    auto stage = stage_test::makeStage(run);
+    auto stage = stage_test::makeStage(run, prompt);
     stage->startUp();
     stage->show();
     return stage;
@@ -37,7 +38,8 @@ std::unique_ptr<stage::StageWindow> fullStage(const stage_test::RunDirectory& ru
 
 void StageScrollFrame(benchmark::State& state) {
     stage_test::RunDirectory run;
-    auto stage = fullStage(run);
+    const test_support::ScriptedPrompt prompt;
+    auto stage = fullStage(run, prompt);
     stage->draw().chooseLevel(QStringLiteral("一等奖"));
     stage->draw().startCommand();
     QWidget* winners = stage->findChild<QWidget*>(QStringLiteral("透明标签_中奖人"));

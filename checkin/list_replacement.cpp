@@ -9,7 +9,6 @@
 #include "settings/stored_values.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <array>
 #include <utility>
@@ -20,7 +19,7 @@ namespace {} // namespace
 ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
                                          settings::SettingsFile& settings,
                                          const std::vector<std::string>& entries,
-                                         const QDateTime& now) {
+                                         const QDateTime& now, event::EventMirror* mirror) {
     ListReplacement out;
     if (entries.empty()) {
         out.problem = QStringLiteral("还没有人签到，名单没有更换。");
@@ -44,7 +43,7 @@ ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
         out.problem = done.message;
         return out;
     }
-    event::EventMirror::afterCommit(QFile::encodeName(runDirectory).toStdString());
+    event::updateMirror(mirror);
     out.replaced = true;
     out.keptAs = done.keptAs;
     return out;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace event {
+class EventMirror;
+}
 namespace settings {
 class SettingsFile;
 }
@@ -20,9 +23,11 @@ struct ListReplacement {
     QString problem; // why nothing changed
 };
 
+// The run directory's `mirror`, if any, is brought up to date after the commit.
 ListReplacement replaceListWithCheckedIn(const QString& runDirectory,
                                          settings::SettingsFile& settings,
                                          const std::vector<std::string>& entries,
-                                         const QDateTime& now);
+                                         const QDateTime& now,
+                                         event::EventMirror* mirror = nullptr);
 
 } // namespace checkin

@@ -199,13 +199,6 @@ std::optional<std::string> laterThanMirror(const platform::FolderHandle& folder,
     return "备份位置里的记录比这里新";
 }
 
-// A mirror per run directory of this process, for the call after a commit.
-std::mutex registryMutex;
-std::map<std::string, EventMirror*>& registry() {
-    static std::map<std::string, EventMirror*> mirrors;
-    return mirrors;
-}
-
 } // namespace
 
 std::optional<std::string> mirrorPlacementProblem(const std::string& runDirectory,
@@ -469,17 +462,9 @@ EventMirror::EventMirror(std::string runDirectory, std::string mirrorDirectory, 
     worker_->status.state =
         worker_->mirror.empty() ? MirrorStatus::State::Off : MirrorStatus::State::Waiting;
     thread_ = std::thread([worker = worker_] { worker->run(); });
-    const std::lock_guard lock(registryMutex);
-    registry()[runDirectory_] = this;
 }
 
 EventMirror::~EventMirror() {
-    {
-        const std::lock_guard lock(registryMutex);
-        if (registry()[runDirectory_] == this) {
-            registry().erase(runDirectory_);
-        }
-    }
     std::unique_lock lock(worker_->mutex);
     worker_->stopping = true;
     worker_->wake.notify_all();
@@ -534,11 +519,9 @@ MirrorStatus EventMirror::status() const {
     return worker_->status;
 }
 
-void EventMirror::afterCommit(const std::string& runDirectory) {
-    const std::lock_guard lock(registryMutex);
-    const auto it = registry().find(runDirectory);
-    if (it != registry().end()) {
-        it->second->update();
+void updateMirror(EventMirror* mirror) {
+    if (mirror != nullptr) {
+        mirror->update();
     }
 }
 

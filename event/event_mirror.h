@@ -100,15 +100,14 @@ class EventMirror {
     void waitUntilIdle();
     MirrorStatus status() const;
 
-    // The call after each commit of a run directory: updates the mirror of this process that
-    // keeps that directory, if there is one.
-    static void afterCommit(const std::string& runDirectory);
-
   private:
     struct Worker;
     std::string runDirectory_;
     std::shared_ptr<Worker> worker_;
     std::thread thread_;
 };
+
+// The call after each commit of a run directory: brings its mirror, if it has one, up to date.
+void updateMirror(EventMirror* mirror);
 
 } // namespace event

@@ -47,7 +47,7 @@ counterValues(const std::array<int, 8>& drawnCounts) {
 core::SaveResult RecordFiles::publish(platform::FileCommit& commit, const AuditLog& before,
                                       std::string_view what) {
     if (commit.apply()) {
-        EventMirror::afterCommit(runDirectory_);
+        updateMirror(mirror_);
         return {};
     }
     audit_ = before;
@@ -209,7 +209,7 @@ core::SaveResult RecordFiles::keepDatedCopy(const std::string& historyName) cons
     if (!commit.apply()) {
         return failed(commit.error());
     }
-    EventMirror::afterCommit(runDirectory_);
+    updateMirror(mirror_);
     return {};
 }
 

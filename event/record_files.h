@@ -13,6 +13,8 @@
 
 namespace event {
 
+class EventMirror;
+
 inline constexpr std::string_view kHistoryDirectory = "历史抽奖记录";
 
 struct ResumeData {
@@ -71,6 +73,10 @@ class RecordFiles : public core::DrawRecords {
     std::string resultsPath() const;
     std::string progressPath() const;
 
+    // The run directory's mirror, brought up to date after each commit; null: none.
+    void setMirror(EventMirror* mirror) { mirror_ = mirror; }
+    EventMirror* mirror() const { return mirror_; }
+
   private:
     void writeAuditLog();
     // Publishes the commit whose audit log is `audit_`; when it fails, `audit_` goes back to
@@ -84,6 +90,7 @@ class RecordFiles : public core::DrawRecords {
     // as the results text is.
     AuditLog audit_;
     std::uint64_t interruptedPress_ = 0;
+    EventMirror* mirror_ = nullptr;
 };
 
 // "2020年3月8日19时5分7秒抽奖结果.txt" and its shorter forms when the time ends in zeros (UTF-8).

@@ -42,7 +42,7 @@ std::string initializationTemplate(const core::DrawSession& session, const std::
 core::SaveResult initializeRunDirectory(const std::string& runDirectory,
                                         const core::DrawSession& session,
                                         const std::string& mainTitle, const std::string& subtitle,
-                                        const std::string& auditHistoryName) {
+                                        const std::string& auditHistoryName, EventMirror* mirror) {
     // The new settings text is made in full first: the old file is replaced in the same
     // commit that deletes the records, so a power cut keeps either the old event or the new.
     std::string text = initializationTemplate(session, mainTitle, subtitle);
@@ -87,7 +87,7 @@ core::SaveResult initializeRunDirectory(const std::string& runDirectory,
     if (!commit.apply()) {
         return {false, unsavedMessage("软件初始化", commit.error())};
     }
-    EventMirror::afterCommit(runDirectory);
+    updateMirror(mirror);
     platform::setHidden(platform::joinPath(runDirectory, settings::files::settingsFile), false);
     return {};
 }

@@ -14,9 +14,10 @@ namespace operator_ui {
 namespace keys = settings::keys;
 
 PasswordWindow::PasswordWindow(settings::SettingsFile& settings, std::function<void()> admit,
-                               QWidget* owner, std::function<std::string()> newSalt)
+                               const toolkit::QtPrompt& prompt, QWidget* owner,
+                               std::function<std::string()> newSalt)
     : QDialog(owner), settings_(settings), admit_(std::move(admit)), newSalt_(std::move(newSalt)),
-      prompt_(this) {
+      prompt_(prompt.over(this)) {
     setObjectName(QStringLiteral("窗口_密码"));
     setWindowTitle(QStringLiteral("密码设置！"));
     setFixedSize(380, 180);
@@ -57,7 +58,7 @@ bool PasswordWindow::entryMatches() const {
 
 void PasswordWindow::enterSettings() {
     if (!entryMatches()) {
-        prompt_.message(toolkit::gbkFromUtf8("密码不正确！请重新输入。"));
+        prompt_->message(toolkit::gbkFromUtf8("密码不正确！请重新输入。"));
         return;
     }
     admit_();
@@ -66,27 +67,27 @@ void PasswordWindow::enterSettings() {
 
 void PasswordWindow::changePassword() {
     if (!entryMatches()) {
-        prompt_.message(toolkit::gbkFromUtf8("请在密码框输入原始密码后再修改！"));
+        prompt_->message(toolkit::gbkFromUtf8("请在密码框输入原始密码后再修改！"));
         return;
     }
     const std::string password =
-        prompt_.askText(toolkit::gbkFromUtf8("请输入密码"), toolkit::gbkFromUtf8("请输入密码"), {})
+        prompt_->askText(toolkit::gbkFromUtf8("请输入密码"), toolkit::gbkFromUtf8("请输入密码"), {})
             .value_or(entry());
     if (password.empty()) {
         settings_.writeValue(keys::zbt, keys::password, {});
-        prompt_.message(toolkit::gbkFromUtf8("您没有设置任何密码！"));
+        prompt_->message(toolkit::gbkFromUtf8("您没有设置任何密码！"));
         return;
     }
     // A record the program could not read back would lock the owner out: the old password
     // stays instead.
     const auto record = settings::digestRecord(password, newSalt_());
     if (!record) {
-        prompt_.message(
+        prompt_->message(
             toolkit::gbkFromUtf8("密码未能保存：系统没有提供随机数，密码没有修改，请重试！"));
         return;
     }
     settings_.writeValue(keys::zbt, keys::password, *record);
-    prompt_.message(toolkit::gbkFromUtf8("设置成功！请牢记您的密码！"));
+    prompt_->message(toolkit::gbkFromUtf8("设置成功！请牢记您的密码！"));
     accept();
 }
 

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QLineEdit;
@@ -22,7 +23,9 @@ class PasswordWindow : public QDialog {
   public:
     // `admit` is called when the entry opens the settings; `newSalt` gives the salt of a new
     // password record (the system's random source; tests stand in for a source that fails).
-    PasswordWindow(settings::SettingsFile& settings, std::function<void()> admit, QWidget* owner,
+    // Its messages stand over it as `prompt`'s kind.
+    PasswordWindow(settings::SettingsFile& settings, std::function<void()> admit,
+                   const toolkit::QtPrompt& prompt, QWidget* owner,
                    std::function<std::string()> newSalt = settings::newSalt);
 
     // 进入设置 and 修改密码.
@@ -36,7 +39,7 @@ class PasswordWindow : public QDialog {
     settings::SettingsFile& settings_;
     std::function<void()> admit_;
     std::function<std::string()> newSalt_;
-    toolkit::QtPrompt prompt_;
+    std::unique_ptr<toolkit::QtPrompt> prompt_;
     QLineEdit* entry_; // 编辑框1
 };
 

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,13 +25,14 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
 }
 
 // Creates a new file beside `path` that nobody else uses; its name starts with a dot so
-// that a file manager does not show a leftover after a crash.
+// that a file manager does not show a leftover after a crash. The process and the thread
+// keep writers apart; the attempt steps past a leftover of an earlier process.
 int createTemporaryBeside(const std::string& path, std::string& tempPath) {
-    static std::atomic<unsigned> counter{0};
     const auto [directory, name] = splitPath(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = joinPath(directory, "." + name + "." + std::to_string(::getpid()) + "." +
-                                           std::to_string(counter++) + ".tmp");
+                                           std::to_string(::gettid()) + "." +
+                                           std::to_string(attempt) + ".tmp");
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;

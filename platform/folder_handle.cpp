@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -234,11 +233,13 @@ bool FolderHandle::writeSynced(std::string_view name, std::string_view bytes,
 }
 
 bool FolderHandle::writeFile(std::string_view name, std::string_view bytes) const {
-    static std::atomic<unsigned> counter{0};
+    // The process and the thread name the file aside: a thread has one at a time, and it is
+    // renamed or removed before this returns.
     const auto slash = name.rfind('/');
     const std::string folder(slash == name.npos ? std::string_view() : name.substr(0, slash + 1));
     const std::string aside = folder + "." + std::string(name.substr(folder.size())) + "." +
-                              std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+                              std::to_string(::getpid()) + "." + std::to_string(::gettid()) +
+                              ".tmp";
     if (!writeSynced(aside, bytes, name) || !rename(aside, name)) {
         const int error = errno;
         remove(aside);

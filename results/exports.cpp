@@ -29,8 +29,9 @@ std::string nonWinnerList(const core::CandidatePool& pool) {
     return list;
 }
 
-ListWindow* showNonWinners(QWidget* owner, const std::string& runDirectory,
-                           const core::CandidatePool& pool, const Splash& splash) {
+ListWindow* showNonWinners(QWidget* owner, const toolkit::QtPrompt& prompt,
+                           const std::string& runDirectory, const core::CandidatePool& pool,
+                           const Splash& splash) {
     if (splash.show) {
         splash.show(QStringLiteral("正在导出，请稍后..."));
     }
@@ -39,7 +40,7 @@ ListWindow* showNonWinners(QWidget* owner, const std::string& runDirectory,
     if (splash.close) {
         splash.close();
     }
-    auto* window = new ListWindow(list, owner);
+    auto* window = new ListWindow(list, prompt, owner);
     window->show();
     window->raise();
     window->activateWindow();

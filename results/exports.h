@@ -9,6 +9,9 @@ class QWidget;
 namespace core {
 class CandidatePool;
 }
+namespace toolkit {
+class QtPrompt;
+}
 
 namespace results {
 
@@ -35,8 +38,10 @@ struct Splash {
 };
 
 // Removes a stale 未中奖名单.txt from the run directory and opens a new, untitled list window
-// (deleted when closed) with the entries not drawn. The list is written to no file.
-ListWindow* showNonWinners(QWidget* owner, const std::string& runDirectory,
-                           const core::CandidatePool& pool, const Splash& splash);
+// (deleted when closed) with the entries not drawn, its messages as `prompt`'s kind. The list is
+// written to no file.
+ListWindow* showNonWinners(QWidget* owner, const toolkit::QtPrompt& prompt,
+                           const std::string& runDirectory, const core::CandidatePool& pool,
+                           const Splash& splash);
 
 } // namespace results

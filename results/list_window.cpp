@@ -55,7 +55,8 @@ std::optional<QString> ListWindow::chooseSavePathByDialog(QWidget* parent) {
     return path;
 }
 
-ListWindow::ListWindow(const QString& text, QWidget* owner) : QMainWindow(owner, Qt::Window) {
+ListWindow::ListWindow(const QString& text, const toolkit::QtPrompt& prompt, QWidget* owner)
+    : QMainWindow(owner, Qt::Window), prompt_(prompt.over(this)) {
     setObjectName(QStringLiteral("窗口_未中奖名单"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("无标题") + kCaptionTail);
@@ -97,7 +98,7 @@ bool ListWindow::saveAs() {
         written = event::saveText(path->toStdString(), toolkit::toGbk(content));
     }
     if (!written) {
-        toolkit::QtPrompt(this).message(toolkit::toGbk(QStringLiteral("无法保存文件：") + *path));
+        prompt_->message(toolkit::toGbk(QStringLiteral("无法保存文件：") + *path));
         return false;
     }
     setWindowTitle(QFileInfo(*path).fileName() + kCaptionTail);

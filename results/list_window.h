@@ -4,8 +4,11 @@
 // save or print the list from it.
 #include "text_printing.h"
 
+#include "toolkit/qt_prompt.h"
+
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPlainTextEdit;
@@ -19,7 +22,8 @@ class ListWindow : public QMainWindow {
     using ChooseSavePath = std::function<std::optional<QString>(QWidget* parent)>;
     static std::optional<QString> chooseSavePathByDialog(QWidget* parent);
 
-    ListWindow(const QString& text, QWidget* owner = nullptr);
+    // Its messages stand over it as `prompt`'s kind.
+    ListWindow(const QString& text, const toolkit::QtPrompt& prompt, QWidget* owner = nullptr);
 
     QString text() const;
 
@@ -34,6 +38,7 @@ class ListWindow : public QMainWindow {
     void setPrinterChoice(ChoosePrinter choose) { choosePrinter_ = std::move(choose); }
 
   private:
+    std::unique_ptr<toolkit::QtPrompt> prompt_;
     QPlainTextEdit* editor_;
     ChooseSavePath chooseSavePath_ = chooseSavePathByDialog;
     ChoosePrinter choosePrinter_ = choosePrinterByDialog;

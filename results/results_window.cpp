@@ -84,9 +84,9 @@ QString shownText(const std::string& gbkText) {
 
 ResultsWindow::ResultsWindow(const QRect& mainGeometry, const QString& mainTitle,
                              const std::string& resultsText, settings::SettingsFile& settings,
-                             QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), settings_(settings), prompt_(this),
-      resultsText_(toolkit::fromGbk(resultsText)) {
+                             const toolkit::QtPrompt& prompt, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), settings_(settings),
+      prompt_(prompt.over(this)), resultsText_(toolkit::fromGbk(resultsText)) {
     setObjectName(QStringLiteral("窗口_结果"));
     setWindowTitle(QStringLiteral("中奖结果"));
     setModal(true);
@@ -103,6 +103,10 @@ ResultsWindow::ResultsWindow(const QRect& mainGeometry, const QString& mainTitle
     timer_->start(kScrollPeriodMs);
     applySettings();
     separator_->setGeometry(0, title_->y() + title_->height(), title_->width(), 2);
+}
+
+void ResultsWindow::stopScrolling() {
+    timer_->stop();
 }
 
 void ResultsWindow::buildControls() {
@@ -267,7 +271,7 @@ void ResultsWindow::setPrintedResults(const std::string& printedText) {
 
 void ResultsWindow::setDialogParent(QWidget* parent) {
     dialogParent_ = parent;
-    prompt_.setParentWindow(parent);
+    prompt_->setParentWindow(parent);
 }
 
 void ResultsWindow::printResults() {
@@ -277,7 +281,7 @@ void ResultsWindow::printResults() {
 }
 
 void ResultsWindow::chooseResultsFont() {
-    if (const auto choice = prompt_.chooseFont(text_->font(), resultsColour_)) {
+    if (const auto choice = prompt_->chooseFont(text_->font(), resultsColour_)) {
         text_->setFont(choice->font);
         setResultsColour(choice->colour);
     }
@@ -286,7 +290,7 @@ void ResultsWindow::chooseResultsFont() {
 }
 
 void ResultsWindow::chooseTitleFont() {
-    if (const auto choice = prompt_.chooseFont(title_->font(), title_->textColour())) {
+    if (const auto choice = prompt_->chooseFont(title_->font(), title_->textColour())) {
         title_->setFont(choice->font);
         title_->setTextColour(choice->colour);
     }
@@ -295,7 +299,7 @@ void ResultsWindow::chooseTitleFont() {
 }
 
 void ResultsWindow::chooseBackground() {
-    if (const auto colour = prompt_.chooseColour(palette().color(QPalette::Window))) {
+    if (const auto colour = prompt_->chooseColour(palette().color(QPalette::Window))) {
         setBackground(*colour);
         settings::writeColour(settings_, keys::resultsBackground, toolkit::storedColour(*colour));
     }
@@ -304,7 +308,7 @@ void ResultsWindow::chooseBackground() {
 void ResultsWindow::askTitle() {
     const std::string words = toolkit::toGbk(QStringLiteral("请输入抽奖结果显示标题"));
     const auto entered =
-        prompt_.askText(words, words, settings_.readValue(keys::zbt, keys::resultsTitle));
+        prompt_->askText(words, words, settings_.readValue(keys::zbt, keys::resultsTitle));
     if (entered) {
         settings_.writeValue(keys::zbt, keys::resultsTitle, *entered);
         title_->setText(toolkit::fromGbk(*entered));
@@ -350,8 +354,9 @@ void ResultsWindow::keyPressEvent(QKeyEvent* event) {
 
 void openResultsWindow(QWidget* owner, const QRect& mainGeometry, const QString& mainTitle,
                        const std::string& resultsText, settings::SettingsFile& settings,
+                       const toolkit::QtPrompt& prompt,
                        const std::function<void(ResultsWindow&)>& opened) {
-    ResultsWindow window(mainGeometry, mainTitle, resultsText, settings, owner);
+    ResultsWindow window(mainGeometry, mainTitle, resultsText, settings, prompt, owner);
     if (opened) {
         opened(window);
     }

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,9 +34,10 @@ class ResultsWindow : public QDialog {
   public:
     // `mainGeometry` and `mainTitle` are the main window's, `resultsText` the ResultsLog text
     // (GBK) at this moment; the window does not follow later changes.
+    // Its dialogs stand over it as `prompt`'s kind.
     ResultsWindow(const QRect& mainGeometry, const QString& mainTitle,
                   const std::string& resultsText, settings::SettingsFile& settings,
-                  QWidget* owner = nullptr);
+                  const toolkit::QtPrompt& prompt, QWidget* owner = nullptr);
 
     // The audit log's seal of these results: the candidate list's fingerprint and the last
     // hash of the log's chain. Shown at the foot of the window and printed after the results,
@@ -54,6 +56,8 @@ class ResultsWindow : public QDialog {
     void printResults();
     // One tick of the scrolling timer: the text moves up by one line.
     void scrollOneLine();
+    // The program is ending: the text stands still.
+    void stopScrolling();
 
     // Tests print to a file instead of asking for a printer.
     void setPrinterChoice(ChoosePrinter choose) { choosePrinter_ = std::move(choose); }
@@ -77,7 +81,7 @@ class ResultsWindow : public QDialog {
     void setBackground(const QColor& colour);
 
     settings::SettingsFile& settings_;
-    toolkit::QtPrompt prompt_;
+    std::unique_ptr<toolkit::QtPrompt> prompt_;
     ChoosePrinter choosePrinter_ = choosePrinterByDialog;
     QString resultsText_;
     std::optional<QString> printedText_;
@@ -99,6 +103,7 @@ class ResultsWindow : public QDialog {
 // outside (the F1 hotkey: reject()) and hear when it closes (QDialog::finished).
 void openResultsWindow(QWidget* owner, const QRect& mainGeometry, const QString& mainTitle,
                        const std::string& resultsText, settings::SettingsFile& settings,
+                       const toolkit::QtPrompt& prompt,
                        const std::function<void(ResultsWindow&)>& opened = {});
 
 } // namespace results

@@ -369,7 +369,8 @@ void CheckInController::replaceList() {
     }
     const QString run = stage_.environment().runDirectory;
     const checkin::ListReplacement done = checkin::replaceListWithCheckedIn(
-        run, stage_.settingsFile(), desk_->checkedInEntries(), stage_.environment().localTime());
+        run, stage_.settingsFile(), desk_->checkedInEntries(), stage_.environment().localTime(),
+        stage_.folder().records.mirror());
     if (!done.replaced) {
         tell(done.problem);
         return;

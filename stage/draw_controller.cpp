@@ -194,7 +194,7 @@ void DrawController::showResultsWindow() {
     results::openResultsWindow(
         &stage_, stage_.geometry(), stage_.controls().mainTitle->text(),
         core::maskedResults(session.results, session.options), stage_.settingsFile(),
-        [this, &printed](results::ResultsWindow& window) {
+        stage_.prompt(), [this, &printed](results::ResultsWindow& window) {
             resultsWindow_ = &window;
             window.setPrintedResults(printed);
             window.setDialogParent(stage_.prompt().parentWindow());
@@ -227,6 +227,10 @@ void DrawController::forfeitWinner() {
 }
 
 void DrawController::halt() {
+    autoStopTimer_->stop();
+    if (resultsWindow_) {
+        resultsWindow_->stopScrolling();
+    }
     view_->blockSignals(true);
 }
 

@@ -42,7 +42,8 @@ class DrawController {
     void showResultsWindow();
     // F1: opens the results window, or closes it when it is open.
     void toggleResultsWindow();
-    // The program is ending: no scroll frame or fireworks tick may reach the cycle any more.
+    // The program is ending: no scroll frame, fireworks tick or automatic stop may reach the
+    // cycle any more, and the results window's text stands still.
     void halt();
 
     core::DrawCycle& cycle();

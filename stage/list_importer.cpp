@@ -84,7 +84,7 @@ bool ListImporter::run() {
     target_.session.pool.clear();
     target_.candidateFile =
         event::lockAndLoadList(pathOf(listPath), target_.session.pool, target_.records);
-    event::EventMirror::afterCommit(target_.runDirectory.toStdString());
+    event::updateMirror(target_.records.mirror());
     tell(replaced.message);
     return true;
 }

@@ -249,7 +249,7 @@ void OperatorConsole::refresh() {
     interruptedPress_->setText(
         interrupted == 0 ? QStringLiteral("—")
                          : QString::fromStdString(event::interruptedPressText(interrupted)));
-    const StageMirror* mirror = StageMirror::of(stage_);
+    const StageMirror* mirror = stage_.mirror();
     mirrorState_->setText(mirror != nullptr ? mirror->statusText() : QStringLiteral("—"));
     // A failing backup catches the operator's eye.
     mirrorState_->setStyleSheet(mirror != nullptr && mirror->failing()

@@ -196,7 +196,8 @@ void SettingsPanelController::installActions() {
 
 void SettingsPanelController::openPasswordWindow() {
     operator_ui::PasswordWindow window(
-        stage_.settingsFile(), [this] { showPanel(); }, stage_.prompt().parentWindow());
+        stage_.settingsFile(), [this] { showPanel(); }, stage_.prompt(),
+        stage_.prompt().parentWindow());
     window.exec();
 }
 

@@ -23,8 +23,8 @@ void initializeSoftware(StageWindow& stage) {
     const StageControls& controls = stage.controls();
     const core::SaveResult reset = event::initializeRunDirectory(
         stage.folder().directory, stage.session(), toolkit::toGbk(controls.mainTitle->text()),
-        toolkit::toGbk(controls.subtitle->text()),
-        event::auditHistoryName(exit.datedResultsName()));
+        toolkit::toGbk(controls.subtitle->text()), event::auditHistoryName(exit.datedResultsName()),
+        stage.folder().records.mirror());
     if (!reset.saved) {
         prompt.ask(reset.reason, toolkit::gbkFromUtf8("初始化没有完成"), core::Buttons::Ok,
                    core::Icon::Error);

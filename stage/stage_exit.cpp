@@ -8,7 +8,6 @@
 #include "toolkit/gbk_text.h"
 
 #include <QDateTime>
-#include <QTimer>
 
 namespace stage {
 
@@ -68,9 +67,7 @@ std::string StageExit::datedResultsName() const {
 // settings file enciphered, the progress record deleted).
 void StageExit::haltActivity() {
     decided_ = true;
-    for (QTimer* timer : stage_.findChildren<QTimer*>()) {
-        timer->stop();
-    }
+    stage_.stopIndicators();
     stage_.draw().halt();
 }
 

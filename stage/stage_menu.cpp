@@ -168,7 +168,7 @@ void StageMenu::install() {
     QObject::connect(winnersPage, &QAction::triggered, &stage,
                      [&checkIn](bool on) { checkIn.setWinnersPage(on); });
     addCommand(menu, "备份位置…", [&stage] {
-        if (StageMirror* mirror = StageMirror::of(stage)) {
+        if (StageMirror* mirror = stage.mirror()) {
             mirror->chooseFolder();
         }
     });
@@ -246,7 +246,8 @@ void StageMenu::showNonWinners() {
                 splash = nullptr;
             }
         }};
-    results::showNonWinners(&stage_, stage_.folder().directory, stage_.session().pool, hooks);
+    results::showNonWinners(&stage_, stage_.prompt(), stage_.folder().directory,
+                            stage_.session().pool, hooks);
 }
 
 } // namespace stage

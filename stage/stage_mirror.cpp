@@ -56,9 +56,7 @@ QColor colourOf(event::MirrorStatus::State state) {
 
 } // namespace
 
-StageMirror::StageMirror(StageWindow& stage)
-    : QObject(&stage), stage_(stage), mark_(new MirrorMark(&stage)) {
-    setObjectName(QStringLiteral("stageMirror"));
+StageMirror::StageMirror(StageWindow& stage) : stage_(stage), mark_(new MirrorMark(&stage)) {
     const QString folder =
         toolkit::fromGbk(stage.settingsFile().readValue(keys::beifen, keys::mirrorDirectory));
     mirror_ = std::make_unique<event::EventMirror>(
@@ -67,17 +65,15 @@ StageMirror::StageMirror(StageWindow& stage)
             QMetaObject::invokeMethod(
                 this, [this, status] { showStatus(status); }, Qt::QueuedConnection);
         });
+    stage.folder().records.setMirror(mirror_.get());
     stage.installEventFilter(this);
     showStatus(mirror_->status());
     mirror_->update();
 }
 
 StageMirror::~StageMirror() {
+    stage_.folder().records.setMirror(nullptr);
     mirror_.reset();
-}
-
-StageMirror* StageMirror::of(const StageWindow& stage) {
-    return stage.findChild<StageMirror*>(QStringLiteral("stageMirror"), Qt::FindDirectChildrenOnly);
 }
 
 void StageMirror::chooseFolder() {

@@ -20,9 +20,6 @@ class StageMirror : public QObject {
     explicit StageMirror(StageWindow& stage);
     ~StageMirror() override;
 
-    // The mirror of a started stage; null before the start-up made it.
-    static StageMirror* of(const StageWindow& stage);
-
     // 备份位置…: a folder dialog; the choice is stored and the folder brought up to date. A
     // folder inside the run directory, or holding it, is refused; one that keeps another
     // directory's mirror is taken over only when the operator says so.

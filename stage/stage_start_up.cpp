@@ -19,7 +19,6 @@
 #include "stage/stage_exit.h"
 #include "stage/stage_layout.h"
 #include "stage/stage_menu.h"
-#include "stage/stage_mirror.h"
 #include "stage/stage_screens.h"
 #include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
@@ -117,7 +116,7 @@ StartOutcome StageStartUp::run() {
     applyTitleFile();
     stage_.startIndicators();
     stage_.checkIn().reopenAfterRestart();
-    new StageMirror(stage_);
+    stage_.startMirror();
     return StartOutcome::Ready;
 }
 

@@ -11,6 +11,7 @@
 #include "stage/stage_exit.h"
 #include "stage/stage_layout.h"
 #include "stage/stage_menu.h"
+#include "stage/stage_mirror.h"
 #include "stage/stage_start_up.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/picture_button.h"
@@ -26,10 +27,10 @@ namespace stage {
 
 namespace keys = settings::keys;
 
-StageWindow::StageWindow(StageEnvironment environment, std::unique_ptr<ListPreload> listPreload,
-                         QWidget* parent)
+StageWindow::StageWindow(StageEnvironment environment, const toolkit::QtPrompt& prompt,
+                         std::unique_ptr<ListPreload> listPreload, QWidget* parent)
     : QWidget(parent), environment_(std::move(environment)),
-      event_(environment_.runDirectory.toStdString()), prompt_(this) {
+      event_(environment_.runDirectory.toStdString()), prompt_(prompt.over(this)) {
     // First, so that the list loads beside everything that follows.
     startUp_ = std::make_unique<StageStartUp>(*this, std::move(listPreload));
     setObjectName(QStringLiteral("窗口_抽奖"));
@@ -65,6 +66,10 @@ StageWindow::StageWindow(StageEnvironment environment, std::unique_ptr<ListPrelo
 }
 
 StageWindow::~StageWindow() = default;
+
+void StageWindow::startMirror() {
+    mirror_ = std::make_unique<StageMirror>(*this);
+}
 
 StartOutcome StageWindow::startUp() {
     return startUp_->run();
@@ -123,6 +128,10 @@ void StageWindow::hotkeyPressed(platform::Hotkey hotkey) {
 
 void StageWindow::startIndicators() {
     indicatorTimer_->start();
+}
+
+void StageWindow::stopIndicators() {
+    indicatorTimer_->stop();
 }
 
 void StageWindow::indicatorTick() {

@@ -34,6 +34,7 @@ class StageAppearance;
 class StageExit;
 class StageLayout;
 class StageMenu;
+class StageMirror;
 class StageStartUp;
 enum class StartOutcome;
 
@@ -54,10 +55,10 @@ struct StageEnvironment {
 class StageWindow : public QWidget {
     Q_OBJECT
   public:
+    // The stage's dialogs, and those of the parts, stand over it as `prompt`'s kind;
     // `listPreload`, when given, has begun reading the event's candidate list before the window.
-    explicit StageWindow(StageEnvironment environment,
-                         std::unique_ptr<ListPreload> listPreload = nullptr,
-                         QWidget* parent = nullptr);
+    StageWindow(StageEnvironment environment, const toolkit::QtPrompt& prompt,
+                std::unique_ptr<ListPreload> listPreload = nullptr, QWidget* parent = nullptr);
     ~StageWindow() override;
 
     // The start-up sequence; EndProgram when a second instance or a missing candidate list
@@ -73,6 +74,10 @@ class StageWindow : public QWidget {
     StageExit& stageExit() { return *exit_; }
     // 开始签到 / 结束签到, the wall and the desk's check-in.
     CheckInController& checkIn() { return *checkIn_; }
+    // The event's mirror; null before the start-up made it.
+    StageMirror* mirror() const { return mirror_.get(); }
+    // The mirror, once the event is loaded: it copies the folder from then on.
+    void startMirror();
 
     // What the parts share.
     // The event the stage shows.
@@ -80,7 +85,7 @@ class StageWindow : public QWidget {
     event::EventFolder& folder() { return event_.folder(); }
     core::DrawSession& session() { return event_.session(); }
     settings::SettingsFile& settingsFile() { return event_.folder().settings; }
-    toolkit::QtPrompt& prompt() { return prompt_; }
+    toolkit::QtPrompt& prompt() { return *prompt_; }
     const StageControls& controls() const { return controls_; }
     const operator_ui::SettingsPanel& panel();
     // After an element was dragged over the settings panel: its group goes back above it.
@@ -100,6 +105,7 @@ class StageWindow : public QWidget {
     // The prize picture indicators, the panel kept in front, the windowed size stored.
     void indicatorTick();
     void startIndicators();
+    void stopIndicators();
 
     // A new instance of the program on `runDirectory` (both locks and the hotkeys given up
     // first); this one is ending.
@@ -115,7 +121,7 @@ class StageWindow : public QWidget {
   private:
     StageEnvironment environment_;
     running_event::RunningEvent event_;
-    toolkit::QtPrompt prompt_;
+    std::unique_ptr<toolkit::QtPrompt> prompt_;
     StageControls controls_;
     platform::GlobalHotkeys* hotkeys_ = nullptr;
     QTimer* indicatorTimer_; // 时钟_判断有否图片
@@ -129,6 +135,8 @@ class StageWindow : public QWidget {
     std::unique_ptr<SettingsPanelController> panel_;
     std::unique_ptr<StageMenu> menu_;
     std::unique_ptr<StageExit> exit_;
+    // Last: it ends, and the records stop telling it of commits, before the folder goes.
+    std::unique_ptr<StageMirror> mirror_;
 };
 
 } // namespace stage

@@ -12,35 +12,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
-#include <deque>
 
 namespace toolkit {
 
 namespace {
-
-struct Queues {
-    std::deque<core::Answer> answers;
-    std::deque<std::optional<QString>> texts;
-    std::deque<std::optional<QString>> files;
-    std::deque<std::optional<QtPrompt::FontChoice>> fonts;
-    std::deque<std::optional<QColor>> colours;
-    QStringList shown;
-};
-
-Queues& queues() {
-    static Queues instance;
-    return instance;
-}
-
-template <typename T> bool takeQueued(std::deque<T>& queue, T& out) {
-    if (queue.empty()) {
-        return false;
-    }
-    out = std::move(queue.front());
-    queue.pop_front();
-    return true;
-}
 
 // The answer a box gives when it is closed without a button (Escape, the close box).
 core::Answer closedAnswer(core::Buttons buttons) {
@@ -187,15 +164,18 @@ class FontColourDialog : public QDialog {
 
 } // namespace
 
+std::unique_ptr<QtPrompt> QtPrompt::over(QWidget* window) const {
+    return std::make_unique<QtPrompt>(window);
+}
+
+QString QtPrompt::captionOf(const std::string& title) {
+    return title.empty() ? QStringLiteral("信息：") : fromGbk(title);
+}
+
 core::Answer QtPrompt::ask(const std::string& text, const std::string& title, core::Buttons buttons,
                            core::Icon icon) {
-    const QString caption = title.empty() ? QStringLiteral("信息：") : fromGbk(title);
-    queues().shown << caption + QLatin1Char('|') + fromGbk(text);
-    core::Answer queued{};
-    if (takeQueued(queues().answers, queued)) {
-        return queued;
-    }
-    QMessageBox box(messageIcon(icon), caption, shownText(text), standardButtons(buttons), parent_);
+    QMessageBox box(messageIcon(icon), captionOf(title), shownText(text), standardButtons(buttons),
+                    parent_);
     box.setDefaultButton(defaultButton(buttons));
     // A window that stays on top would otherwise cover the question asked over it.
     if (parent_ != nullptr && parent_->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
@@ -217,12 +197,8 @@ core::Answer QtPrompt::ask(const std::string& text, const std::string& title, co
 
 std::optional<std::string> QtPrompt::askText(const std::string& prompt, const std::string& title,
                                              const std::string& initial) {
-    std::optional<QString> queued;
-    if (takeQueued(queues().texts, queued)) {
-        return queued ? std::optional(toGbk(*queued)) : std::nullopt;
-    }
     QInputDialog dialog(parent_);
-    dialog.setWindowTitle(title.empty() ? QStringLiteral("信息：") : fromGbk(title));
+    dialog.setWindowTitle(captionOf(title));
     dialog.setLabelText(shownText(prompt));
     dialog.setTextValue(fromGbk(initial));
     dialog.setInputMode(QInputDialog::TextInput);
@@ -235,16 +211,12 @@ std::optional<std::string> QtPrompt::askText(const std::string& prompt, const st
 std::optional<std::string> QtPrompt::askTextOffering(const std::string& prompt,
                                                      const std::string& title,
                                                      const std::vector<std::string>& choices) {
-    std::optional<QString> queued;
-    if (takeQueued(queues().texts, queued)) {
-        return queued ? std::optional(toGbk(*queued)) : std::nullopt;
-    }
     QStringList items;
     for (const std::string& choice : choices) {
         items << fromGbk(choice);
     }
     QInputDialog dialog(parent_);
-    dialog.setWindowTitle(title.empty() ? QStringLiteral("信息：") : fromGbk(title));
+    dialog.setWindowTitle(captionOf(title));
     dialog.setLabelText(shownText(prompt));
     dialog.setComboBoxItems(items);
     dialog.setComboBoxEditable(true);
@@ -256,10 +228,6 @@ std::optional<std::string> QtPrompt::askTextOffering(const std::string& prompt,
 }
 
 std::optional<QString> QtPrompt::openFile(const QString& filter) {
-    std::optional<QString> queued;
-    if (takeQueued(queues().files, queued)) {
-        return queued;
-    }
     QFileDialog dialog(parent_, QStringLiteral("打开"), QString(), qtFilter(filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -268,10 +236,6 @@ std::optional<QString> QtPrompt::openFile(const QString& filter) {
 }
 
 std::optional<QString> QtPrompt::saveFile(const QString& filter, const QString& suggested) {
-    std::optional<QString> queued;
-    if (takeQueued(queues().files, queued)) {
-        return queued;
-    }
     QFileDialog dialog(parent_, QStringLiteral("另存为"), suggested, qtFilter(filter));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -280,10 +244,6 @@ std::optional<QString> QtPrompt::saveFile(const QString& filter, const QString& 
 }
 
 std::optional<QString> QtPrompt::chooseFolder(const QString& title, const QString& start) {
-    std::optional<QString> queued;
-    if (takeQueued(queues().files, queued)) {
-        return queued;
-    }
     const QString path = QFileDialog::getExistingDirectory(
         parent_, title, start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) {
@@ -294,10 +254,6 @@ std::optional<QString> QtPrompt::chooseFolder(const QString& title, const QStrin
 
 std::optional<QtPrompt::FontChoice> QtPrompt::chooseFont(const QFont& current,
                                                          const QColor& colour) {
-    std::optional<FontChoice> queued;
-    if (takeQueued(queues().fonts, queued)) {
-        return queued;
-    }
     FontColourDialog dialog(current, colour, parent_);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
@@ -306,38 +262,11 @@ std::optional<QtPrompt::FontChoice> QtPrompt::chooseFont(const QFont& current,
 }
 
 std::optional<QColor> QtPrompt::chooseColour(const QColor& current) {
-    std::optional<QColor> queued;
-    if (takeQueued(queues().colours, queued)) {
-        return queued;
-    }
     const QColor picked = QColorDialog::getColor(current, parent_, QStringLiteral("颜色"));
     if (!picked.isValid()) {
         return std::nullopt;
     }
     return picked;
-}
-
-void QtPrompt::queueAnswer(core::Answer answer) {
-    queues().answers.push_back(answer);
-}
-void QtPrompt::queueText(std::optional<QString> text) {
-    queues().texts.push_back(std::move(text));
-}
-void QtPrompt::queueFile(std::optional<QString> path) {
-    queues().files.push_back(std::move(path));
-}
-void QtPrompt::queueFont(std::optional<FontChoice> choice) {
-    queues().fonts.push_back(std::move(choice));
-}
-void QtPrompt::queueColour(std::optional<QColor> colour) {
-    queues().colours.push_back(std::move(colour));
-}
-QStringList& QtPrompt::shownMessages() {
-    return queues().shown;
-}
-
-void QtPrompt::resetQueues() {
-    queues() = Queues{};
 }
 
 } // namespace toolkit

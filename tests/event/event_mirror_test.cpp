@@ -217,6 +217,7 @@ TEST_F(EventMirrorTest, EveryCommitOfTheRecordsUpdatesTheMirrorOfItsRunDirectory
     settings::SettingsFile file(run.file("peizhi.a"));
     event::RecordFiles records(run.path(), file);
     EventMirror m(run.path(), mirrorDir());
+    records.setMirror(&m);
     records.writeCycle(gbk("张三  ------  一等奖\r\n"), gbk("张三\r\n"), {0, 1}, {});
     m.waitUntilIdle();
     expectEqual();

@@ -2,6 +2,7 @@
 #include "core/candidate_pool.h"
 #include "results/exports.h"
 #include "results/list_window.h"
+#include "tests/support/scripted_prompt.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
 
@@ -57,12 +58,15 @@ class ResultsExportsTest : public QObject {
 
   private:
     std::unique_ptr<QTemporaryDir> dir_;
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 void ResultsExportsTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    toolkit::QtPrompt::resetQueues();
+    prompt_ = test_support::ScriptedPrompt();
 }
 
 void ResultsExportsTest::cleanup() {
@@ -130,7 +134,7 @@ void ResultsExportsTest::showNonWinners() {
         [&] { splash << QStringLiteral("close"); }};
 
     QPointer<results::ListWindow> window =
-        results::showNonWinners(nullptr, dir_->path().toStdString(), pool, loading);
+        results::showNonWinners(nullptr, prompt_, dir_->path().toStdString(), pool, loading);
     QVERIFY(window);
     QCOMPARE(splash,
              (QStringList{QStringLiteral("show:正在导出，请稍后..."), QStringLiteral("close")}));
@@ -146,7 +150,7 @@ void ResultsExportsTest::showNonWinners() {
 
 void ResultsExportsTest::listWindowSavesGbkWithCrLf() {
     const QString path = dir_->filePath(QStringLiteral("名单.txt"));
-    results::ListWindow window(QStringLiteral("王五\r\n赵六\r\n"));
+    results::ListWindow window(QStringLiteral("王五\r\n赵六\r\n"), prompt_);
     window.setSaveChoice([&](QWidget*) { return std::optional<QString>(path); });
     QVERIFY(window.saveAs());
     QCOMPARE(bytesOf(path), raw(toGbk(QStringLiteral("王五\r\n赵六\r\n"))));
@@ -159,16 +163,16 @@ void ResultsExportsTest::listWindowSavesGbkWithCrLf() {
 }
 
 void ResultsExportsTest::listWindowSaveCancelledOrFailing() {
-    results::ListWindow window(QStringLiteral("王五\r\n"));
+    results::ListWindow window(QStringLiteral("王五\r\n"), prompt_);
     window.setSaveChoice([](QWidget*) { return std::optional<QString>(); });
     QVERIFY(!window.saveAs());
-    QVERIFY(toolkit::QtPrompt::shownMessages().isEmpty());
+    QVERIFY(prompt_.shownMessages().isEmpty());
 
     const QString nowhere = dir_->filePath(QStringLiteral("no/such/dir/名单.txt"));
     window.setSaveChoice([&](QWidget*) { return std::optional<QString>(nowhere); });
-    toolkit::QtPrompt::queueAnswer(core::Answer::Ok);
+    prompt_.queueAnswer(core::Answer::Ok);
     QVERIFY(!window.saveAs());
-    QCOMPARE(toolkit::QtPrompt::shownMessages(),
+    QCOMPARE(prompt_.shownMessages(),
              QStringList{QStringLiteral("信息：|无法保存文件：") + nowhere});
     QVERIFY(window.windowTitle().startsWith(QStringLiteral("无标题")));
 }

@@ -3,6 +3,7 @@
 #include "results/results_window.h"
 #include "results/text_printing.h"
 #include "settings/settings_file.h"
+#include "tests/support/scripted_prompt.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/transparent_label.h"
 
@@ -109,6 +110,7 @@ class ResultsPrintingTest : public QObject {
     QString print(const std::string& results, const QString& mainTitle = QStringLiteral("年会"));
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<settings::SettingsFile> settings_;
+    test_support::ScriptedPrompt prompt_;
 };
 
 void ResultsPrintingTest::init() {
@@ -120,7 +122,7 @@ void ResultsPrintingTest::init() {
 
 QString ResultsPrintingTest::print(const std::string& results, const QString& mainTitle) {
     const QString pdf = dir_->filePath(QStringLiteral("out.pdf"));
-    results::ResultsWindow window(QRect(0, 0, 1024, 768), mainTitle, results, *settings_);
+    results::ResultsWindow window(QRect(0, 0, 1024, 768), mainTitle, results, *settings_, prompt_);
     window.setPrinterChoice(printTo(pdf));
     window.printResults();
     return pdf;
@@ -204,7 +206,7 @@ void ResultsPrintingTest::marginsOfOneHundredPoints() {
 void ResultsPrintingTest::cancelledDialogPrintsNothing() {
     const QString pdf = dir_->filePath(QStringLiteral("never.pdf"));
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), "x\r\n",
-                                  *settings_);
+                                  *settings_, prompt_);
     bool asked = false;
     window.setPrinterChoice([&](QPrinter& printer, QWidget*) {
         asked = true;
@@ -222,7 +224,8 @@ void ResultsPrintingTest::theAuditSealIsShownAndPrintedAfterTheResults() {
     const QString hash =
         QStringLiteral("0123456789abcdef1123456789abcdef2123456789abcdef3123456789abcdef");
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"),
-                                  toGbk(QStringLiteral("张三  ------  一等奖\r\n")), *settings_);
+                                  toGbk(QStringLiteral("张三  ------  一等奖\r\n")), *settings_,
+                                  prompt_);
     window.setAuditSeal(QStringLiteral("e3b0 c442 98fc 1c14"), hash,
                         QStringLiteral("第 3 批 · 校验码 0A1B-2C3D"));
     const auto* seal = window.findChild<toolkit::TransparentLabel*>(QStringLiteral("标签_审计"));
@@ -260,7 +263,7 @@ void ResultsPrintingTest::theAuditSealIsShownAndPrintedAfterTheResults() {
 
 void ResultsPrintingTest::listWindowPrintsItsText() {
     const QString pdf = dir_->filePath(QStringLiteral("list.pdf"));
-    results::ListWindow window(QStringLiteral("王五\r\n赵六\r\n"));
+    results::ListWindow window(QStringLiteral("王五\r\n赵六\r\n"), prompt_);
     window.setPrinterChoice(printTo(pdf));
     window.print();
     QCOMPARE(pagesOf(pdf)[0], (QStringList{QStringLiteral("王五"), QStringLiteral("赵六")}));
@@ -272,8 +275,8 @@ void ResultsPrintingTest::theGroupedResultsArePrintedFromTheConsole() {
     const QString pdf = dir_->filePath(QStringLiteral("grouped.pdf"));
     const std::string drawn =
         toGbk(QStringLiteral("王五  ------  一等奖\r\n张三  ------  特等奖\r\n"));
-    results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), drawn,
-                                  *settings_);
+    results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), drawn, *settings_,
+                                  prompt_);
     QWidget console;
     window.setPrintedResults(
         toGbk(QStringLiteral("特等奖（1 名）\r\n张三\r\n\r\n一等奖（1 名）\r\n王五\r\n")));

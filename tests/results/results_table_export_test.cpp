@@ -2,6 +2,7 @@
 // independent reader (openpyxl and Python's csv module) and compared cell by cell.
 #include "results/list_window.h"
 #include "results/table_export.h"
+#include "tests/support/scripted_prompt.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
 
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using toolkit::QtPrompt;
 using toolkit::toGbk;
 
 namespace {
@@ -79,7 +79,7 @@ class ResultsTableExportTest : public QObject {
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
-        QtPrompt::resetQueues();
+        prompt_ = test_support::ScriptedPrompt();
     }
 
     void resultsLinesBecomeRows() {
@@ -141,9 +141,8 @@ class ResultsTableExportTest : public QObject {
         QFETCH(QString, fileName);
         QFETCH(QString, written);
         const bool csv = entry.contains(QStringLiteral("CSV"));
-        QtPrompt prompt(nullptr);
-        QtPrompt::queueFile(dir_->filePath(fileName));
-        QVERIFY(results::exportResultsTable(prompt, dir_->path(), toGbk(kResults),
+        prompt_.queueFile(dir_->filePath(fileName));
+        QVERIFY(results::exportResultsTable(prompt_, dir_->path(), toGbk(kResults),
                                             csv ? results::TableFormat::Csv
                                                 : results::TableFormat::Xlsx));
         const QString path = dir_->filePath(written);
@@ -171,30 +170,28 @@ class ResultsTableExportTest : public QObject {
     }
 
     void anEmptyResultsTextGivesTheHeaderOnly() {
-        QtPrompt prompt(nullptr);
         const QString path = dir_->filePath(QStringLiteral("空.xlsx"));
-        QtPrompt::queueFile(path);
-        QVERIFY(results::exportResultsTable(prompt, dir_->path(), "", results::TableFormat::Xlsx));
+        prompt_.queueFile(path);
+        QVERIFY(results::exportResultsTable(prompt_, dir_->path(), "", results::TableFormat::Xlsx));
         QCOMPARE(rowsOf(readBack(path)), QList<QStringList>{header()});
     }
 
     void cancelledOrUnwritableExports() {
-        QtPrompt prompt(nullptr);
-        QtPrompt::queueFile(std::nullopt);
-        QVERIFY(!results::exportResultsTable(prompt, dir_->path(), toGbk(kResults),
+        prompt_.queueFile(std::nullopt);
+        QVERIFY(!results::exportResultsTable(prompt_, dir_->path(), toGbk(kResults),
                                              results::TableFormat::Xlsx));
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
 
         for (const auto format : {results::TableFormat::Xlsx, results::TableFormat::Csv}) {
-            QtPrompt::shownMessages().clear();
+            prompt_.shownMessages().clear();
             const QString nowhere = dir_->filePath(QStringLiteral("no/such/dir/结果.xlsx"));
             const QString shown =
                 format == results::TableFormat::Xlsx ? nowhere : nowhere + QStringLiteral(".csv");
-            QtPrompt::queueFile(nowhere);
-            QtPrompt::queueAnswer(core::Answer::Ok);
-            QVERIFY(!results::exportResultsTable(prompt, dir_->path(), toGbk(kResults), format));
-            QCOMPARE(QtPrompt::shownMessages(),
+            prompt_.queueFile(nowhere);
+            prompt_.queueAnswer(core::Answer::Ok);
+            QVERIFY(!results::exportResultsTable(prompt_, dir_->path(), toGbk(kResults), format));
+            QCOMPARE(prompt_.shownMessages(),
                      QStringList{QStringLiteral("信息：|无法保存文件：") + shown});
         }
     }
@@ -205,9 +202,8 @@ class ResultsTableExportTest : public QObject {
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
         old.close();
-        QtPrompt prompt(nullptr);
-        QtPrompt::queueFile(path);
-        QVERIFY(results::exportResultsTable(prompt, dir_->path(), toGbk(kResults),
+        prompt_.queueFile(path);
+        QVERIFY(results::exportResultsTable(prompt_, dir_->path(), toGbk(kResults),
                                             results::TableFormat::Csv));
         QCOMPARE(rowsOf(readBack(path)), expectedResultRows(true));
     }
@@ -221,7 +217,7 @@ class ResultsTableExportTest : public QObject {
     void theNonWinnerListSavesAsTables() {
         QFETCH(QString, fileName);
         const QString path = dir_->filePath(fileName);
-        results::ListWindow window(QStringLiteral("王五\r\n𠮷野家\r\n13900001111\r\n"));
+        results::ListWindow window(QStringLiteral("王五\r\n𠮷野家\r\n13900001111\r\n"), prompt_);
         window.setSaveChoice([&](QWidget*) { return std::optional<QString>(path); });
         QVERIFY(window.saveAs());
         const QList<QStringList> expected = {
@@ -232,6 +228,9 @@ class ResultsTableExportTest : public QObject {
 
   private:
     std::unique_ptr<QTemporaryDir> dir_;
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(ResultsTableExportTest)

@@ -2,6 +2,7 @@
 #include "results/results_window.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "tests/support/scripted_prompt.h"
 #include "toolkit/gbk_text.h"
 #include "toolkit/qt_prompt.h"
 #include "toolkit/transparent_label.h"
@@ -69,6 +70,9 @@ class ResultsWindowTest : public QObject {
     settings::SettingsFile& settingsFile() { return *settings_; }
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<settings::SettingsFile> settings_;
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 void ResultsWindowTest::init() {
@@ -76,7 +80,7 @@ void ResultsWindowTest::init() {
     QVERIFY(dir_->isValid());
     settings_ = std::make_unique<settings::SettingsFile>(
         dir_->filePath(QStringLiteral("peizhi.a")).toStdString());
-    toolkit::QtPrompt::resetQueues();
+    prompt_ = test_support::ScriptedPrompt();
 }
 
 void ResultsWindowTest::cleanup() {
@@ -151,7 +155,7 @@ void ResultsWindowTest::setUp() {
         settingsFile().writeValue(row[0].toStdString(), row[1].toStdString(), toGbk(row[2]));
     }
 
-    results::ResultsWindow window(main, mainTitle, manyLines(3), settingsFile());
+    results::ResultsWindow window(main, mainTitle, manyLines(3), settingsFile(), prompt_);
     QCOMPARE(window.geometry(), main);
     auto* titleLabel =
         window.findChild<toolkit::TransparentLabel*>(QStringLiteral("透明标签_中奖结果"));
@@ -173,7 +177,7 @@ void ResultsWindowTest::setUp() {
 
 void ResultsWindowTest::designLook() {
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), {},
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     auto* title = window.findChild<toolkit::TransparentLabel*>(QStringLiteral("透明标签_中奖结果"));
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
     QVERIFY(title && text);
@@ -241,7 +245,7 @@ void ResultsWindowTest::fontAndColourKeys() {
         settingsFile().writeValue(keys::yanse, fontKeys.colour, toGbk(colour));
     }
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), {},
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     auto* title = window.findChild<toolkit::TransparentLabel*>(QStringLiteral("透明标签_中奖结果"));
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
     QCOMPARE(text->font().family(), wantFace.isEmpty() ? QStringLiteral("宋体") : wantFace);
@@ -259,7 +263,7 @@ void ResultsWindowTest::showsResultsText() {
         toGbk(QStringLiteral("张三  ------  一等奖\r\n（李四---放弃领奖）\r\n"));
     settingsFile().writeValue(keys::yanse, keys::resultsBackground, "8388608");
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), results,
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
     QCOMPARE(text->toPlainText(), QStringLiteral("张三  ------  一等奖\n（李四---放弃领奖）\n"));
     QCOMPARE(text->palette().color(QPalette::Base), QColor(0, 0, 128));
@@ -274,7 +278,7 @@ void ResultsWindowTest::scrollsOneLinePerTick() {
     QFont font(QStringLiteral("WenQuanYi Zen Hei"), 20);
     const int areaHeight = QFontMetrics(font).lineSpacing() * 20 + 8;
     results::ResultsWindow window(QRect(0, 0, 1024, areaHeight + 140), QStringLiteral("年会"),
-                                  manyLines(200), settingsFile());
+                                  manyLines(200), settingsFile(), prompt_);
     window.show();
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
     QScrollBar* bar = text->verticalScrollBar();
@@ -294,7 +298,7 @@ void ResultsWindowTest::scrollsOneLinePerTick() {
 
 void ResultsWindowTest::menuEntries() {
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), {},
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     QStringList top;
     for (QAction* action : window.popupMenu()->actions()) {
         top << action->text();
@@ -317,7 +321,7 @@ void ResultsWindowTest::menuEntries() {
 
 void ResultsWindowTest::alignmentEntries() {
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), manyLines(2),
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
     const struct {
         const char* entry;
@@ -364,14 +368,14 @@ void ResultsWindowTest::fontEntriesWriteKeysEvenOnCancel() {
     QFETCH(bool, confirmed);
     QFETCH(QStringList, written);
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), {},
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     QFont chosen(QStringLiteral("WenQuanYi Zen Hei"), 20);
     chosen.setItalic(true);
     chosen.setUnderline(true);
     if (confirmed) {
-        toolkit::QtPrompt::queueFont(toolkit::QtPrompt::FontChoice{chosen, QColor(0, 255, 0)});
+        prompt_.queueFont(toolkit::QtPrompt::FontChoice{chosen, QColor(0, 255, 0)});
     } else {
-        toolkit::QtPrompt::queueFont(std::nullopt);
+        prompt_.queueFont(std::nullopt);
     }
     window.findChild<QAction*>(entry)->trigger();
 
@@ -392,16 +396,16 @@ void ResultsWindowTest::fontEntriesWriteKeysEvenOnCancel() {
 
 void ResultsWindowTest::backgroundEntry() {
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), {},
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框1"));
     QAction* entry = window.findChild<QAction*>(QStringLiteral("背景颜色"));
 
-    toolkit::QtPrompt::queueColour(std::nullopt);
+    prompt_.queueColour(std::nullopt);
     entry->trigger();
     QCOMPARE(settingsFile().readValue(keys::yanse, keys::resultsBackground, "-"), "-");
     QCOMPARE(text->palette().color(QPalette::Base), QColor(255, 0, 0));
 
-    toolkit::QtPrompt::queueColour(QColor(10, 20, 30));
+    prompt_.queueColour(QColor(10, 20, 30));
     entry->trigger();
     QCOMPARE(settingsFile().readValue(keys::yanse, keys::resultsBackground),
              std::to_string(10 + 256 * 20 + 65536 * 30));
@@ -427,8 +431,8 @@ void ResultsWindowTest::titleEntry() {
     QFETCH(QString, shown);
     settingsFile().writeValue(keys::zbt, keys::resultsTitle, toGbk(QStringLiteral("旧标题")));
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), {},
-                                  settingsFile());
-    toolkit::QtPrompt::queueText(entered);
+                                  settingsFile(), prompt_);
+    prompt_.queueText(entered);
     window.findChild<QAction*>(QStringLiteral("抽奖结果标题"))->trigger();
     QCOMPARE(fromGbk(settingsFile().readValue(keys::zbt, keys::resultsTitle, "-")), stored);
     QCOMPARE(window.findChild<toolkit::TransparentLabel*>()->text(), shown);
@@ -445,7 +449,7 @@ void ResultsWindowTest::closeEntryAndDoubleClicks_data() {
 void ResultsWindowTest::closeEntryAndDoubleClicks() {
     QFETCH(QString, how);
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), manyLines(3),
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     QSignalSpy finished(&window, &QDialog::finished);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -475,7 +479,7 @@ void ResultsWindowTest::rightPressOpensMenu() {
     QFETCH(QString, where);
     QFETCH(bool, opens);
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), manyLines(3),
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QWidget* target = &window;
@@ -498,7 +502,7 @@ void ResultsWindowTest::rightPressOpensMenu() {
 
 void ResultsWindowTest::escapeDoesNotClose() {
     results::ResultsWindow window(QRect(0, 0, 1024, 768), QStringLiteral("年会"), manyLines(3),
-                                  settingsFile());
+                                  settingsFile(), prompt_);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(window.findChild<QPlainTextEdit*>(), Qt::Key_Escape);
@@ -510,16 +514,16 @@ void ResultsWindowTest::openResultsWindowIsModalAndClosesFromOutside() {
     bool wasModal = false;
     QRect geometry;
     QPointer<results::ResultsWindow> handle;
-    results::openResultsWindow(nullptr, QRect(10, 20, 1366, 768), QStringLiteral("年会"),
-                               manyLines(2), settingsFile(), [&](results::ResultsWindow& window) {
-                                   handle = &window;
-                                   QTimer::singleShot(0, &window, [&window, &wasModal, &geometry] {
-                                       wasModal = window.isVisible() &&
-                                                  window.windowModality() == Qt::ApplicationModal;
-                                       geometry = window.geometry();
-                                       window.reject();
-                                   });
-                               });
+    results::openResultsWindow(
+        nullptr, QRect(10, 20, 1366, 768), QStringLiteral("年会"), manyLines(2), settingsFile(),
+        prompt_, [&](results::ResultsWindow& window) {
+            handle = &window;
+            QTimer::singleShot(0, &window, [&window, &wasModal, &geometry] {
+                wasModal = window.isVisible() && window.windowModality() == Qt::ApplicationModal;
+                geometry = window.geometry();
+                window.reject();
+            });
+        });
     QVERIFY(wasModal);
     QCOMPARE(geometry, QRect(10, 20, 1366, 768));
     QVERIFY(handle.isNull()); // gone once the call returns

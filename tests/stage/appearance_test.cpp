@@ -33,8 +33,9 @@ std::string jpeg(QSize size, QColor colour) {
     return bytes.toStdString();
 }
 
-std::unique_ptr<stage::StageWindow> startedStage(const RunDirectory& run) {
-    auto stage = makeStage(run);
+std::unique_ptr<stage::StageWindow> startedStage(const RunDirectory& run,
+                                                 const toolkit::QtPrompt& prompt) {
+    auto stage = makeStage(run, prompt);
     if (stage->startUp() != stage::StartOutcome::Ready) {
         qFatal("the stage did not start");
     }
@@ -51,7 +52,7 @@ const char* const kTooLarge =
 class AppearanceTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void chosenFontsFollowTheirHeightRules_data() {
         QTest::addColumn<int>("role");
@@ -71,7 +72,7 @@ class AppearanceTest : public QObject {
         QFETCH(int, expectedHeight);
         RunDirectory run;
         run.prepare();
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         stage->session().perDrawNow = perDrawNow;
         const QList<toolkit::TransparentLabel*> labels = {
             stage->controls().mainTitle, stage->controls().subtitle, stage->controls().winners,
@@ -81,7 +82,7 @@ class AppearanceTest : public QObject {
         QFont font(QStringLiteral("WenQuanYi Zen Hei"));
         font.setPointSize(40);
         font.setItalic(true);
-        QtPrompt::queueFont(QtPrompt::FontChoice{font, QColor(10, 20, 30)});
+        prompt_.queueFont(QtPrompt::FontChoice{font, QColor(10, 20, 30)});
         stage->appearance().chooseFont(TextRole(role));
 
         QCOMPARE(label->font().family(), QStringLiteral("WenQuanYi Zen Hei"));
@@ -104,11 +105,11 @@ class AppearanceTest : public QObject {
     void cancelledFontStillWritesItsKeys() {
         RunDirectory run;
         run.prepare();
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         toolkit::TransparentLabel* title = stage->controls().mainTitle;
         title->resize(title->width(), 5);
         const QFont before = title->font();
-        QtPrompt::queueFont(std::nullopt);
+        prompt_.queueFont(std::nullopt);
         stage->appearance().chooseFont(TextRole::MainTitle);
         QCOMPARE(title->font(), before);
         QCOMPARE(title->height(), stage::titleHeight(before.pointSize()));
@@ -123,13 +124,13 @@ class AppearanceTest : public QObject {
         RunDirectory run;
         run.prepare();
         {
-            auto stage = startedStage(run);
+            auto stage = startedStage(run, prompt_);
             QFont font(QStringLiteral("Noto Sans CJK SC"));
             font.setPointSize(40);
-            QtPrompt::queueFont(QtPrompt::FontChoice{font, QColor(200, 100, 50)});
+            prompt_.queueFont(QtPrompt::FontChoice{font, QColor(200, 100, 50)});
             stage->appearance().chooseFont(TextRole::Subtitle);
         }
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         const toolkit::TransparentLabel* subtitle = stage->controls().subtitle;
         QCOMPARE(subtitle->font().family(), QStringLiteral("Noto Sans CJK SC"));
         QCOMPARE(subtitle->font().pointSize(), 40);
@@ -175,10 +176,11 @@ class AppearanceTest : public QObject {
         }
         RunDirectory plain;
         plain.prepare();
-        const QFont builtIn = startedStage(plain)->controls().mainTitle->font();
-        const QColor builtInColour = startedStage(plain)->controls().mainTitle->textColour();
+        const QFont builtIn = startedStage(plain, prompt_)->controls().mainTitle->font();
+        const QColor builtInColour =
+            startedStage(plain, prompt_)->controls().mainTitle->textColour();
 
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         const toolkit::TransparentLabel* title = stage->controls().mainTitle;
         QCOMPARE(title->font().family(),
                  applied ? QStringLiteral("WenQuanYi Zen Hei") : builtIn.family());
@@ -190,7 +192,7 @@ class AppearanceTest : public QObject {
     void titleFontHoldsChineseGlyphs() {
         RunDirectory run;
         run.prepare();
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         for (const toolkit::TransparentLabel* label :
              {stage->controls().mainTitle, stage->controls().subtitle, stage->controls().winners}) {
             const QFontMetrics metrics(label->font());
@@ -211,8 +213,8 @@ class AppearanceTest : public QObject {
         run.prepare();
         run.writeText("cjini.txt", QStringLiteral("旧标题"));
         {
-            auto stage = startedStage(run);
-            QtPrompt::queueText(QStringLiteral("二〇二四 年会 抽奖"));
+            auto stage = startedStage(run, prompt_);
+            prompt_.queueText(QStringLiteral("二〇二四 年会 抽奖"));
             stage->appearance().changeMainTitle();
             QCOMPARE(stage->controls().mainTitle->text(), QStringLiteral("二〇二四 年会 抽奖"));
         }
@@ -221,7 +223,7 @@ class AppearanceTest : public QObject {
                  toolkit::toGbk(QStringLiteral("二〇二四 年会 抽奖")));
         // Taken from the title file at the next start, whatever the key says.
         run.setSetting("zbt", "zbt", QStringLiteral("别的"));
-        QCOMPARE(startedStage(run)->controls().mainTitle->text(),
+        QCOMPARE(startedStage(run, prompt_)->controls().mainTitle->text(),
                  QStringLiteral("二〇二四 年会 抽奖"));
     }
 
@@ -229,22 +231,23 @@ class AppearanceTest : public QObject {
         RunDirectory run;
         run.prepare();
         {
-            auto stage = startedStage(run);
-            QtPrompt::queueText(QStringLiteral("新的标题"));
+            auto stage = startedStage(run, prompt_);
+            prompt_.queueText(QStringLiteral("新的标题"));
             stage->appearance().changeMainTitle();
-            QtPrompt::queueText(std::nullopt);
+            prompt_.queueText(std::nullopt);
             stage->appearance().changeMainTitle();
             QCOMPARE(stage->controls().mainTitle->text(), QStringLiteral("新的标题"));
         }
         QVERIFY(!platform::fileExists(run.file("cjini.txt")));
-        QCOMPARE(startedStage(run)->controls().mainTitle->text(), QStringLiteral("新的标题"));
+        QCOMPARE(startedStage(run, prompt_)->controls().mainTitle->text(),
+                 QStringLiteral("新的标题"));
     }
 
     void subtitleAsksWithTheMainTitlesWords() {
         RunDirectory run;
         run.prepare();
         run.setSetting("zbt", "fbt", QStringLiteral("副标题旧"));
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
@@ -258,7 +261,7 @@ class AppearanceTest : public QObject {
         QCOMPARE(stage->controls().subtitle->text(), QStringLiteral("副标题新"));
         QCOMPARE(run.setting("zbt", "fbt"), QStringLiteral("副标题新"));
         QCOMPARE(run.setting("zbt", "zbt"), QString()); // the main title's key is not touched
-        QtPrompt::queueText(std::nullopt);
+        prompt_.queueText(std::nullopt);
         stage->appearance().changeSubtitle();
         QCOMPARE(run.setting("zbt", "fbt"), QStringLiteral("副标题新"));
     }
@@ -280,15 +283,15 @@ class AppearanceTest : public QObject {
             picture.resize(static_cast<std::size_t>(size), '\0');
         }
         run.writeBytes("chosen.jpg", picture);
-        auto stage = startedStage(run);
-        QtPrompt::queueFile(QString::fromStdString(run.file("chosen.jpg")));
+        auto stage = startedStage(run, prompt_);
+        prompt_.queueFile(QString::fromStdString(run.file("chosen.jpg")));
         if (!accepted) {
-            QtPrompt::queueAnswer(core::Answer::Ok);
+            prompt_.queueAnswer(core::Answer::Ok);
         }
         stage->appearance().chooseBackgroundPicture();
         QCOMPARE(platform::fileExists(run.file("底图.jpg")), accepted);
         QCOMPARE(stage->appearance().hasBackgroundPicture(), accepted);
-        QCOMPARE(QtPrompt::shownMessages(),
+        QCOMPARE(prompt_.shownMessages(),
                  accepted ? QStringList() : QStringList{QString::fromUtf8(kTooLarge)});
         if (accepted) {
             QCOMPARE(platform::readFile(run.file("底图.jpg")).value(), picture);
@@ -300,11 +303,11 @@ class AppearanceTest : public QObject {
     void cancelledPictureChoiceChangesNothing() {
         RunDirectory run;
         run.prepare();
-        auto stage = startedStage(run);
-        QtPrompt::queueFile(std::nullopt);
+        auto stage = startedStage(run, prompt_);
+        prompt_.queueFile(std::nullopt);
         stage->appearance().chooseBackgroundPicture();
         QVERIFY(!platform::fileExists(run.file("底图.jpg")));
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
     }
 
     void backgroundPictureAtStartUp_data() {
@@ -329,16 +332,16 @@ class AppearanceTest : public QObject {
         RunDirectory run;
         run.prepare();
         run.writeBytes("底图.jpg", bytes.toStdString());
-        QCOMPARE(startedStage(run)->appearance().hasBackgroundPicture(), shown);
+        QCOMPARE(startedStage(run, prompt_)->appearance().hasBackgroundPicture(), shown);
     }
 
     void removingThePictureShowsTheColour() {
         RunDirectory run;
         run.prepare();
         run.writeBytes("底图.jpg", jpeg({20, 20}, Qt::red));
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         QVERIFY(stage->appearance().hasBackgroundPicture());
-        QtPrompt::queueColour(QColor(0, 128, 0));
+        prompt_.queueColour(QColor(0, 128, 0));
         stage->appearance().chooseBackgroundColour();
         QVERIFY(stage->appearance().hasBackgroundPicture()); // the picture stays over the colour
         QCOMPARE(run.setting("yanse", "界面背景颜色"), QString::number(128 * 256));
@@ -347,7 +350,7 @@ class AppearanceTest : public QObject {
         QVERIFY(!platform::fileExists(run.file("底图.jpg")));
         QCOMPARE(stage->grab(QRect(5, 700, 1, 1)).toImage().pixelColor(0, 0), QColor(0, 128, 0));
         stage.reset(); // one instance at a time
-        QCOMPARE(startedStage(run)->appearance().backgroundColour(), QColor(0, 128, 0));
+        QCOMPARE(startedStage(run, prompt_)->appearance().backgroundColour(), QColor(0, 128, 0));
     }
 
     void backgroundColourBadInput_data() {
@@ -364,19 +367,19 @@ class AppearanceTest : public QObject {
         RunDirectory run;
         run.prepare();
         run.setSetting("yanse", "界面背景颜色", stored);
-        QCOMPARE(startedStage(run)->appearance().backgroundColour(), colour);
+        QCOMPARE(startedStage(run, prompt_)->appearance().backgroundColour(), colour);
     }
 
     void musicChoiceCopiesTheFile() {
         RunDirectory run;
         run.prepare();
         run.writeBytes("song.mp3", "ID3 not really music");
-        auto stage = startedStage(run);
-        QtPrompt::queueFile(std::nullopt);
+        auto stage = startedStage(run, prompt_);
+        prompt_.queueFile(std::nullopt);
         stage->appearance().chooseMusic();
         QVERIFY(QFileInfo(run.path() + "/wav").isDir()); // the directory is made first
         QVERIFY(!platform::fileExists(run.file("wav/bjyy.mp3")));
-        QtPrompt::queueFile(QString::fromStdString(run.file("song.mp3")));
+        prompt_.queueFile(QString::fromStdString(run.file("song.mp3")));
         stage->appearance().chooseMusic();
         QCOMPARE(platform::readFile(run.file("wav/bjyy.mp3")).value(),
                  std::string("ID3 not really music"));
@@ -399,7 +402,7 @@ class AppearanceTest : public QObject {
         if (!stored.isEmpty()) {
             run.setSetting("zbt", "背景音乐", stored);
         }
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         QCOMPARE(stage->menu().marks().musicOn->isChecked(), on);
         QCOMPARE(stage->menu().marks().musicOff->isChecked(), !on);
         stage->appearance().setMusicEnabled(!on);
@@ -407,7 +410,7 @@ class AppearanceTest : public QObject {
         QCOMPARE(stage->menu().marks().musicOn->isChecked(), !on);
         QCOMPARE(stage->menu().marks().musicOff->isChecked(), on);
         stage.reset();
-        QCOMPARE(startedStage(run)->menu().marks().musicOn->isChecked(), !on);
+        QCOMPARE(startedStage(run, prompt_)->menu().marks().musicOn->isChecked(), !on);
     }
 
     void winnerAlignment_data() {
@@ -425,7 +428,7 @@ class AppearanceTest : public QObject {
         RunDirectory run;
         run.prepare();
         for (int round = 0; round < 2; ++round) {
-            auto stage = startedStage(run);
+            auto stage = startedStage(run, prompt_);
             if (round == 0) {
                 stage->appearance().setWinnerAlignment(alignment);
                 QCOMPARE(run.setting("zbt", "对齐方式"), QString::number(alignment));
@@ -443,7 +446,7 @@ class AppearanceTest : public QObject {
         RunDirectory run;
         run.prepare();
         run.setSetting("zbt", "对齐方式", QStringLiteral("7"));
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         QCOMPARE(stage->controls().winners->alignment(), Qt::AlignHCenter);
         QVERIFY(stage->menu().marks().alignCentre->isChecked());
         QCOMPARE(run.setting("zbt", "对齐方式"), QStringLiteral("7"));
@@ -469,7 +472,7 @@ class AppearanceTest : public QObject {
             run.writeBytes("wav/start.jpg", jpeg({199, 70}, QColor(255, 0, 0)));
             run.writeBytes("wav/stop.jpg", jpeg({199, 70}, QColor(0, 0, 255)));
         }
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         toolkit::PictureButton* start = stage->controls().start;
         QCOMPARE(stage->panel().englishButtons->isChecked(), english == QStringLiteral("真"));
         // Built-in faces when the option is off; no picture when the files are missing.
@@ -483,7 +486,7 @@ class AppearanceTest : public QObject {
         run.prepare();
         platform::makeDirectory(run.file("wav"));
         run.writeBytes("wav/kaishi.jpg", jpeg({199, 70}, QColor(0, 255, 0)));
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         stage->appearance().applyButtonFaces(false);
         QVERIFY(stage->controls().start->hasPicture());
         QVERIFY(!stage->controls().stop->hasPicture()); // tingzhi.jpg is missing
@@ -506,7 +509,7 @@ class AppearanceTest : public QObject {
         if (!stored.isEmpty()) {
             run.setSetting("zbt", "不显示按钮", stored);
         }
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         QCOMPARE(stage->controls().start->height(), height);
         QCOMPARE(stage->controls().stop->height(), height);
         QVERIFY(stage->controls().start->isEnabled());
@@ -517,13 +520,16 @@ class AppearanceTest : public QObject {
     void minimizeStoresNothing() {
         RunDirectory run;
         run.prepare();
-        auto stage = startedStage(run);
+        auto stage = startedStage(run, prompt_);
         stage->show();
         const std::string before = platform::readFile(run.file("peizhi.a")).value();
         stage->appearance().minimizeStage();
         QVERIFY(stage->windowState().testFlag(Qt::WindowMinimized));
         QCOMPARE(platform::readFile(run.file("peizhi.a")).value(), before);
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(AppearanceTest)

@@ -17,7 +17,6 @@ using stage_test::gbk;
 using stage_test::Recorded;
 using stage_test::RunDirectory;
 using stage_test::startedOperatorStage;
-using toolkit::QtPrompt;
 
 namespace {
 
@@ -57,13 +56,13 @@ QString labelText(const QWidget& stage, const char* name) {
 class CheckInDeskTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void theDeskFieldChecksInAndTheWallShowsItAsText() {
         RunDirectory run;
         prepareCheckIn(run);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->checkIn().open();
         const QWidget* wall = find<QWidget>(*stage, "签到墙");
         QVERIFY(wall != nullptr && wall->isVisibleTo(stage.get()));
@@ -100,8 +99,8 @@ class CheckInDeskTest : public QObject {
 
         // 结束签到, 是: the three take part, in the list's order; the wall and the pages are
         // gone.
-        QtPrompt::queueAnswer(core::Answer::Yes);
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Yes);
+        prompt_.queueAnswer(core::Answer::Ok);
         stage->checkIn().close();
         QVERIFY(find<QWidget>(*stage, "签到墙") == nullptr);
         QVERIFY(!field->isEnabled());
@@ -109,7 +108,7 @@ class CheckInDeskTest : public QObject {
         QCOMPARE(toolkit::fromGbk(platform::readFile(run.file("抽奖号码库.txt")).value_or("")),
                  QStringLiteral("1002 李四\r\n1003 <b>王五</b>\r\n1004 &#赵六\r\n"));
         QCOMPARE(run.setting("qiandao", "签到"), QStringLiteral("假"));
-        QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("原来的名单保存为")));
+        QVERIFY(prompt_.shownMessages().last().contains(QStringLiteral("原来的名单保存为")));
     }
 
     // With 屏蔽启用 on, a phone reads its entry as the stage would show it, and one phone checks
@@ -122,7 +121,7 @@ class CheckInDeskTest : public QObject {
                                                        "1003 李四\r\n1004 王五\r\n"));
         run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->checkIn().open();
         QVERIFY(stage->checkIn().isOpen());
         stage::OperatorConsole console(*stage);
@@ -166,7 +165,7 @@ class CheckInDeskTest : public QObject {
                      std::count(phones.begin(), phones.end(), '\n') == 1,
                  phones.c_str());
 
-        QtPrompt::queueAnswer(core::Answer::No);
+        prompt_.queueAnswer(core::Answer::No);
         stage->checkIn().close();
         QCOMPARE(labelText(console, "标签_操作台签到未找到"), QStringLiteral("—"));
     }
@@ -188,14 +187,14 @@ class CheckInDeskTest : public QObject {
         RunDirectory run;
         prepareCheckIn(run);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         run.writeText(file.toUtf8().constData(), text);
         if (!opens) {
-            QtPrompt::queueAnswer(core::Answer::Ok); // the refusal's box
+            prompt_.queueAnswer(core::Answer::Ok); // the refusal's box
         }
         stage->checkIn().open();
         QCOMPARE(stage->checkIn().isOpen(), opens);
-        QCOMPARE(QtPrompt::shownMessages().contains(
+        QCOMPARE(prompt_.shownMessages().contains(
                      QStringLiteral("签到|本次活动已经开始抽奖，不能再开始签到。")),
                  !opens);
     }
@@ -205,14 +204,14 @@ class CheckInDeskTest : public QObject {
         prepareCheckIn(run);
         Recorded recorded;
         {
-            auto stage = startedOperatorStage(run, recorded);
+            auto stage = startedOperatorStage(run, prompt_, recorded);
             stage->checkIn().open();
             QCOMPARE(stage->checkIn().checkInAtDesk(QStringLiteral("1001")).message,
                      std::string("签到成功"));
             stage->folder()
                 .candidateList.reset(); // the lock a killed program leaves behind goes too
         }
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         QVERIFY(stage->checkIn().isOpen());
         QVERIFY(find<QWidget>(*stage, "签到墙") != nullptr);
         QCOMPARE(labelText(*stage, "签到人数"), QStringLiteral("已签到 1 / 4"));
@@ -220,7 +219,7 @@ class CheckInDeskTest : public QObject {
                  std::string("已签到过"));
 
         // 结束签到, 否: the list stays, the wall closes.
-        QtPrompt::queueAnswer(core::Answer::No);
+        prompt_.queueAnswer(core::Answer::No);
         stage->checkIn().close();
         QVERIFY(!stage->checkIn().isOpen());
         QCOMPARE(stage->session().pool.count(), std::size_t{4});
@@ -248,7 +247,7 @@ class CheckInDeskTest : public QObject {
         // What an earlier draw left is not the wall's.
         run.writeText("帧日志.txt", QStringLiteral("1\r\n2\r\n"));
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         const qint64 openedUs = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs() / 1000;
@@ -266,7 +265,7 @@ class CheckInDeskTest : public QObject {
         }
         const qsizetype whileShown = frameLogLines(run).size();
 
-        QtPrompt::queueAnswer(core::Answer::No);
+        prompt_.queueAnswer(core::Answer::No);
         stage->checkIn().close();
         QVERIFY(!stage->checkIn().isOpen());
         const QStringList times = frameLogLines(run);
@@ -291,7 +290,7 @@ class CheckInDeskTest : public QObject {
         RunDirectory run;
         prepareCheckIn(run);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         const auto port = static_cast<std::uint16_t>(20000 + ::getpid() % 20000);
         stage_test::mainMenu(*stage)
             ->findChild<QAction*>(QStringLiteral("中奖名单网页"))
@@ -318,6 +317,9 @@ class CheckInDeskTest : public QObject {
                      testing_support::roundTrip(port, testing_support::get(base + "winners"))),
                  0);
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(CheckInDeskTest)

@@ -20,7 +20,6 @@ using stage_test::find;
 using stage_test::Recorded;
 using stage_test::RunDirectory;
 using stage_test::startedOperatorStage;
-using toolkit::QtPrompt;
 
 namespace {
 
@@ -78,13 +77,13 @@ QString codesIn(const QString& picture) {
 class CheckInWallTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void theWallShowsMaskedNamesInTheEventsLooks() {
         RunDirectory run;
         prepareMaskedEvent(run);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->appearance().setBackgroundColour(QColor(0x12, 0x34, 0x56));
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
@@ -132,7 +131,7 @@ class CheckInWallTest : public QObject {
         RunDirectory run;
         prepareMaskedEvent(run);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         menuAction(*stage, "中奖名单网页")->trigger();
         const std::string token = run.setting("qiandao", "令牌").toStdString();
         stage->session().results =
@@ -160,7 +159,7 @@ class CheckInWallTest : public QObject {
         prepareMaskedEvent(run);
         Recorded recorded;
         {
-            auto stage = startedOperatorStage(run, recorded);
+            auto stage = startedOperatorStage(run, prompt_, recorded);
             QVERIFY(!menuAction(*stage, "中奖名单二维码")->isChecked());
             QVERIFY(find<QWidget>(*stage, "中奖名单二维码图") == nullptr);
             menuAction(*stage, "中奖名单网页")->trigger();
@@ -170,7 +169,7 @@ class CheckInWallTest : public QObject {
         QCOMPARE(run.setting("qiandao", "中奖名单网页"), QStringLiteral("真"));
         QCOMPARE(run.setting("qiandao", "中奖名单二维码"), QStringLiteral("真"));
 
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         QVERIFY(stage->checkIn().winnersPage());
         QVERIFY(menuAction(*stage, "中奖名单网页")->isChecked());
         QVERIFY(menuAction(*stage, "中奖名单二维码")->isChecked());
@@ -192,7 +191,7 @@ class CheckInWallTest : public QObject {
         // The wall covers the stage and its code goes; closed again, the code is back.
         stage->checkIn().open();
         QVERIFY(find<QWidget>(*stage, "中奖名单二维码图") == nullptr);
-        QtPrompt::queueAnswer(core::Answer::No);
+        prompt_.queueAnswer(core::Answer::No);
         stage->checkIn().close();
         QVERIFY(find<QWidget>(*stage, "中奖名单二维码图") != nullptr);
 
@@ -224,6 +223,9 @@ class CheckInWallTest : public QObject {
         QVERIFY(metrics.horizontalAdvance(host) <= address->width());
         QCOMPARE(address->font().pointSize() < 16, smaller);
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(CheckInWallTest)

@@ -16,7 +16,6 @@
 
 using draw_test::chooseFromList;
 using draw_test::RunDirectory;
-using toolkit::QtPrompt;
 
 namespace {
 
@@ -35,7 +34,7 @@ std::size_t gbkBytes(const QString& text) {
 class DrawControlsTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     // After a resume with five winners of 一等奖, choosing it continues at the sixth.
     void choosingALevelWithWinnersShowsItsProgress() {
@@ -45,8 +44,8 @@ class DrawControlsTest : public QObject {
         run.writeText("进度.a",
                       kEntries.mid(0, 5).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         run.setSetting("jindu", "计数2", QStringLiteral("5"));
-        QtPrompt::queueAnswer(core::Answer::Yes); // resume
-        auto stage = draw_test::startStage(run);
+        prompt_.queueAnswer(core::Answer::Yes); // resume
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
 
@@ -67,7 +66,7 @@ class DrawControlsTest : public QObject {
         QCOMPARE(stage->session().limitOrdinal, 3);
         QCOMPARE(c.progress->text(), progress);
         QCOMPARE(c.progress->width(), 11 * 16);
-        QCOMPARE(QtPrompt::shownMessages().size(), 1); // the resume question only
+        QCOMPARE(prompt_.shownMessages().size(), 1); // the resume question only
     }
 
     // Typed text naming no level keeps the picture of the level chosen before, and the limit.
@@ -77,7 +76,7 @@ class DrawControlsTest : public QObject {
         draw_test::writeList(run, kEntries);
         platform::makeDirectory(run.file("奖品图片"));
         run.writeBytes("奖品图片/2.jpg", draw_test::jpegBytes(Qt::red).toStdString());
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
 
@@ -94,7 +93,7 @@ class DrawControlsTest : public QObject {
         QVERIFY(c.prizeName->isVisible());
         QCOMPARE(stage->session().nextOrdinal, 1);
         QCOMPARE(stage->session().limitOrdinal, 11);
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
     }
 
     // The level's picture decides whether picture box and prize name are shown.
@@ -120,7 +119,7 @@ class DrawControlsTest : public QObject {
         if (fileThere) {
             run.writeBytes("奖品图片/3.jpg", bytes.toStdString());
         }
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
@@ -138,7 +137,7 @@ class DrawControlsTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         draw_test::writeList(run, kEntries);
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("二等奖"));
@@ -146,9 +145,9 @@ class DrawControlsTest : public QObject {
         c.winners->setText(QStringLiteral("李四"));
         c.winners->show();
 
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         chooseFromList(c.levelBox, QStringLiteral("特等奖"));
-        QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kFinished)});
+        QCOMPARE(prompt_.shownMessages(), QStringList{QString::fromUtf8(kFinished)});
         QCOMPARE(stage->session().nextOrdinal, 2);
         QCOMPARE(stage->session().limitOrdinal, 3);
         QCOMPARE(c.prizeName->text(), QStringLiteral("二等奖"));
@@ -176,7 +175,7 @@ class DrawControlsTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         draw_test::writeList(run, kEntries);
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
@@ -196,7 +195,7 @@ class DrawControlsTest : public QObject {
                  starts ? core::CycleState::Rolling : core::CycleState::Idle);
         QCOMPARE(stage->session().rolling, starts);
         QCOMPARE(c.stop->isVisible(), starts);
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
         if (target == QLatin1String("levelBox") && !panelShown) {
             QCOMPARE(c.levelBox->currentText(), QStringLiteral("一等奖")); // no space typed
         }
@@ -232,7 +231,7 @@ class DrawControlsTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         draw_test::writeList(run, kEntries);
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
         chooseFromList(c.levelBox, QStringLiteral("一等奖"));
@@ -254,7 +253,7 @@ class DrawControlsTest : public QObject {
         QCOMPARE(stage->session().rolling, !panelShown);
         QCOMPARE(stage->draw().cycle().state(),
                  panelShown ? core::CycleState::Idle : core::CycleState::Rolling);
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
         if (!panelShown) {
             // Pressed again while the entries scroll: Stop, and one winner of 一等奖.
             press(receiver == c.start ? static_cast<QWidget*>(c.stop) : receiver);
@@ -271,7 +270,7 @@ class DrawControlsTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         draw_test::writeList(run, kEntries);
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         stage->session().results = toolkit::toGbk(QStringLiteral("李四  ------  一等奖\r\n"));
 
@@ -297,7 +296,7 @@ class DrawControlsTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         draw_test::writeList(run, kEntries);
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         core::DrawOptions& options = stage->session().options;
         options.maskEnabled = true;
@@ -332,7 +331,7 @@ class DrawControlsTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         draw_test::writeList(run, kEntries);
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
 
         bool opened = false;
@@ -362,6 +361,9 @@ class DrawControlsTest : public QObject {
         QVERIFY(!stage->session().resultsShown);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(DrawControlsTest)

@@ -33,8 +33,9 @@ inline void writeList(const RunDirectory& run, const QStringList& entries) {
 }
 
 // Starts the stage on the run directory and shows it; frames follow each other quickly.
-inline std::unique_ptr<stage::StageWindow> startStage(const RunDirectory& run) {
-    auto stage = stage_test::makeStage(run);
+inline std::unique_ptr<stage::StageWindow> startStage(const RunDirectory& run,
+                                                      const toolkit::QtPrompt& prompt) {
+    auto stage = stage_test::makeStage(run, prompt);
     if (stage->startUp() != stage::StartOutcome::Ready) {
         return nullptr;
     }

@@ -22,8 +22,9 @@ namespace {
 const QStringList kPhones = {QStringLiteral("13812345678"), QStringLiteral("13987654321"),
                              QStringLiteral("13700001111")};
 
-std::unique_ptr<stage::StageWindow> stageOnLevel(const RunDirectory& run, const QString& level) {
-    auto stage = draw_test::startStage(run);
+std::unique_ptr<stage::StageWindow>
+stageOnLevel(const RunDirectory& run, const toolkit::QtPrompt& prompt, const QString& level) {
+    auto stage = draw_test::startStage(run, prompt);
     if (stage) {
         draw_test::typeIntoLevelBox(*stage, level);
     }
@@ -57,14 +58,14 @@ QStringList lines(const QString& text) {
 class DrawStageTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     // Start and Stop by their buttons: the frames roll, the winner is drawn, shown and written.
     void aCycleThroughTheButtons() {
         RunDirectory run;
         draw_test::writeLevels(run);
         draw_test::writeList(run, kPhones);
-        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        auto stage = stageOnLevel(run, prompt_, QStringLiteral("一等奖"));
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
         c.subtitle->setTextColour(QColor(10, 200, 30));
@@ -117,7 +118,7 @@ class DrawStageTest : public QObject {
         QCOMPARE(c.progress->textColour(), QColor(10, 200, 30));
         QCOMPARE(c.levelLabel->textColour(), QColor(10, 200, 30));
         QCOMPARE(stage->focusWidget(), c.start);
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
         // Then the press's code, all sixteen digits.
         QVERIFY(QRegularExpression(
                     QStringLiteral(
@@ -134,7 +135,7 @@ class DrawStageTest : public QObject {
         // Two winners in the batch's own layout, not 大奖特写's.
         run.setSetting("zbt", "大奖特写", QStringLiteral("假"));
         draw_test::writeList(run, kPhones);
-        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        auto stage = stageOnLevel(run, prompt_, QStringLiteral("一等奖"));
         QVERIFY(stage);
         stage->session().levels[1].perDraw = "2";
         stage->session().levels[1].columns = "2";
@@ -174,7 +175,7 @@ class DrawStageTest : public QObject {
         // Two winners in the batch's own layout, not 大奖特写's.
         run.setSetting("zbt", "大奖特写", QStringLiteral("假"));
         draw_test::writeList(run, shown.keys());
-        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        auto stage = stageOnLevel(run, prompt_, QStringLiteral("一等奖"));
         QVERIFY(stage);
         stage->session().levels[1].perDraw = "2";
         stage->session().levels[1].columns = "1";
@@ -203,7 +204,7 @@ class DrawStageTest : public QObject {
                                    QStringLiteral("王五"), QStringLiteral("赵六"),
                                    QStringLiteral("孙七"), QStringLiteral("周八"),
                                    QStringLiteral("吴九"), QStringLiteral("郑十")});
-        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        auto stage = stageOnLevel(run, prompt_, QStringLiteral("一等奖"));
         QVERIFY(stage);
         stage->session().levels[1].perDraw = "6";
         const stage::StageControls& c = stage->controls();
@@ -229,7 +230,7 @@ class DrawStageTest : public QObject {
         run.setSetting("zbt", "禁用特效", QStringLiteral("假"));
         run.setSetting("zbt", "烟花时间", QStringLiteral("600"));
         draw_test::writeList(run, kPhones);
-        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        auto stage = stageOnLevel(run, prompt_, QStringLiteral("一等奖"));
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
         effects::FireworksWindow& fireworks = stage_test::fireworksWindow(*stage);
@@ -261,7 +262,7 @@ class DrawStageTest : public QObject {
         run.setSetting("zbt", "禁用特效", QStringLiteral("假"));
         run.setSetting("zbt", "烟花时间", QStringLiteral("0.05"));
         draw_test::writeList(run, kPhones);
-        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        auto stage = stageOnLevel(run, prompt_, QStringLiteral("一等奖"));
         QVERIFY(stage);
         click(stage->controls().start);
         click(stage->controls().stop);
@@ -275,7 +276,7 @@ class DrawStageTest : public QObject {
         draw_test::writeLevels(run);
         run.setSetting("zbt", "自动停止", QStringLiteral("0.05"));
         draw_test::writeList(run, kPhones);
-        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        auto stage = stageOnLevel(run, prompt_, QStringLiteral("一等奖"));
         QVERIFY(stage);
         click(stage->controls().start);
         QCOMPARE(stage->draw().cycle().state(), CycleState::Rolling);
@@ -300,16 +301,16 @@ class DrawStageTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         draw_test::writeList(run, kPhones);
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         if (allLevelsNamed) {
             for (core::PrizeLevel& level : stage->session().levels) {
                 level.name = "L" + std::to_string(&level - stage->session().levels.data());
             }
         }
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         click(stage->controls().start);
-        QCOMPARE(QtPrompt::shownMessages(), QStringList{message});
+        QCOMPARE(prompt_.shownMessages(), QStringList{message});
         QCOMPARE(stage->draw().cycle().state(), CycleState::Idle);
         QVERIFY(stage->controls().start->isVisible());
     }
@@ -331,7 +332,7 @@ class DrawStageTest : public QObject {
             run.setSetting("zbt", "帧日志", value);
         }
         draw_test::writeList(run, kPhones);
-        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        auto stage = stageOnLevel(run, prompt_, QStringLiteral("一等奖"));
         QVERIFY(stage);
 
         click(stage->controls().start);
@@ -365,7 +366,7 @@ class DrawStageTest : public QObject {
         RunDirectory run;
         draw_test::writeLevels(run);
         draw_test::writeList(run, kPhones);
-        auto stage = stageOnLevel(run, QStringLiteral("一等奖"));
+        auto stage = stageOnLevel(run, prompt_, QStringLiteral("一等奖"));
         QVERIFY(stage);
         click(stage->controls().start);
         QVERIFY(rollSomeFrames(*stage));
@@ -393,6 +394,9 @@ class DrawStageTest : public QObject {
         click(stage->controls().stop);
         QVERIFY(draw_test::waitUntilSettled(*stage));
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(DrawStageTest)

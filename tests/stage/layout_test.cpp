@@ -43,7 +43,7 @@ void drag(QWidget* widget, QPoint by, Qt::KeyboardModifiers modifiers = Qt::Cont
 class LayoutTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { toolkit::QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void scaledCoordinates_data() {
         QTest::addColumn<qint64>("stored");
@@ -81,7 +81,7 @@ class LayoutTest : public QObject {
     void firstStartGivesTheDefaultLayout() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const stage::StageControls& c = stage->controls();
         QCOMPARE(stage->geometry(), QRect(0, 0, 1366, 768));
@@ -150,7 +150,7 @@ class LayoutTest : public QObject {
             run.setSetting("weizhi", "窗口宽度", width);
             run.setSetting("weizhi", "窗口高度", height);
         }
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->size(), size);
         QCOMPARE(stage->pos(), QPoint(0, 0));
@@ -167,7 +167,7 @@ class LayoutTest : public QObject {
     void switchingModesMovesNoElement() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->move(30, 40);
         const QRect start = stage->controls().start->geometry();
@@ -191,7 +191,7 @@ class LayoutTest : public QObject {
     void theManagersStateFollowsTheMode() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
@@ -213,7 +213,7 @@ class LayoutTest : public QObject {
         RunDirectory run;
         run.prepare();
         run.setSetting("zbt", "界面大小", QStringLiteral("窗口"));
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->resize(900, 650);
         stage->indicatorTick();
@@ -232,7 +232,7 @@ class LayoutTest : public QObject {
         run.setSetting("zweizhi", "标签1左边", QStringLiteral("683"));
         run.setSetting("zweizhi", "标签1顶边", QStringLiteral("384"));
         run.setSetting("zweizhi", "组合框1顶边", QStringLiteral("700"));
-        auto stage = makeStage(run, QSize(1920, 1080));
+        auto stage = makeStage(run, prompt_, QSize(1920, 1080));
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const stage::StageControls& c = stage->controls();
         QCOMPARE(c.mainTitle->pos(), QPoint(960, 540));
@@ -250,7 +250,7 @@ class LayoutTest : public QObject {
         run.setSetting("weizhi", "屏幕高度", QStringLiteral("768"));
         run.setSetting("zweizhi", "超级按钮_停止左边", QStringLiteral("11"));
         run.setSetting("zweizhi", "透明标签_按钮移动左边", QStringLiteral("12"));
-        auto first = makeStage(run);
+        auto first = makeStage(run, prompt_);
         QCOMPARE(first->startUp(), stage::StartOutcome::Ready);
         // Without the Start button's key, the others are not restored.
         QCOMPARE(first->controls().stop->x(), 583);
@@ -258,7 +258,7 @@ class LayoutTest : public QObject {
         first.reset();
 
         run.setSetting("zweizhi", "超级按钮_开始左边", QStringLiteral("10"));
-        auto second = makeStage(run);
+        auto second = makeStage(run, prompt_);
         QCOMPARE(second->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(second->controls().start->x(), 10);
         QCOMPARE(second->controls().stop->x(), 11);
@@ -300,7 +300,7 @@ class LayoutTest : public QObject {
             run.setSetting("weizhi", "屏幕宽度", savedWidth);
         }
         run.setSetting("zweizhi", "标签2左边", left);
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().subtitle->x(), expected);
     }
@@ -310,7 +310,7 @@ class LayoutTest : public QObject {
         run.prepare();
         QList<QPoint> placed;
         {
-            auto stage = makeStage(run);
+            auto stage = makeStage(run, prompt_);
             QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
             const stage::StageControls& c = stage->controls();
             int step = 0;
@@ -331,7 +331,7 @@ class LayoutTest : public QObject {
         QCOMPARE(run.setting("weizhi", "屏幕高度"), QStringLiteral("768"));
         QCOMPARE(run.setting("zweizhi", "超级按钮_停止左边"), QString::number(placed[9].x()));
         for (int round = 0; round < 2; ++round) {
-            auto stage = makeStage(run);
+            auto stage = makeStage(run, prompt_);
             QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
             const stage::StageControls& c = stage->controls();
             const QList<QPoint> restored = {
@@ -374,7 +374,7 @@ class LayoutTest : public QObject {
         QFETCH(bool, focusesStart);
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
@@ -399,7 +399,7 @@ class LayoutTest : public QObject {
     void draggedLabelsRaiseWhatTheyCover() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const stage::StageControls& c = stage->controls();
         stage->settingsPanel().showPanel();
@@ -415,7 +415,7 @@ class LayoutTest : public QObject {
     void draggingTheHandleMovesTheStartButton() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const stage::StageControls& c = stage->controls();
         drag(c.handle, {-100, 200});
@@ -433,7 +433,7 @@ class LayoutTest : public QObject {
 
         // After a restart both buttons stand there.
         stage.reset();
-        auto again = makeStage(run);
+        auto again = makeStage(run, prompt_);
         QCOMPARE(again->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(again->controls().start->pos(), QPoint(483, 390));
         QCOMPARE(again->controls().stop->pos(), QPoint(483, 390));
@@ -443,7 +443,7 @@ class LayoutTest : public QObject {
     void draggingTheStartButtonDoesNotClickIt() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const stage::StageControls& c = stage->controls();
         QSignalSpy clicks(c.start, &QAbstractButton::clicked);
@@ -456,7 +456,7 @@ class LayoutTest : public QObject {
     void draggingThePictureCarriesTheNameAbove() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
@@ -478,7 +478,7 @@ class LayoutTest : public QObject {
     void theLevelBoxDragsByItsTextField() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QComboBox* box = stage->controls().levelBox;
         const QPoint before = box->pos();
@@ -490,7 +490,7 @@ class LayoutTest : public QObject {
     void aPlainPressLeavesTheFocusInTheLevelBox() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
@@ -501,6 +501,9 @@ class LayoutTest : public QObject {
         drag(box->lineEdit(), {4, 0});
         QVERIFY(stage->controls().start->hasFocus());
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(LayoutTest)

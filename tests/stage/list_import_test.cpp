@@ -11,6 +11,7 @@
 #include "platform/gbk.h"
 #include "settings/settings_file.h"
 #include "stage/list_importer.h"
+#include "tests/support/scripted_prompt.h"
 #include "tests/tools/command_run.h"
 #include "toolkit/qt_prompt.h"
 
@@ -38,7 +39,6 @@ struct Run {
     event::RecordFiles records{dir.path().toStdString(), settingsFile};
     core::DrawSession session;
     std::optional<platform::ExclusiveFile> lock;
-    QtPrompt prompt{nullptr};
 
     Run() {
         platform::writeFile(file("抽奖号码库.txt"), kOldList);
@@ -55,7 +55,7 @@ struct Run {
         return QDir(dir.path())
             .entryList({QStringLiteral("抽奖号码库_*")}, QDir::Files, QDir::Name);
     }
-    stage::ListImporter importer(stage::ListImporter::Preview preview) {
+    stage::ListImporter importer(toolkit::QtPrompt& prompt, stage::ListImporter::Preview preview) {
         return stage::ListImporter(
             {nullptr, prompt, session, records, lock, dir.path(), [] { return kNow; }},
             std::move(preview));
@@ -126,13 +126,13 @@ class ListImportTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void anImportReplacesTheListKeepsTheOldOneAndLocksTheNewOne() {
         Run run;
-        QtPrompt::queueFile(kFixtures + QStringLiteral("名单.xlsx"));
-        QtPrompt::queueAnswer(core::Answer::Ok);
-        QVERIFY(run.importer(chooseNumberAndName).run());
+        prompt_.queueFile(kFixtures + QStringLiteral("名单.xlsx"));
+        prompt_.queueAnswer(core::Answer::Ok);
+        QVERIFY(run.importer(prompt_, chooseNumberAndName).run());
 
         const std::string expected = platform::gbk(
             "1001 张三\r\n1002 𠮷野家\r\n1003 王小明\r\n1002 𠮷野家\r\n1004 赵六\r\n");
@@ -140,7 +140,7 @@ class ListImportTest : public QObject {
         const QString kept = QStringLiteral("抽奖号码库_2026年12月15日19时5分7秒.txt");
         QCOMPARE(run.keptLists(), QStringList{kept});
         QCOMPARE(platform::readFile(run.file(kept.toUtf8().constData())).value_or(""), kOldList);
-        QCOMPARE(QtPrompt::shownMessages(),
+        QCOMPARE(prompt_.shownMessages(),
                  QStringList{QStringLiteral("导入参与名单|已导入 5 条参与者。\n原来的名单保存为 ") +
                              kept + QStringLiteral("。")});
 
@@ -157,9 +157,9 @@ class ListImportTest : public QObject {
         QVERIFY(!platform::ExclusiveFile::open(run.file("抽奖号码库.txt")));
 
         // A second import in the same second keeps the first import's list under a new name.
-        QtPrompt::queueFile(kFixtures + QStringLiteral("内联.xlsx"));
-        QtPrompt::queueAnswer(core::Answer::Ok);
-        QVERIFY(run.importer(chooseNumberAndName).run());
+        prompt_.queueFile(kFixtures + QStringLiteral("内联.xlsx"));
+        prompt_.queueAnswer(core::Answer::Ok);
+        QVERIFY(run.importer(prompt_, chooseNumberAndName).run());
         QCOMPARE(run.keptLists(),
                  (QStringList{kept, QStringLiteral("抽奖号码库_2026年12月15日19时5分7秒_2.txt")}));
         QCOMPARE(
@@ -201,24 +201,24 @@ class ListImportTest : public QObject {
         platform::writeFile(inputs.filePath("empty.csv").toStdString(), ",\r\n  ,\r\n");
         QFile::copy(kFixtures + QStringLiteral("名单.xlsx"), inputs.filePath("名单.xlsx"));
         if (file.isEmpty()) {
-            QtPrompt::queueFile(std::nullopt);
+            prompt_.queueFile(std::nullopt);
         } else {
-            QtPrompt::queueFile(inputs.filePath(file));
+            prompt_.queueFile(inputs.filePath(file));
         }
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         const auto preview = previewCancels ? cancelPreview : chooseNumberAndName;
-        QVERIFY(!run.importer(preview).run());
+        QVERIFY(!run.importer(prompt_, preview).run());
 
         QCOMPARE(run.list(), kOldList);
         QCOMPARE(run.keptLists(), QStringList());
         QCOMPARE(run.session.pool.count(), std::size_t(2));
         QVERIFY(!platform::ExclusiveFile::open(run.file("抽奖号码库.txt"))); // still locked
         if (message.isEmpty()) {
-            QCOMPARE(QtPrompt::shownMessages(), QStringList());
+            QCOMPARE(prompt_.shownMessages(), QStringList());
         } else {
-            QCOMPARE(QtPrompt::shownMessages().size(), 1);
-            QVERIFY2(QtPrompt::shownMessages().front().contains(message),
-                     qPrintable(QtPrompt::shownMessages().front()));
+            QCOMPARE(prompt_.shownMessages().size(), 1);
+            QVERIFY2(prompt_.shownMessages().front().contains(message),
+                     qPrintable(prompt_.shownMessages().front()));
         }
     }
 
@@ -238,17 +238,17 @@ class ListImportTest : public QObject {
         } else {
             layState(run.dir.path(), FolderState(state));
         }
-        QtPrompt::queueFile(kFixtures + QStringLiteral("名单.xlsx"));
-        QtPrompt::queueAnswer(core::Answer::Ok);
-        QVERIFY(!run.importer(chooseNumberAndName).run());
+        prompt_.queueFile(kFixtures + QStringLiteral("名单.xlsx"));
+        prompt_.queueAnswer(core::Answer::Ok);
+        QVERIFY(!run.importer(prompt_, chooseNumberAndName).run());
         QCOMPARE(run.list(), kOldList);
         QCOMPARE(run.keptLists(), QStringList());
-        QCOMPARE(QtPrompt::shownMessages().size(), 1);
-        QVERIFY(QtPrompt::shownMessages().front().startsWith(
+        QCOMPARE(prompt_.shownMessages().size(), 1);
+        QVERIFY(prompt_.shownMessages().front().startsWith(
             QStringLiteral("导入参与名单|本次活动已经开始抽奖，不能再导入参与名单")));
-        QVERIFY(QtPrompt::shownMessages().front().contains(QStringLiteral("软件初始化")));
+        QVERIFY(prompt_.shownMessages().front().contains(QStringLiteral("软件初始化")));
         // The file dialog never opened: its queued answer is still there.
-        QCOMPARE(QtPrompt(nullptr).openFile(QStringLiteral("*")),
+        QCOMPARE(prompt_.openFile(QStringLiteral("*")),
                  std::optional<QString>(kFixtures + QStringLiteral("名单.xlsx")));
     }
 
@@ -271,12 +271,12 @@ class ListImportTest : public QObject {
             platform::writeFile(run.file("进度.a"), record == 1 ? "" : "\r\n\r\n");
         }
         QVERIFY(run.records.progressExists());
-        QtPrompt::queueFile(kFixtures + QStringLiteral("名单.xlsx"));
-        QtPrompt::queueAnswer(core::Answer::Ok);
-        QVERIFY(run.importer(chooseNumberAndName).run());
+        prompt_.queueFile(kFixtures + QStringLiteral("名单.xlsx"));
+        prompt_.queueAnswer(core::Answer::Ok);
+        QVERIFY(run.importer(prompt_, chooseNumberAndName).run());
         QCOMPARE(run.session.pool.count(), std::size_t(5));
         QCOMPARE(run.keptLists().size(), 1);
-        QVERIFY(QtPrompt::shownMessages().front().startsWith(
+        QVERIFY(prompt_.shownMessages().front().startsWith(
             QStringLiteral("导入参与名单|已导入 5 条参与者。")));
     }
 
@@ -296,9 +296,9 @@ class ListImportTest : public QObject {
         QFETCH(bool, imports);
         Run run;
         layState(run.dir.path(), FolderState(state));
-        QtPrompt::queueFile(kFixtures + QStringLiteral("名单.xlsx"));
-        QtPrompt::queueAnswer(core::Answer::Ok);
-        QCOMPARE(run.importer(chooseNumberAndName).run(), imports);
+        prompt_.queueFile(kFixtures + QStringLiteral("名单.xlsx"));
+        prompt_.queueAnswer(core::Answer::Ok);
+        QCOMPARE(run.importer(prompt_, chooseNumberAndName).run(), imports);
         QCOMPARE(run.list() != kOldList, imports);
 
         QTemporaryDir headless;
@@ -395,6 +395,9 @@ class ListImportTest : public QObject {
         QVERIFY(!window.findChild<QCheckBox*>(QStringLiteral("复选框_列257")));
         QCOMPARE(window.entries().entries, QStringList{"张三"});
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(ListImportTest)

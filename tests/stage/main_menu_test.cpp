@@ -32,7 +32,6 @@ using stage_test::gbk;
 using stage_test::Recorded;
 using stage_test::RunDirectory;
 using stage_test::startedOperatorStage;
-using toolkit::QtPrompt;
 
 namespace {
 
@@ -116,7 +115,7 @@ class SplashWatch : public QObject {
 class MainMenuTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
     void cleanup() {
         bool ignored = false;
         closePopup(ignored);
@@ -126,7 +125,7 @@ class MainMenuTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         const QMenu* menu = stage_test::mainMenu(*stage);
         QCOMPARE(menu->title(), QStringLiteral("更换"));
         // The program's own entries keep their places; entries of later abilities follow them.
@@ -179,7 +178,7 @@ class MainMenuTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->menu().marks().alignLeft->trigger();
         QVERIFY(stage->menu().marks().alignLeft->isChecked());
         QVERIFY(!stage->menu().marks().alignCentre->isChecked());
@@ -213,7 +212,7 @@ class MainMenuTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         QWidget* target = stage.get();
@@ -256,7 +255,7 @@ class MainMenuTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         stage->settingsPanel().showPanel();
@@ -285,7 +284,7 @@ class MainMenuTest : public QObject {
         run.prepare();
         writeTwoLevels(run);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         stage->draw().chooseLevel(QStringLiteral("一等奖"));
@@ -306,14 +305,14 @@ class MainMenuTest : public QObject {
         run.writeText("进度.a", QStringLiteral("张三\r\n李四\r\n王五\r\n"));
         run.writeText("抽奖结果.txt", QStringLiteral("一等奖：张三 李四 王五\r\n"));
         run.setSetting("jindu", "计数2", QStringLiteral("3"));
-        QtPrompt::queueAnswer(core::Answer::Yes); // resume
+        prompt_.queueAnswer(core::Answer::Yes); // resume
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         core::DrawSession& s = stage->session();
 
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         command(*stage, "当前某中奖人放弃")->trigger();
-        QCOMPARE(QtPrompt::shownMessages().last(),
+        QCOMPARE(prompt_.shownMessages().last(),
                  QStringLiteral("信息：|没有选择抽奖等级！请选择！"));
 
         stage->draw().chooseLevel(QStringLiteral("一等奖"));
@@ -322,16 +321,16 @@ class MainMenuTest : public QObject {
         stage->controls().congrats->setText(QStringLiteral("恭喜："));
         // The results line was written by hand: 李四 is no winner line of 一等奖, so the
         // forfeit asks first; 否 changes nothing, 是 goes on.
-        QtPrompt::queueText(QStringLiteral("李四"));
-        QtPrompt::queueAnswer(core::Answer::No);
+        prompt_.queueText(QStringLiteral("李四"));
+        prompt_.queueAnswer(core::Answer::No);
         command(*stage, "当前某中奖人放弃")->trigger();
-        QCOMPARE(QtPrompt::shownMessages().last(),
+        QCOMPARE(prompt_.shownMessages().last(),
                  QStringLiteral("请确认放弃领奖|“李四”不是一等奖现在的中奖人（一等奖 已抽取3名）。"
                                 "\r\n\r\n仍要记为放弃领奖，让一等奖空出一个名额吗？"));
         QCOMPARE(s.nextOrdinal, 4);
         QCOMPARE(stage->controls().winners->text(), QStringLiteral("王五"));
-        QtPrompt::queueText(QStringLiteral("李四"));
-        QtPrompt::queueAnswer(core::Answer::Yes);
+        prompt_.queueText(QStringLiteral("李四"));
+        prompt_.queueAnswer(core::Answer::Yes);
         command(*stage, "当前某中奖人放弃")->trigger();
 
         QCOMPARE(s.nextOrdinal, 3);
@@ -354,7 +353,7 @@ class MainMenuTest : public QObject {
         run.prepare();
         run.writeText("抽奖结果.txt", QStringLiteral("旧的结果\r\n"));
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->session().results = gbk("李四  ------  一等奖\r\n");
         command(*stage, "导出中奖结果")->trigger();
         QCOMPARE(platform::readFile(run.file("抽奖结果.txt")).value_or("<none>"),
@@ -366,7 +365,7 @@ class MainMenuTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         const std::string sha =
             platform::sha256Hex(platform::readFile(run.file("抽奖号码库.txt")).value());
         command(*stage, "显示名单指纹")->trigger();
@@ -389,7 +388,7 @@ class MainMenuTest : public QObject {
         run.prepare();
         run.writeText("未中奖名单.txt", QStringLiteral("旧\r\n"));
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->session().pool.removeAt(1); // 李四 was drawn
         SplashWatch watch;
         qApp->installEventFilter(&watch);
@@ -423,9 +422,9 @@ class MainMenuTest : public QObject {
             listFree = platform::ExclusiveFile::open(run.file("抽奖号码库.txt")).has_value();
             instanceFree = platform::ExclusiveFile::open(run.file("config.ini")).has_value();
         };
-        QtPrompt::queueAnswer(core::Answer::No); // no resume
-        QtPrompt::queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
-        auto stage = startedOperatorStage(run, recorded);
+        prompt_.queueAnswer(core::Answer::No); // no resume
+        prompt_.queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         QVERIFY(stage->appearance().hasBackgroundPicture());
         stage->settingsPanel().showPanel();
         auto* quota = find<QLineEdit>(*stage, "编辑框_奖项人数1");
@@ -433,12 +432,12 @@ class MainMenuTest : public QObject {
         QTest::keyClicks(quota, QStringLiteral("1"));
         const std::string picture = platform::readFile(run.file("底图.jpg")).value_or("");
 
-        QtPrompt::queueAnswer(core::Answer::Ok); // confirm
-        QtPrompt::queueAnswer(core::Answer::Ok); // done
+        prompt_.queueAnswer(core::Answer::Ok); // confirm
+        prompt_.queueAnswer(core::Answer::Ok); // done
         command(*stage, "软件初始化")->trigger();
 
         QCOMPARE(
-            QtPrompt::shownMessages().mid(2),
+            prompt_.shownMessages().mid(2),
             (QStringList{QStringLiteral("确定初始化？|初始化以后界面布局及背景图将需要重新设置(同时"
                                         "抽奖进度被清除，将重新开始抽奖)！"),
                          QStringLiteral("信息：|初始化完毕，抽奖系统将重新启动！")}));
@@ -463,7 +462,7 @@ class MainMenuTest : public QObject {
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
         // No exit question follows, and the settings file stays plain.
         QVERIFY(stage->close());
-        QCOMPARE(QtPrompt::shownMessages().size(), 4);
+        QCOMPARE(prompt_.shownMessages().size(), 4);
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("全屏"));
     }
 
@@ -473,11 +472,11 @@ class MainMenuTest : public QObject {
         run.writeBytes("底图.jpg", jpeg(Qt::darkRed));
         run.writeText("进度.a", QStringLiteral("张三\r\n"));
         Recorded recorded;
-        QtPrompt::queueAnswer(core::Answer::No); // no resume
-        QtPrompt::queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
-        auto stage = startedOperatorStage(run, recorded);
+        prompt_.queueAnswer(core::Answer::No); // no resume
+        prompt_.queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         const auto settingsBefore = platform::readFile(run.file("peizhi.a"));
-        QtPrompt::queueAnswer(core::Answer::Cancel);
+        prompt_.queueAnswer(core::Answer::Cancel);
         command(*stage, "软件初始化")->trigger();
         QVERIFY(platform::fileExists(run.file("进度.a")));
         QVERIFY(platform::fileExists(run.file("底图.jpg")));
@@ -495,38 +494,38 @@ class MainMenuTest : public QObject {
         run.prepare();
         writeTwoLevels(run);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         const QString commitment(64, QLatin1Char('a'));
 
-        QtPrompt::queueText(QStringLiteral("  ") + commitment.toUpper());
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueText(QStringLiteral("  ") + commitment.toUpper());
+        prompt_.queueAnswer(core::Answer::Ok);
         command(*stage, "公证模式…")->trigger();
         QCOMPARE(run.setting("gongzheng", "公证承诺"), commitment);
         const event::AuditLog& log = stage->folder().records.auditLog();
         QCOMPARE(QString::fromStdString(log.commitment()), commitment);
 
         stage->draw().chooseLevel(QStringLiteral("一等奖"));
-        QtPrompt::queueText(QStringLiteral("1234"));     // not a code: asked again
-        QtPrompt::queueAnswer(core::Answer::Ok);         // the message that says so
-        QtPrompt::queueText(QStringLiteral("31415926")); // the sheet's first code
+        prompt_.queueText(QStringLiteral("1234"));     // not a code: asked again
+        prompt_.queueAnswer(core::Answer::Ok);         // the message that says so
+        prompt_.queueText(QStringLiteral("31415926")); // the sheet's first code
         stage->draw().startCommand();
         stage->draw().stopCommand();
         QTRY_COMPARE(log.batchCount(), std::size_t{1});
-        QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("8 位数字")));
+        QVERIFY(prompt_.shownMessages().last().contains(QStringLiteral("8 位数字")));
         const std::string text = platform::readFile(run.file("抽奖审计.jsonl")).value_or("");
         QVERIFY(text.find("\"seedBy\":\"notary\",\"press\":1,") != std::string::npos);
         QVERIFY(text.find("\"code\":\"31415926\"") != std::string::npos);
 
         // The code box cancelled: press 2 and its line of the sheet are used up, the third
         // press asks for the third code.
-        QtPrompt::queueText(std::nullopt);
-        QtPrompt::queueAnswer(core::Answer::Ok); // no seed: nothing drawn
+        prompt_.queueText(std::nullopt);
+        prompt_.queueAnswer(core::Answer::Ok); // no seed: nothing drawn
         stage->draw().startCommand();
         stage->draw().stopCommand();
         QTRY_COMPARE(log.pressCount(), std::uint64_t{2});
         QTRY_COMPARE(log.openPress(), std::uint64_t{0});
         QCOMPARE(log.batchCount(), std::size_t{1});
-        QtPrompt::queueText(QStringLiteral("16180339"));
+        prompt_.queueText(QStringLiteral("16180339"));
         stage->draw().startCommand();
         stage->draw().stopCommand();
         QTRY_COMPARE(log.batchCount(), std::size_t{2});
@@ -537,9 +536,9 @@ class MainMenuTest : public QObject {
         QVERIFY(after.find("\"seedBy\":\"notary\",\"press\":3,") != std::string::npos);
         QVERIFY(after.find("\"code\":\"16180339\"") != std::string::npos);
 
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         command(*stage, "公证模式…")->trigger();
-        QCOMPARE(QtPrompt::shownMessages().last(),
+        QCOMPARE(prompt_.shownMessages().last(),
                  QStringLiteral("公证模式|公证模式只能在第一次抽奖之前开启。"));
     }
 
@@ -549,30 +548,30 @@ class MainMenuTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         const auto addresses = platform::interfaceAddresses();
         if (addresses.empty()) {
-            QtPrompt::queueAnswer(core::Answer::Ok);
+            prompt_.queueAnswer(core::Answer::Ok);
             command(*stage, "签到地址…")->trigger();
-            QVERIFY(QtPrompt::shownMessages().last().contains(QStringLiteral("没有连上任何网络")));
+            QVERIFY(prompt_.shownMessages().last().contains(QStringLiteral("没有连上任何网络")));
             QCOMPARE(run.setting("qiandao", "地址"), QString());
             return;
         }
         const QString address = QString::fromStdString(addresses.back().address);
-        QtPrompt::queueText(address + QStringLiteral("（") +
-                            QString::fromStdString(addresses.back().interfaceName) +
-                            QStringLiteral("）"));
+        prompt_.queueText(address + QStringLiteral("（") +
+                          QString::fromStdString(addresses.back().interfaceName) +
+                          QStringLiteral("）"));
         command(*stage, "签到地址…")->trigger();
         QCOMPARE(run.setting("qiandao", "地址"), address);
 
-        QtPrompt::queueText(QStringLiteral("203.0.113.254"));
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueText(QStringLiteral("203.0.113.254"));
+        prompt_.queueAnswer(core::Answer::Ok);
         command(*stage, "签到地址…")->trigger();
-        QCOMPARE(QtPrompt::shownMessages().last(),
+        QCOMPARE(prompt_.shownMessages().last(),
                  QStringLiteral("签到|这台电脑没有地址 203.0.113.254，签到地址没有改变。"));
         QCOMPARE(run.setting("qiandao", "地址"), address);
 
-        QtPrompt::queueText(QString());
+        prompt_.queueText(QString());
         command(*stage, "签到地址…")->trigger();
         QCOMPARE(run.setting("qiandao", "地址"), QString());
     }
@@ -583,17 +582,17 @@ class MainMenuTest : public QObject {
         run.writeBytes("底图.jpg", jpeg(Qt::darkRed));
         QTemporaryDir mirror;
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
-        const stage::StageMirror* keeper = stage::StageMirror::of(*stage);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
+        const stage::StageMirror* keeper = stage->mirror();
         QVERIFY(keeper != nullptr);
         QCOMPARE(keeper->statusText(), QStringLiteral("未设置备份位置"));
         QVERIFY(!keeper->mark()->isVisibleTo(stage.get()));
 
-        QtPrompt::queueFile(std::nullopt);
+        prompt_.queueFile(std::nullopt);
         command(*stage, "备份位置…")->trigger();
         QCOMPARE(run.setting("beifen", "镜像目录"), QString());
 
-        QtPrompt::queueFile(mirror.path());
+        prompt_.queueFile(mirror.path());
         command(*stage, "备份位置…")->trigger();
         QCOMPARE(run.setting("beifen", "镜像目录"), mirror.path());
         QTRY_COMPARE(keeper->statusText(), QStringLiteral("已备份（第 0 批）"));
@@ -612,7 +611,7 @@ class MainMenuTest : public QObject {
 
         // A folder gone: the draw is not concerned, the state says why.
         QVERIFY(mirror.remove());
-        QtPrompt::queueFile(mirror.path());
+        prompt_.queueFile(mirror.path());
         command(*stage, "备份位置…")->trigger();
         QTRY_COMPARE(keeper->statusText(), QStringLiteral("备份失败：找不到备份位置"));
         QCOMPARE(mark->toolTip(), QStringLiteral("备份失败：找不到备份位置"));
@@ -625,22 +624,22 @@ class MainMenuTest : public QObject {
         other.prepare();
         QTemporaryDir empty;
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
 
         // Not an event folder, or this one: said, and nothing else happens.
-        QtPrompt::queueFile(empty.path());
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueFile(empty.path());
+        prompt_.queueAnswer(core::Answer::Ok);
         command(*stage, "打开活动文件夹…")->trigger();
-        QtPrompt::queueFile(run.path());
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueFile(run.path());
+        prompt_.queueAnswer(core::Answer::Ok);
         command(*stage, "打开活动文件夹…")->trigger();
         QCOMPARE(
-            QtPrompt::shownMessages(),
+            prompt_.shownMessages(),
             (QStringList{QStringLiteral("信息：|所选文件夹里没有 抽奖号码库.txt，不是活动文件夹。"),
                          QStringLiteral("信息：|这就是正在使用的活动文件夹。")}));
         // The exit question cancelled: the program stays.
-        QtPrompt::queueFile(other.path());
-        QtPrompt::queueAnswer(core::Answer::Cancel);
+        prompt_.queueFile(other.path());
+        prompt_.queueAnswer(core::Answer::Cancel);
         command(*stage, "打开活动文件夹…")->trigger();
         QVERIFY(recorded.started.empty());
         QVERIFY(recorded.exitCodes.empty());
@@ -649,8 +648,8 @@ class MainMenuTest : public QObject {
         recorded.beforeStart = [&] {
             instanceFree = platform::ExclusiveFile::open(run.file("config.ini")).has_value();
         };
-        QtPrompt::queueFile(other.path());
-        QtPrompt::queueAnswer(core::Answer::Yes);
+        prompt_.queueFile(other.path());
+        prompt_.queueAnswer(core::Answer::Yes);
         command(*stage, "打开活动文件夹…")->trigger();
         QCOMPARE(recorded.started.size(), std::size_t(1));
         QCOMPARE(recorded.started[0].program, QCoreApplication::applicationFilePath());
@@ -658,6 +657,9 @@ class MainMenuTest : public QObject {
         QVERIFY(instanceFree);
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(MainMenuTest)

@@ -24,8 +24,8 @@ struct Recorded {
     std::function<void()> beforeStart;
 };
 
-inline std::unique_ptr<stage::StageWindow> makeOperatorStage(const RunDirectory& run,
-                                                             Recorded& recorded) {
+inline std::unique_ptr<stage::StageWindow>
+makeOperatorStage(const RunDirectory& run, const toolkit::QtPrompt& prompt, Recorded& recorded) {
     stage::StageEnvironment environment;
     environment.runDirectory = run.path();
     environment.screenSize = QSize(1366, 768);
@@ -41,12 +41,12 @@ inline std::unique_ptr<stage::StageWindow> makeOperatorStage(const RunDirectory&
         return true;
     };
     environment.openDocument = [&recorded](const QString& path) { recorded.opened << path; };
-    return std::make_unique<stage::StageWindow>(environment);
+    return std::make_unique<stage::StageWindow>(environment, prompt);
 }
 
-inline std::unique_ptr<stage::StageWindow> startedOperatorStage(const RunDirectory& run,
-                                                                Recorded& recorded) {
-    auto stage = makeOperatorStage(run, recorded);
+inline std::unique_ptr<stage::StageWindow>
+startedOperatorStage(const RunDirectory& run, const toolkit::QtPrompt& prompt, Recorded& recorded) {
+    auto stage = makeOperatorStage(run, prompt, recorded);
     if (stage->startUp() != stage::StartOutcome::Ready) {
         qFatal("the stage did not start");
     }

@@ -20,7 +20,6 @@ using stage_test::gbk;
 using stage_test::Recorded;
 using stage_test::RunDirectory;
 using stage_test::startedOperatorStage;
-using toolkit::QtPrompt;
 
 namespace {
 
@@ -32,10 +31,13 @@ const char* const kNoRandom = "信息：|密码未能保存：系统没有提供
 
 // A password window over a settings file of its own, counting the admissions.
 struct Gate {
+    explicit Gate(const toolkit::QtPrompt& dialogs) : prompt(dialogs) {}
+
     RunDirectory run;
     settings::SettingsFile settings{run.file("peizhi.a")};
     int admitted = 0;
-    PasswordWindow window{settings, [this] { ++admitted; }, nullptr};
+    const toolkit::QtPrompt& prompt;
+    PasswordWindow window{settings, [this] { ++admitted; }, prompt, nullptr};
 
     void type(const QString& entry) {
         auto* box = find<QLineEdit>(window, "编辑框1");
@@ -64,14 +66,14 @@ class PasswordWindowTest : public QObject {
   private slots:
     // Every message box of the window has only an OK button.
     void init() {
-        QtPrompt::resetQueues();
+        prompt_ = test_support::ScriptedPrompt();
         for (int i = 0; i < 8; ++i) {
-            QtPrompt::queueAnswer(core::Answer::Ok);
+            prompt_.queueAnswer(core::Answer::Ok);
         }
     }
 
     void theWindowHasItsDesign() {
-        Gate gate;
+        Gate gate(prompt_);
         PasswordWindow& w = gate.window;
         QCOMPARE(w.objectName(), QStringLiteral("窗口_密码"));
         QCOMPARE(w.windowTitle(), QStringLiteral("密码设置！"));
@@ -92,11 +94,11 @@ class PasswordWindowTest : public QObject {
     }
 
     void withoutAPasswordOnlyTheEmptyEntryOpens() {
-        Gate gate;
+        Gate gate(prompt_);
         gate.type(QStringLiteral("x"));
         gate.click("按钮_登陆");
         QCOMPARE(gate.admitted, 0);
-        QCOMPARE(QtPrompt::shownMessages(), messages({kWrongEntry}));
+        QCOMPARE(prompt_.shownMessages(), messages({kWrongEntry}));
         QCOMPARE(find<QLineEdit>(gate.window, "编辑框1")->text(), QStringLiteral("x"));
         QCOMPARE(gate.window.result(), int(QDialog::Rejected));
 
@@ -104,14 +106,14 @@ class PasswordWindowTest : public QObject {
         gate.click("按钮_登陆");
         QCOMPARE(gate.admitted, 1);
         QCOMPARE(gate.window.result(), int(QDialog::Accepted));
-        QCOMPARE(QtPrompt::shownMessages(), messages({kWrongEntry}));
+        QCOMPARE(prompt_.shownMessages(), messages({kWrongEntry}));
     }
 
     void aChangedPasswordIsStoredAsADigestAndAsked() {
-        Gate gate;
-        QtPrompt::queueText(QStringLiteral("秘密Ab1"));
+        Gate gate(prompt_);
+        prompt_.queueText(QStringLiteral("秘密Ab1"));
         gate.click("按钮_修改密码");
-        QCOMPARE(QtPrompt::shownMessages(), messages({kChanged}));
+        QCOMPARE(prompt_.shownMessages(), messages({kChanged}));
         QCOMPARE(gate.window.result(), int(QDialog::Accepted));
         QCOMPARE(gate.admitted, 0);
         QVERIFY(QString::fromStdString(gate.stored()).startsWith(QLatin1String("$pbkdf2-sha256$")));
@@ -119,7 +121,7 @@ class PasswordWindowTest : public QObject {
 
         // Another opening of the window asks for it: exactly that text opens.
         PasswordWindow again(
-            gate.settings, [&gate] { ++gate.admitted; }, nullptr);
+            gate.settings, [&gate] { ++gate.admitted; }, prompt_, nullptr);
         auto* entry = find<QLineEdit>(again, "编辑框1");
         for (const QString& wrong : {QString(), QStringLiteral("秘密ab1"),
                                      QStringLiteral("秘密Ab1 "), QStringLiteral(" 秘密Ab1")}) {
@@ -130,54 +132,54 @@ class PasswordWindowTest : public QObject {
         entry->setText(QStringLiteral("秘密Ab1"));
         find<QPushButton>(again, "按钮_登陆")->click();
         QCOMPARE(gate.admitted, 1);
-        QCOMPARE(QtPrompt::shownMessages(),
+        QCOMPARE(prompt_.shownMessages(),
                  messages({kChanged, kWrongEntry, kWrongEntry, kWrongEntry, kWrongEntry}));
-        for (const QString& shown : QtPrompt::shownMessages()) {
+        for (const QString& shown : prompt_.shownMessages()) {
             QVERIFY(!shown.contains(QStringLiteral("秘密")));
         }
     }
 
     void aChangeNeedsTheCurrentPassword() {
-        Gate gate;
+        Gate gate(prompt_);
         gate.settings.writeValue("zbt", "password", recordOf("abc"));
         const std::string before = gate.stored();
         gate.type(QStringLiteral("abd"));
-        QtPrompt::queueText(QStringLiteral("new"));
+        prompt_.queueText(QStringLiteral("new"));
         gate.click("按钮_修改密码");
-        QCOMPARE(QtPrompt::shownMessages(), messages({kWrongForChange}));
+        QCOMPARE(prompt_.shownMessages(), messages({kWrongForChange}));
         QCOMPARE(gate.stored(), before);
         QCOMPARE(gate.window.result(), int(QDialog::Rejected));
     }
 
     void cancellingTheInputStoresTheCurrentPasswordAnew() {
-        Gate gate;
+        Gate gate(prompt_);
         gate.settings.writeValue("zbt", "password", recordOf("abc"));
         const std::string before = gate.stored();
         gate.type(QStringLiteral("abc"));
-        QtPrompt::queueText(std::nullopt);
+        prompt_.queueText(std::nullopt);
         gate.click("按钮_修改密码");
-        QCOMPARE(QtPrompt::shownMessages(), messages({kChanged}));
+        QCOMPARE(prompt_.shownMessages(), messages({kChanged}));
         QVERIFY(gate.stored() != before);
         QVERIFY(settings::passwordMatches("abc", gate.stored()));
         QCOMPARE(gate.window.result(), int(QDialog::Accepted));
     }
 
     void cancellingWithoutAPasswordKeepsNone() {
-        Gate gate;
-        QtPrompt::queueText(std::nullopt);
+        Gate gate(prompt_);
+        prompt_.queueText(std::nullopt);
         gate.click("按钮_修改密码");
-        QCOMPARE(QtPrompt::shownMessages(), messages({kNoPassword}));
+        QCOMPARE(prompt_.shownMessages(), messages({kNoPassword}));
         QCOMPARE(gate.stored(), std::string());
         QCOMPARE(gate.window.result(), int(QDialog::Rejected));
     }
 
     void changingToAnEmptyPasswordRemovesIt() {
-        Gate gate;
+        Gate gate(prompt_);
         gate.settings.writeValue("zbt", "password", recordOf("abc"));
         gate.type(QStringLiteral("abc"));
-        QtPrompt::queueText(QString());
+        prompt_.queueText(QString());
         gate.click("按钮_修改密码");
-        QCOMPARE(QtPrompt::shownMessages(), messages({kNoPassword}));
+        QCOMPARE(prompt_.shownMessages(), messages({kNoPassword}));
         QCOMPARE(gate.stored(), std::string());
         QCOMPARE(gate.window.result(), int(QDialog::Rejected));
         gate.type(QString());
@@ -190,20 +192,20 @@ class PasswordWindowTest : public QObject {
     void withoutRandomBytesThePasswordStaysAsItWas() {
         const auto noRandom = [] { return std::string(); };
         for (const bool hadPassword : {true, false}) {
-            QtPrompt::resetQueues();
-            QtPrompt::queueAnswer(core::Answer::Ok);
-            Gate gate;
+            prompt_ = test_support::ScriptedPrompt();
+            prompt_.queueAnswer(core::Answer::Ok);
+            Gate gate(prompt_);
             if (hadPassword) {
                 gate.settings.writeValue("zbt", "password", recordOf("abc"));
             }
             const std::string before = gate.stored();
             const QString current = hadPassword ? QStringLiteral("abc") : QString();
             PasswordWindow window(
-                gate.settings, [&gate] { ++gate.admitted; }, nullptr, noRandom);
+                gate.settings, [&gate] { ++gate.admitted; }, prompt_, nullptr, noRandom);
             find<QLineEdit>(window, "编辑框1")->setText(current);
-            QtPrompt::queueText(QStringLiteral("新密码"));
+            prompt_.queueText(QStringLiteral("新密码"));
             find<QPushButton>(window, "按钮_修改密码")->click();
-            QCOMPARE(QtPrompt::shownMessages(), messages({kNoRandom}));
+            QCOMPARE(prompt_.shownMessages(), messages({kNoRandom}));
             QCOMPARE(gate.stored(), before);
             QCOMPARE(window.result(), int(QDialog::Rejected));
             find<QPushButton>(window, "按钮_登陆")->click();
@@ -212,16 +214,16 @@ class PasswordWindowTest : public QObject {
     }
 
     void aScrambledPasswordAdmitsAndIsReplacedByADigest() {
-        Gate gate;
+        Gate gate(prompt_);
         gate.settings.writeValue("zbt", "password", settings::scrambleText("q7", "\x03\x00"));
         gate.type(QStringLiteral("q7"));
         gate.click("按钮_登陆");
         QCOMPARE(gate.admitted, 1);
 
         PasswordWindow again(
-            gate.settings, [] {}, nullptr);
+            gate.settings, [] {}, prompt_, nullptr);
         find<QLineEdit>(again, "编辑框1")->setText(QStringLiteral("q7"));
-        QtPrompt::queueText(std::nullopt);
+        prompt_.queueText(std::nullopt);
         find<QPushButton>(again, "按钮_修改密码")->click();
         QVERIFY(QString::fromStdString(gate.stored()).startsWith(QLatin1String("$pbkdf2-sha256$")));
         QVERIFY(settings::passwordMatches("q7", gate.stored()));
@@ -232,7 +234,7 @@ class PasswordWindowTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
         QString opened;
@@ -250,6 +252,9 @@ class PasswordWindowTest : public QObject {
         QVERIFY(find<QPushButton>(*stage, "按钮_保存")->isEnabled());
         QVERIFY(QDir(QString::fromStdString(run.file("奖品图片"))).exists());
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(PasswordWindowTest)

@@ -56,9 +56,10 @@ QScreen* screenOfSize(QSize size) {
 }
 
 // The stage full screen on the screen of that size, chosen as the operator chooses it.
-std::unique_ptr<stage::StageWindow> startOn(const RunDirectory& run, QSize screen) {
+std::unique_ptr<stage::StageWindow> startOn(const RunDirectory& run,
+                                            const toolkit::QtPrompt& prompt, QSize screen) {
     run.setSetting("weizhi", "舞台屏幕", screenName(screen));
-    auto stage = stage_test::makeStage(run, screen);
+    auto stage = stage_test::makeStage(run, prompt, screen);
     if (stage->startUp() != stage::StartOutcome::Ready) {
         return nullptr;
     }
@@ -170,7 +171,7 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPoint global, Qt::MouseButto
 class ReadableStageTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     // Five department-prefixed winners in five columns, masked: too wide for one line, they
     // take more lines at a size the hall reads, a 24th of the stage's height per line at
@@ -181,7 +182,7 @@ class ReadableStageTest : public QObject {
         RunDirectory run;
         prepareDraw(run);
         run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
-        auto stage = startOn(run, screen);
+        auto stage = startOn(run, prompt_, screen);
         QVERIFY(stage);
         QVERIFY(drawOnePress(*stage, 5, 5));
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
@@ -222,7 +223,7 @@ class ReadableStageTest : public QObject {
         QFETCH(QSize, screen);
         RunDirectory run;
         prepareDraw(run);
-        auto stage = startOn(run, screen);
+        auto stage = startOn(run, prompt_, screen);
         QVERIFY(stage);
         QVERIFY(menuEntry(*stage, "大奖特写")->isChecked());
         QVERIFY(drawOnePress(*stage, 1, 1));
@@ -250,7 +251,7 @@ class ReadableStageTest : public QObject {
     void threeTopPrizes() {
         RunDirectory run;
         prepareDraw(run);
-        auto stage = startOn(run, QSize(1920, 1080));
+        auto stage = startOn(run, prompt_, QSize(1920, 1080));
         QVERIFY(stage);
         QVERIFY(drawOnePress(*stage, 3, 3));
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
@@ -275,7 +276,7 @@ class ReadableStageTest : public QObject {
         RunDirectory run;
         prepareDraw(run);
         {
-            auto stage = startOn(run, QSize(1366, 768));
+            auto stage = startOn(run, prompt_, QSize(1366, 768));
             QVERIFY(stage);
             QVERIFY(drawOnePress(*stage, 2, 2));
             const toolkit::TransparentLabel& winners = *stage->controls().winners;
@@ -290,8 +291,8 @@ class ReadableStageTest : public QObject {
             QCOMPARE(winners.shownFont(), winners.font());
         }
         // The start offers to resume the event: it is resumed.
-        QtPrompt::queueAnswer(core::Answer::Yes);
-        auto again = startOn(run, QSize(1366, 768));
+        prompt_.queueAnswer(core::Answer::Yes);
+        auto again = startOn(run, prompt_, QSize(1366, 768));
         QVERIFY(again);
         QVERIFY(!menuEntry(*again, "大奖特写")->isChecked());
         QVERIFY(!again->draw().stageView().topPrizeReveal());
@@ -327,7 +328,7 @@ class ReadableStageTest : public QObject {
         prepareDraw(fresh);
         Placed expected;
         {
-            auto stage = startOn(fresh, to);
+            auto stage = startOn(fresh, prompt_, to);
             QVERIFY(stage);
             if (fitted) {
                 menuEntry(*stage, "按屏幕排版")->trigger();
@@ -336,7 +337,7 @@ class ReadableStageTest : public QObject {
         }
         RunDirectory run;
         prepareDraw(run);
-        auto stage = startOn(run, from);
+        auto stage = startOn(run, prompt_, from);
         QVERIFY(stage);
         if (fitted) {
             menuEntry(*stage, "按屏幕排版")->trigger();
@@ -362,7 +363,7 @@ class ReadableStageTest : public QObject {
     void aDraggedLayoutIsScaled() {
         RunDirectory run;
         prepareDraw(run);
-        auto stage = startOn(run, QSize(1366, 768));
+        auto stage = startOn(run, prompt_, QSize(1366, 768));
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
         const QPoint grip = c.subtitle->mapToGlobal(QPoint(40, 10));
@@ -379,6 +380,9 @@ class ReadableStageTest : public QObject {
         QCOMPARE(c.subtitle->pos(), QPoint(dragged.x() * 1920 / 1366, dragged.y() * 1080 / 768));
         QCOMPARE(c.levelBox->y(), (768 - c.levelBox->height() - 60) * 1080 / 768);
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 // Four screens of the sizes of an event's laptops and projectors, so that a full-screen stage

@@ -31,7 +31,6 @@ using stage_test::gbk;
 using stage_test::Recorded;
 using stage_test::RunDirectory;
 using stage_test::startedOperatorStage;
-using toolkit::QtPrompt;
 
 namespace {
 
@@ -129,13 +128,13 @@ QStringList saveOrder() {
 class SettingsPanelTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void everyEditBoxActsOnTheSessionAtOnce() {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->settingsPanel().showPanel();
         core::DrawSession& s = stage->session();
         using Field = std::function<std::string&()>;
@@ -187,7 +186,7 @@ class SettingsPanelTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         stage->settingsPanel().showPanel();
         const QStringList before = zbtKeys(run);
@@ -195,7 +194,7 @@ class SettingsPanelTest : public QObject {
             QVERIFY2(!before.contains(key), qPrintable(key));
         }
 
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         find<QPushButton>(*stage, "按钮_保存")->click();
 
         QStringList added = zbtKeys(run);
@@ -203,14 +202,14 @@ class SettingsPanelTest : public QObject {
             added.removeOne(key);
         }
         QCOMPARE(added, saveOrder());
-        QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kSaved)});
+        QCOMPARE(prompt_.shownMessages(), QStringList{QString::fromUtf8(kSaved)});
     }
 
     void saveStoresTheValuesAndKeepsTheLevelOnTheStage() {
         RunDirectory run;
         prepareNamedLevelsWithPicture(run);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         core::DrawSession& s = stage->session();
         stage->settingsPanel().showPanel();
@@ -233,7 +232,7 @@ class SettingsPanelTest : public QObject {
         find<QCheckBox>(*stage, "选择框_是否允许重复抽奖")->click();
         QCOMPARE(run.setting("zbt", "是否允许重复"), QString()); // stored by Save only
 
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         find<QPushButton>(*stage, "按钮_保存")->click();
 
         QCOMPARE(run.setting("zbt", "特等奖人数"), QStringLiteral("abc"));
@@ -260,7 +259,7 @@ class SettingsPanelTest : public QObject {
         QVERIFY(!find<QPushButton>(*stage, "按钮_保存")->isEnabled());
         QVERIFY(platform::isHidden(run.file("peizhi.a")));
         // The refill is no level choice: nothing but the confirmation was shown.
-        QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kSaved)});
+        QCOMPARE(prompt_.shownMessages(), QStringList{QString::fromUtf8(kSaved)});
     }
 
     // A level the save takes off the list leaves the box empty and the picture gone.
@@ -268,7 +267,7 @@ class SettingsPanelTest : public QObject {
         RunDirectory run;
         prepareNamedLevelsWithPicture(run);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         stage->settingsPanel().showPanel();
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项人数2"), QStringLiteral("3"));
@@ -277,7 +276,7 @@ class SettingsPanelTest : public QObject {
         QVERIFY(c.picture->hasPicture());
 
         typeInto(find<QLineEdit>(*stage, "编辑框_奖项2"), QStringLiteral("头奖"));
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         find<QPushButton>(*stage, "按钮_保存")->click();
 
         QVERIFY(levelBoxItems(*stage).contains(QStringLiteral("头奖")));
@@ -306,7 +305,7 @@ class SettingsPanelTest : public QObject {
         run.setSetting("zbt", "自动停止", QStringLiteral("旧"));
         run.setSetting("zbt", "抽奖等级提示", QStringLiteral("旧"));
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         stage->settingsPanel().showPanel();
         const QStringList names{"甲", second, "丙", "丁", fifth, "己", "庚", "辛"};
@@ -328,7 +327,7 @@ class SettingsPanelTest : public QObject {
         find<QPushButton>(*stage, "按钮_保存")->click();
 
         QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kDuplicate)});
+        QCOMPARE(prompt_.shownMessages(), QStringList{QString::fromUtf8(kDuplicate)});
         // Steps before the names, and the names before the repeated one, are stored.
         QCOMPARE(run.setting("zbt", "自动停止"), QStringLiteral("9"));
         QCOMPARE(run.setting("zbt", "抽奖等级提示"), QStringLiteral("选："));
@@ -352,7 +351,7 @@ class SettingsPanelTest : public QObject {
         platform::makeDirectory(run.file("wav"));
         run.writeBytes("wav/start.jpg", jpeg(Qt::green));
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         stage->settingsPanel().showPanel();
         const stage::StageControls& c = stage->controls();
@@ -405,7 +404,7 @@ class SettingsPanelTest : public QObject {
         run.prepare();
         run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->settingsPanel().showPanel();
         QVERIFY(find<QCheckBox>(*stage, "选择框_屏蔽")->isChecked());
         QCOMPARE(run.setting("zbt", "屏蔽左"), QString());
@@ -417,16 +416,16 @@ class SettingsPanelTest : public QObject {
         const std::string source = run.file("chosen.jpg");
         platform::writeFile(source, jpeg(Qt::blue));
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->settingsPanel().showPanel();
         QVERIFY(QDir(QString::fromStdString(run.file("奖品图片"))).exists());
         auto* choose = find<QPushButton>(*stage, "按钮_奖项3浏览");
 
-        QtPrompt::queueFile(std::nullopt);
+        prompt_.queueFile(std::nullopt);
         choose->click();
         QVERIFY(!platform::fileExists(run.file("奖品图片/3.jpg")));
 
-        QtPrompt::queueFile(QString::fromStdString(source));
+        prompt_.queueFile(QString::fromStdString(source));
         choose->click();
         QCOMPARE(platform::readFile(run.file("奖品图片/3.jpg")), platform::readFile(source));
         stage->indicatorTick();
@@ -438,7 +437,7 @@ class SettingsPanelTest : public QObject {
         QCOMPARE(choose->text(), QStringLiteral("《无"));
         // Clearing a picture that is not there is no error.
         find<QPushButton>(*stage, "按钮_奖项3浏览1")->click();
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
     }
 
     // Every caption the picture buttons take lies inside the button's frame.
@@ -446,7 +445,7 @@ class SettingsPanelTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->settingsPanel().showPanel();
         for (int n = 1; n <= 8; ++n) {
             for (const auto& [suffix, captions] :
@@ -472,7 +471,7 @@ class SettingsPanelTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         QVERIFY(!stage->settingsPanel().shown());
         stage->settingsPanel().showPanel();
@@ -509,7 +508,7 @@ class SettingsPanelTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         stage->settingsPanel().showPanel();
         auto* frame = find<QWidget>(*stage, "外形框1");
@@ -534,6 +533,9 @@ class SettingsPanelTest : public QObject {
         // The place is not stored.
         QCOMPARE(platform::readFile(run.file("peizhi.a")), settingsBefore);
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(SettingsPanelTest)

@@ -5,7 +5,6 @@
 #include "toolkit/transparent_label.h"
 
 using draw_test::RunDirectory;
-using toolkit::QtPrompt;
 
 namespace {
 
@@ -26,7 +25,7 @@ int winnersLine(const QWidget& winners) {
 class StageBoundsTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     // A per-press count typed with too many digits once ended the program at Start (every
     // frame built that many entries). With repeats allowed and a quota that never ends, the
@@ -51,7 +50,7 @@ class StageBoundsTest : public QObject {
         run.setSetting("zbt", "一等奖一次抽取人数", perDraw);
         run.setSetting("zbt", "是否允许重复", QStringLiteral("真"));
         draw_test::writeList(run, kPhones);
-        auto stage = draw_test::startStage(run);
+        auto stage = draw_test::startStage(run, prompt_);
         QVERIFY(stage);
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
         const stage::StageControls& c = stage->controls();
@@ -68,7 +67,7 @@ class StageBoundsTest : public QObject {
         QCOMPARE(lineCount(draw_test::fileText(run, "抽奖结果.txt")), entries);
         QCOMPARE(run.setting("jindu", "计数2"), QString::number(entries));
         QCOMPARE(stage->session().pool.count(), std::size_t(3));
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
     }
 
     // The prize picture is never larger than the screen, at start-up and after a save of the
@@ -94,15 +93,18 @@ class StageBoundsTest : public QObject {
         run.prepare();
         run.setSetting("zbt", "奖品图片宽", width);
         run.setSetting("zbt", "奖品图片高", height);
-        auto stage = stage_test::makeStage(run);
+        auto stage = stage_test::makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().picture->size(), size);
 
         stage->controls().picture->resize(10, 10);
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         stage->settingsPanel().save();
         QCOMPARE(stage->controls().picture->size(), size);
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(StageBoundsTest)

@@ -16,7 +16,6 @@ using stage_test::gbk;
 using stage_test::Recorded;
 using stage_test::RunDirectory;
 using stage_test::startedOperatorStage;
-using toolkit::QtPrompt;
 
 namespace {
 
@@ -62,7 +61,7 @@ void typeInto(QLineEdit* edit, const QString& text) {
 class StageExitTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void yesSavesTheProgressAndCopiesTheResults() {
         RunDirectory run;
@@ -71,16 +70,16 @@ class StageExitTest : public QObject {
         run.writeText("进度.a", QStringLiteral("王五\r\n"));
         run.writeText("抽奖结果.txt", QStringLiteral("王五  ------  特等奖\r\n"));
         run.setSetting("jindu", "计数1", QStringLiteral("1"));
-        QtPrompt::queueAnswer(core::Answer::Yes);
+        prompt_.queueAnswer(core::Answer::Yes);
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         drawOneWinner(*stage);
 
-        QtPrompt::queueAnswer(core::Answer::Yes);
+        prompt_.queueAnswer(core::Answer::Yes);
         QVERIFY(stage->stageExit().requestExit());
 
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
-        QCOMPARE(QtPrompt::shownMessages().last(), QString::fromUtf8(kQuestion));
+        QCOMPARE(prompt_.shownMessages().last(), QString::fromUtf8(kQuestion));
         QCOMPARE(platform::readFile(run.file("进度.a")).value_or("<none>"),
                  gbk("王五\r\n李四\r\n"));
         const std::string settingsText = decipheredSettings(run);
@@ -99,12 +98,34 @@ class StageExitTest : public QObject {
         QVERIFY(!find<QTimer>(*stage, "时钟_判断有否图片")->isActive());
     }
 
+    // The ending program stops every timer of the stage, the automatic stop of a rolling draw
+    // included.
+    void haltingStopsTheTimersOfARollingDraw() {
+        RunDirectory run;
+        run.prepare();
+        run.setSetting("zbt", "一等奖", QStringLiteral("一等奖"));
+        run.setSetting("zbt", "一等奖人数", QStringLiteral("10"));
+        run.setSetting("zbt", "禁用特效", QStringLiteral("真"));
+        run.setSetting("zbt", "自动停止", QStringLiteral("600"));
+        Recorded recorded;
+        auto stage = startedOperatorStage(run, prompt_, recorded);
+        stage->draw().chooseLevel(QStringLiteral("一等奖"));
+        stage->draw().startCommand();
+        QVERIFY(find<QTimer>(*stage, "时钟_定时停止")->isActive());
+        QVERIFY(find<QTimer>(*stage, "时钟_判断有否图片")->isActive());
+
+        stage->stageExit().haltActivity();
+        for (const QTimer* timer : stage->findChildren<QTimer*>()) {
+            QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
+        }
+    }
+
     void yesWithNothingDrawnWritesAnEmptyProgressAndNoCopy() {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
-        QtPrompt::queueAnswer(core::Answer::Yes);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
+        prompt_.queueAnswer(core::Answer::Yes);
         QVERIFY(stage->stageExit().requestExit());
         QCOMPARE(platform::readFile(run.file("进度.a")).value_or("<none>"), std::string());
         QVERIFY(QDir(QString::fromStdString(run.file(kHistoryDirectory))).exists());
@@ -117,12 +138,12 @@ class StageExitTest : public QObject {
         run.writeText("进度.a", QStringLiteral("王五\r\n"));
         run.setSetting("jindu", "计数2", QStringLiteral("5"));
         Recorded recorded;
-        QtPrompt::queueAnswer(core::Answer::No); // no resume
-        QtPrompt::queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
-        auto stage = startedOperatorStage(run, recorded);
+        prompt_.queueAnswer(core::Answer::No); // no resume
+        prompt_.queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         drawOneWinner(*stage);
 
-        QtPrompt::queueAnswer(core::Answer::No);
+        prompt_.queueAnswer(core::Answer::No);
         QVERIFY(stage->stageExit().requestExit());
 
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
@@ -142,9 +163,9 @@ class StageExitTest : public QObject {
         run.prepare();
         run.writeText("进度.a", QStringLiteral("王五\r\n"));
         Recorded recorded;
-        QtPrompt::queueAnswer(core::Answer::No); // no resume
-        QtPrompt::queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
-        auto stage = startedOperatorStage(run, recorded);
+        prompt_.queueAnswer(core::Answer::No); // no resume
+        prompt_.queueAnswer(core::Answer::Ok); // given up, the saved draw kept aside
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         drawOneWinner(*stage);
         QVERIFY(!platform::ExclusiveFile::open(run.file("抽奖号码库.txt")));
         QVERIFY(!platform::ExclusiveFile::open(run.file("config.ini")));
@@ -153,7 +174,7 @@ class StageExitTest : public QObject {
         typeInto(find<QLineEdit>(*stage, "编辑框_屏蔽左"), QStringLiteral("2"));
         typeInto(find<QLineEdit>(*stage, "编辑框_屏蔽字符"), QStringLiteral("##"));
 
-        QtPrompt::queueAnswer(core::Answer::Cancel);
+        prompt_.queueAnswer(core::Answer::Cancel);
         QVERIFY(!stage->stageExit().requestExit());
 
         QVERIFY(recorded.exitCodes.empty());
@@ -174,9 +195,9 @@ class StageExitTest : public QObject {
         QVERIFY(find<QTimer>(*stage, "时钟_判断有否图片")->isActive());
 
         // A later exit asks again.
-        QtPrompt::queueAnswer(core::Answer::No);
+        prompt_.queueAnswer(core::Answer::No);
         QVERIFY(stage->stageExit().requestExit());
-        QCOMPARE(QtPrompt::shownMessages().count(QString::fromUtf8(kQuestion)), 2);
+        QCOMPARE(prompt_.shownMessages().count(QString::fromUtf8(kQuestion)), 2);
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
     }
 
@@ -201,9 +222,9 @@ class StageExitTest : public QObject {
         run.prepare();
         Recorded recorded;
         recorded.now = time;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         drawOneWinner(*stage);
-        QtPrompt::queueAnswer(core::Answer::No);
+        prompt_.queueAnswer(core::Answer::No);
         QVERIFY(stage->stageExit().requestExit());
         const QStringList copies = QDir(QString::fromStdString(run.file(kHistoryDirectory)))
                                        .entryList(QDir::Files | QDir::Hidden);
@@ -214,36 +235,39 @@ class StageExitTest : public QObject {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
 
-        QtPrompt::queueAnswer(core::Answer::Cancel);
+        prompt_.queueAnswer(core::Answer::Cancel);
         QVERIFY(!stage->close());
         QVERIFY(stage->isVisible());
         QVERIFY(recorded.exitCodes.empty());
 
-        QtPrompt::queueAnswer(core::Answer::Yes);
+        prompt_.queueAnswer(core::Answer::Yes);
         QVERIFY(stage->close());
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
-        QCOMPARE(QtPrompt::shownMessages().count(QString::fromUtf8(kQuestion)), 2);
+        QCOMPARE(prompt_.shownMessages().count(QString::fromUtf8(kQuestion)), 2);
     }
 
     void theMenuExitIsNotAskedTwiceWhenTheWindowThenCloses() {
         RunDirectory run;
         run.prepare();
         Recorded recorded;
-        auto stage = startedOperatorStage(run, recorded);
+        auto stage = startedOperatorStage(run, prompt_, recorded);
         stage->show();
         QVERIFY(QTest::qWaitForWindowExposed(stage.get()));
-        QtPrompt::queueAnswer(core::Answer::No);
+        prompt_.queueAnswer(core::Answer::No);
         stage_test::mainMenu(*stage)->findChild<QAction*>(QStringLiteral("退出"))->trigger();
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
 
         QVERIFY(stage->close());
-        QCOMPARE(QtPrompt::shownMessages().count(QString::fromUtf8(kQuestion)), 1);
+        QCOMPARE(prompt_.shownMessages().count(QString::fromUtf8(kQuestion)), 1);
         QCOMPARE(recorded.exitCodes, std::vector<int>{0});
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(StageExitTest)

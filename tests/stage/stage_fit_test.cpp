@@ -71,8 +71,9 @@ bool fitsRoom(const toolkit::TransparentLabel& label, QSize text) {
            label.y() + text.height() <= room.bottom() + 1;
 }
 
-std::unique_ptr<stage::StageWindow> startOn(const RunDirectory& run, QSize screen) {
-    auto stage = stage_test::makeStage(run, screen);
+std::unique_ptr<stage::StageWindow> startOn(const RunDirectory& run,
+                                            const toolkit::QtPrompt& prompt, QSize screen) {
+    auto stage = stage_test::makeStage(run, prompt, screen);
     if (stage->startUp() != stage::StartOutcome::Ready) {
         return nullptr;
     }
@@ -96,7 +97,7 @@ int stackIndex(const QWidget* widget) {
 class StageFitTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void designScale() {
         const stage::DesignScale hd = stage::designScale(1920, 1080);
@@ -138,7 +139,7 @@ class StageFitTest : public QObject {
         QFETCH(bool, reduced);
         RunDirectory run;
         run.prepare();
-        auto stage = startOn(run, screen);
+        auto stage = startOn(run, prompt_, screen);
         QVERIFY(stage);
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
         const QFont own = winners.font();
@@ -170,7 +171,7 @@ class StageFitTest : public QObject {
     void anEntryWiderThanTheWindow() {
         RunDirectory run;
         run.prepare();
-        auto stage = startOn(run, QSize(1024, 768));
+        auto stage = startOn(run, prompt_, QSize(1024, 768));
         QVERIFY(stage);
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
         stage->draw().stageView().fitWinnersHeight(1);
@@ -184,7 +185,7 @@ class StageFitTest : public QObject {
     void theNextBatchStartsFromTheOperatorsFont() {
         RunDirectory run;
         run.prepare();
-        auto stage = startOn(run, QSize(1024, 768));
+        auto stage = startOn(run, prompt_, QSize(1024, 768));
         QVERIFY(stage);
         const toolkit::TransparentLabel& winners = *stage->controls().winners;
         stage::QtStage& draw = stage->draw().stageView();
@@ -213,7 +214,7 @@ class StageFitTest : public QObject {
         run.setSetting("zbt", "列1", QStringLiteral("1"));
         run.setSetting("zbt", "列2", QStringLiteral("5"));
         draw_test::writeList(run, staff(40));
-        auto stage = startOn(run, QSize(1024, 768));
+        auto stage = startOn(run, prompt_, QSize(1024, 768));
         QVERIFY(stage);
         stage->session().scrollPeriodMs = 5;
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
@@ -235,7 +236,7 @@ class StageFitTest : public QObject {
     void theWinnersLieAboveThePicture() {
         RunDirectory run;
         run.prepare();
-        auto stage = startOn(run, QSize(1366, 768));
+        auto stage = startOn(run, prompt_, QSize(1366, 768));
         QVERIFY(stage);
         const stage::StageControls& c = stage->controls();
         c.picture->loadFromData(draw_test::jpegBytes(Qt::blue));
@@ -269,7 +270,7 @@ class StageFitTest : public QObject {
     void theEntryFollowsTheScreens() {
         RunDirectory run;
         run.prepare();
-        auto stage = startOn(run, QSize(1366, 768));
+        auto stage = startOn(run, prompt_, QSize(1366, 768));
         QVERIFY(stage);
         const QMenu* size =
             stage_test::mainMenu(*stage)->findChild<QMenu*>(QStringLiteral("界面大小"));
@@ -313,7 +314,7 @@ class StageFitTest : public QObject {
         };
         Placed first;
         {
-            auto stage = startOn(run, screen);
+            auto stage = startOn(run, prompt_, screen);
             QVERIFY(stage);
             // An open panel follows the sizes the layout stores.
             stage->settingsPanel().showPanel();
@@ -356,7 +357,7 @@ class StageFitTest : public QObject {
                      QString::number(stage::scaleInThousandths(s)));
         }
         // The next start on the same screen shows the same stage.
-        auto again = startOn(run, screen);
+        auto again = startOn(run, prompt_, screen);
         QVERIFY(again);
         draw_test::typeIntoLevelBox(*again, QStringLiteral("一等奖"));
         const Placed second = placed(*again);
@@ -370,6 +371,9 @@ class StageFitTest : public QObject {
         QCOMPARE(second.winnersFont, first.winnersFont);
         QCOMPARE(second.levelBoxFont, first.levelBoxFont);
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(StageFitTest)

@@ -1,6 +1,6 @@
 #pragma once
 // A run directory of its own for each widget test, and a stage window built on it with a
-// screen size the test chooses.
+// screen size the test chooses and the test's prompt.
 #include "platform/files.h"
 #include "settings/settings_file.h"
 #include "stage/draw_controller.h"
@@ -12,6 +12,7 @@
 #include "stage/stage_menu.h"
 #include "stage/stage_start_up.h"
 #include "stage/stage_window.h"
+#include "tests/support/scripted_prompt.h"
 #include "toolkit/gbk_text.h"
 
 #include <QAction>
@@ -58,13 +59,14 @@ class RunDirectory {
 };
 
 inline std::unique_ptr<stage::StageWindow> makeStage(const RunDirectory& run,
+                                                     const toolkit::QtPrompt& prompt,
                                                      QSize screen = QSize(1366, 768)) {
     stage::StageEnvironment environment;
     environment.runDirectory = run.path();
     environment.screenSize = screen;
     // The title file lives beside the other files here, not in the test's working directory.
     environment.titleFile = QString::fromStdString(run.file("cjini.txt"));
-    return std::make_unique<stage::StageWindow>(environment);
+    return std::make_unique<stage::StageWindow>(environment, prompt);
 }
 
 // What only the tests look at, found as the program names it: the popup menu 更换 and the

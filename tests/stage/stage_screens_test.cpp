@@ -106,8 +106,9 @@ void expectStageOn(stage::StageWindow& stage, const QRect& screen) {
     QCOMPARE(c.mainTitle->width(), screen.width());
 }
 
-std::unique_ptr<stage::StageWindow> startStage(const RunDirectory& run) {
-    auto stage = draw_test::startStage(run);
+std::unique_ptr<stage::StageWindow> startStage(const RunDirectory& run,
+                                               const toolkit::QtPrompt& prompt) {
+    auto stage = draw_test::startStage(run, prompt);
     if (stage && !QTest::qWaitForWindowExposed(stage.get())) {
         return nullptr;
     }
@@ -137,14 +138,14 @@ void onNextDialog(std::function<void(QWidget*)> look) {
 class StageScreensTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     // The screens follow the two modes in 界面大小, before 按屏幕排版; 操作台 follows 退出.
     // Nothing moves.
     void theEntriesJoinAfterTheExistingOnes() {
         RunDirectory run;
         prepare(run, {});
-        auto stage = startStage(run);
+        auto stage = startStage(run, prompt_);
         QVERIFY(stage);
         const QMenu* size = sizeMenu(*stage);
         QCOMPARE(texts(size),
@@ -177,7 +178,7 @@ class StageScreensTest : public QObject {
         QFETCH(QRect, expected);
         RunDirectory run;
         prepare(run, stored);
-        auto stage = startStage(run);
+        auto stage = startStage(run, prompt_);
         QVERIFY(stage);
         expectStageOn(*stage, expected);
         QCOMPARE(entry(*stage, "屏幕_PROJECTOR")->isChecked(), expected == kProjector);
@@ -196,7 +197,7 @@ class StageScreensTest : public QObject {
         RunDirectory run;
         prepare(run, {});
         {
-            auto stage = startStage(run);
+            auto stage = startStage(run, prompt_);
             QVERIFY(stage);
             const stage::StageControls& c = stage->controls();
             if (windowedFirst) {
@@ -235,7 +236,7 @@ class StageScreensTest : public QObject {
             stage->layout().saveAllPositions();
         }
         // The next start comes up on the projector, laid out as it was left.
-        auto again = startStage(run);
+        auto again = startStage(run, prompt_);
         QVERIFY(again);
         expectStageOn(*again, kProjector);
     }
@@ -245,7 +246,7 @@ class StageScreensTest : public QObject {
     void aScreenRemovedDuringARollingDraw() {
         RunDirectory run;
         prepare(run, QStringLiteral("PROJECTOR"));
-        auto stage = startStage(run);
+        auto stage = startStage(run, prompt_);
         QVERIFY(stage);
         QScreen* projector = screenNamed("PROJECTOR");
         draw_test::typeIntoLevelBox(*stage, QStringLiteral("一等奖"));
@@ -273,7 +274,7 @@ class StageScreensTest : public QObject {
         stage->draw().stopCommand();
         QVERIFY(draw_test::waitUntilSettled(*stage));
         QCOMPARE(stage->session().levels[1].drawnCount, 1);
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
     }
 
     // The laptop, the primary screen, goes away with the stage on it (no screen chosen): the
@@ -281,7 +282,7 @@ class StageScreensTest : public QObject {
     void thePrimaryScreenRemoved() {
         RunDirectory run;
         prepare(run, {});
-        auto stage = startStage(run);
+        auto stage = startStage(run, prompt_);
         QVERIFY(stage);
         QScreen* laptop = screenNamed("LAPTOP");
         emit qApp->screenRemoved(laptop);
@@ -295,7 +296,7 @@ class StageScreensTest : public QObject {
     void anotherScreenRemovedLeavesTheStage() {
         RunDirectory run;
         prepare(run, QStringLiteral("PROJECTOR"));
-        auto stage = startStage(run);
+        auto stage = startStage(run, prompt_);
         QVERIFY(stage);
         QScreen* laptop = screenNamed("LAPTOP");
         emit qApp->screenRemoved(laptop);
@@ -314,7 +315,7 @@ class StageScreensTest : public QObject {
     void theConsoleTakesTheDialogs() {
         RunDirectory run;
         prepare(run, QStringLiteral("PROJECTOR"));
-        auto stage = startStage(run);
+        auto stage = startStage(run, prompt_);
         QVERIFY(stage);
         QAction* consoleEntry = entry(*stage, "操作台");
         consoleEntry->trigger();
@@ -381,7 +382,7 @@ class StageScreensTest : public QObject {
             ownerPlace = dialog->parentWidget()->geometry();
             place = dialog->geometry();
         });
-        auto stage = startStage(run);
+        auto stage = startStage(run, prompt_);
         QVERIFY(stage);
         QCOMPARE(owner, QStringLiteral("窗口_载入"));
         for (const QRect& shown : {ownerPlace, place}) {
@@ -400,7 +401,7 @@ class StageScreensTest : public QObject {
              {"特等奖", "一等奖", "二等奖", "三等奖", "四等奖", "五等奖", "六等奖", "七等奖"}) {
             run.setSetting("zbt", name, QString::fromUtf8(name));
         }
-        auto stage = startStage(run);
+        auto stage = startStage(run, prompt_);
         QVERIFY(stage);
         entry(*stage, "操作台")->trigger();
         auto* console = stage->findChild<stage::OperatorConsole*>();
@@ -426,7 +427,7 @@ class StageScreensTest : public QObject {
         run.setSetting("zbt", "屏蔽启用", QStringLiteral("真"));
         QTemporaryDir mirror;
         run.setSetting("beifen", "镜像目录", mirror.path());
-        auto stage = startStage(run);
+        auto stage = startStage(run, prompt_);
         QVERIFY(stage);
         entry(*stage, "操作台")->trigger();
         auto* console = stage->findChild<stage::OperatorConsole*>();
@@ -509,6 +510,9 @@ class StageScreensTest : public QObject {
         QCOMPARE(levels->item(1, 1)->text(), QStringLiteral("3"));
         QVERIFY(console->grab().save(QStringLiteral("operator-console-mirror-failed.png")));
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 int main(int argc, char** argv) {

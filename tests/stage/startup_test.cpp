@@ -24,7 +24,6 @@
 using stage_test::find;
 using stage_test::makeStage;
 using stage_test::RunDirectory;
-using toolkit::QtPrompt;
 
 namespace {
 
@@ -63,13 +62,13 @@ void typeText(QWidget* widget, const QString& text) {
 class StartUpTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     // Qt's media plug-ins load after the stage is on screen, not during its start.
     void soundPlayersAreMadeOnceTheStageIsOnScreen() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCoreApplication::processEvents();
         QVERIFY(stage->findChildren<QMediaPlayer*>().isEmpty());
@@ -80,10 +79,10 @@ class StartUpTest : public QObject {
     void missingCandidateListEndsTheProgram() {
         RunDirectory run;
         run.setSetting("zbt", "界面大小", QStringLiteral("全屏"));
-        auto stage = makeStage(run);
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        auto stage = makeStage(run, prompt_);
+        prompt_.queueAnswer(core::Answer::Ok);
         QCOMPARE(stage->startUp(), stage::StartOutcome::EndProgram);
-        QCOMPARE(QtPrompt::shownMessages(), QStringList{QString::fromUtf8(kMissingList)});
+        QCOMPARE(prompt_.shownMessages(), QStringList{QString::fromUtf8(kMissingList)});
         QCOMPARE(splashWindow(), nullptr); // before the splash window
         QVERIFY(!platform::fileExists(run.file("抽奖号码库.txt")));
     }
@@ -91,12 +90,12 @@ class StartUpTest : public QObject {
     void aSecondInstanceEndsSilently() {
         RunDirectory run;
         run.prepare();
-        auto first = makeStage(run);
+        auto first = makeStage(run, prompt_);
         QCOMPARE(first->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(platform::readFile(run.file("config.ini")).value(), std::string("config"));
-        auto second = makeStage(run);
+        auto second = makeStage(run, prompt_);
         QCOMPARE(second->startUp(), stage::StartOutcome::EndProgram);
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
         // The first instance goes on, still holding both locks.
         QCOMPARE(first->session().pool.count(), std::size_t(3));
         QVERIFY(!platform::ExclusiveFile::open(run.file("config.ini")));
@@ -110,16 +109,16 @@ class StartUpTest : public QObject {
         run.prepare();
         auto holder = platform::ExclusiveFile::open(run.file("抽奖号码库.txt"));
         QVERIFY(holder.has_value());
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->session().pool.count(), std::size_t(0));
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
     }
 
     void aListRewrittenAfterTheStageIsCreatedLoadsAsItIsAtTheLock() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         // The stage has begun reading the list beside its start-up: this content comes later.
         run.writeText("抽奖号码库.txt", QStringLiteral("赵六\r\n孙七\r\n"));
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
@@ -176,7 +175,7 @@ class StartUpTest : public QObject {
         RunDirectory run;
         run.prepare();
         run.writeText("抽奖号码库.txt", QStringLiteral("张三\r\n\r\n  \r\n　\r\n 李四\n王五"));
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const core::CandidatePool& pool = stage->session().pool;
         QCOMPARE(pool.count(), std::size_t(3));
@@ -192,7 +191,7 @@ class StartUpTest : public QObject {
             list += QString::number(100000 + i) + QStringLiteral("\r\n");
         }
         run.writeText("抽奖号码库.txt", list);
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QString caption;
         QSize size;
         QString status;
@@ -247,16 +246,16 @@ class StartUpTest : public QObject {
         run.prepare();
         run.setSetting("zbt", "是否允许重复", repeats);
         saveProgress(run);
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         for (const int answer : answers) {
-            QtPrompt::queueAnswer(core::Answer(answer));
+            prompt_.queueAnswer(core::Answer(answer));
         }
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QStringList asked{QString::fromUtf8(kResumeQuestion)};
         if (answers.size() > 1) {
             asked << QString::fromUtf8(kGiveUpQuestion);
         }
-        QCOMPARE(QtPrompt::shownMessages(), asked);
+        QCOMPARE(prompt_.shownMessages(), asked);
         const core::DrawSession& session = stage->session();
         QCOMPARE(session.levels[1].drawnCount, drawn);
         QCOMPARE(toolkit::fromGbk(session.results), results);
@@ -284,7 +283,7 @@ class StartUpTest : public QObject {
         RunDirectory run;
         run.prepare();
         saveProgress(run);
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QList<bool> onTop;
         QList<QWidget*> parents;
         QWidget* splash = nullptr;
@@ -324,10 +323,10 @@ class StartUpTest : public QObject {
         log.appendPress(toolkit::toGbk(QStringLiteral("一等奖")), 5000, false,
                         "2026-12-17T20:01:00+08:00");
         QVERIFY(platform::writeFile(run.file("抽奖审计.jsonl"), log.text()));
-        auto stage = makeStage(run);
-        QtPrompt::queueAnswer(core::Answer::Yes);
+        auto stage = makeStage(run, prompt_);
+        prompt_.queueAnswer(core::Answer::Yes);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
-        QCOMPARE(QtPrompt::shownMessages(),
+        QCOMPARE(prompt_.shownMessages(),
                  QStringList{QString::fromUtf8(kResumeQuestion) +
                              QStringLiteral("\r\n\r\n    注意：第 1 批在停止之后被中断，"
                                             "没有抽出中奖者，已作废。")});
@@ -340,9 +339,9 @@ class StartUpTest : public QObject {
         RunDirectory run;
         run.prepare();
         run.writeText("抽奖结果.txt", QStringLiteral("x\r\n"));
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
-        QVERIFY(QtPrompt::shownMessages().isEmpty());
+        QVERIFY(prompt_.shownMessages().isEmpty());
         QVERIFY(stage->session().results.empty());
     }
 
@@ -372,11 +371,11 @@ class StartUpTest : public QObject {
         if (present) {
             run.writeText("cjini.txt", content);
         }
-        auto stage = makeStage(run);
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        auto stage = makeStage(run, prompt_);
+        prompt_.queueAnswer(core::Answer::Ok);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().mainTitle->text(), title);
-        QCOMPARE(QtPrompt::shownMessages(), messages);
+        QCOMPARE(prompt_.shownMessages(), messages);
         QCOMPARE(platform::fileExists(run.file("cjini.txt")), present);
     }
 
@@ -385,14 +384,14 @@ class StartUpTest : public QObject {
         run.prepare();
         saveProgress(run);
         run.writeText("cjini.txt", QString());
-        auto stage = makeStage(run);
-        QtPrompt::queueAnswer(core::Answer::No);
-        QtPrompt::queueAnswer(core::Answer::Ok);
-        QtPrompt::queueAnswer(core::Answer::Ok);
+        auto stage = makeStage(run, prompt_);
+        prompt_.queueAnswer(core::Answer::No);
+        prompt_.queueAnswer(core::Answer::Ok);
+        prompt_.queueAnswer(core::Answer::Ok);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
-        QCOMPARE(QtPrompt::shownMessages(), (QStringList{QString::fromUtf8(kResumeQuestion),
-                                                         QString::fromUtf8(kGiveUpQuestion),
-                                                         QString::fromUtf8(kWriteCompanyName)}));
+        QCOMPARE(prompt_.shownMessages(), (QStringList{QString::fromUtf8(kResumeQuestion),
+                                                       QString::fromUtf8(kGiveUpQuestion),
+                                                       QString::fromUtf8(kWriteCompanyName)}));
     }
 
     void titlesFromTheSettings_data() {
@@ -416,7 +415,7 @@ class StartUpTest : public QObject {
             run.setSetting("zbt", "zbt", value);
             run.setSetting("zbt", "fbt", value);
         }
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().mainTitle->text(), shown);
         QCOMPARE(stage->controls().subtitle->text(), shown);
@@ -428,7 +427,7 @@ class StartUpTest : public QObject {
         run.setSetting("zbt", "zbt", QStringLiteral("密文里的标题"));
         const std::string plain = platform::readFile(run.file("peizhi.a")).value();
         run.writeBytes("peizhi.a", settings::encipherSettings(plain, settings::cipherPassPhrase()));
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->controls().mainTitle->text(), QStringLiteral("密文里的标题"));
         QCOMPARE(run.setting("zbt", "界面大小"), QStringLiteral("全屏"));
@@ -449,7 +448,7 @@ class StartUpTest : public QObject {
         run.setSetting("zbt", "中奖提示", QStringLiteral("null"));
         run.setSetting("zbt", "奖品图片宽", QStringLiteral("300"));
         run.setSetting("zbt", "奖品图片高", QStringLiteral("200"));
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         // Built when first used, the panel shows the settings as read at the start.
         QVERIFY(stage->findChild<QWidget*>(QStringLiteral("外形框1")) == nullptr);
@@ -488,7 +487,7 @@ class StartUpTest : public QObject {
         run.setSetting("zbt", "奖品图片宽", QStringLiteral("wide"));
         run.setSetting("zbt", "奖品图片高", QStringLiteral("-30"));
         run.setSetting("zbt", "特等奖人数", QStringLiteral("abc"));
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(stage->session().scrollPeriodMs, 0);
         QCOMPARE(stage->controls().picture->size(), QSize(0, 0));
@@ -498,7 +497,7 @@ class StartUpTest : public QObject {
     void typedValuesReachTheSessionAtOnce() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         const operator_ui::SettingsPanel& p = stage->panel();
         typeText(p.quota[2], QStringLiteral("１2"));
@@ -517,7 +516,7 @@ class StartUpTest : public QObject {
     void hotkeysReachTheStage() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QSignalSpy results(stage.get(), &stage::StageWindow::resultsToggleRequested);
         QWidget* corner = stage->controls().cornerSwitch;
@@ -551,7 +550,7 @@ class StartUpTest : public QObject {
     void readyStageState() {
         RunDirectory run;
         run.prepare();
-        auto stage = makeStage(run);
+        auto stage = makeStage(run, prompt_);
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         stage->show();
         QVERIFY(QTest::qWaitForWindowActive(stage.get()));
@@ -562,6 +561,9 @@ class StartUpTest : public QObject {
         QVERIFY(!stage->controls().start->mask().isEmpty());
         QVERIFY(!stage->controls().start->mask().contains(QPoint(0, 0)));
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(StartUpTest)

@@ -1,6 +1,7 @@
 // 使用说明: the guide beside the program (a build, a portable folder) or the installed one,
 // opened by the desktop; where it is said in a message when it cannot be opened.
 #include "stage/user_guide.h"
+#include "tests/support/scripted_prompt.h"
 #include "toolkit/qt_prompt.h"
 
 #include <QDir>
@@ -8,12 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using toolkit::QtPrompt;
-
 class UserGuideTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void theGuideBesideTheProgramIsOpened_data() {
         QTest::addColumn<bool>("opens");
@@ -29,20 +28,19 @@ class UserGuideTest : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QStringList opened;
-        QtPrompt prompt(nullptr);
         if (!opens) {
-            QtPrompt::queueAnswer(core::Answer::Ok);
+            prompt_.queueAnswer(core::Answer::Ok);
         }
-        stage::openUserGuide(prompt, program.path(), [&](const QString& path) {
+        stage::openUserGuide(prompt_, program.path(), [&](const QString& path) {
             opened << path;
             return opens;
         });
         QCOMPARE(opened, QStringList{guide});
         if (opens) {
-            QVERIFY(QtPrompt::shownMessages().isEmpty());
+            QVERIFY(prompt_.shownMessages().isEmpty());
         } else {
             QCOMPARE(
-                QtPrompt::shownMessages(),
+                prompt_.shownMessages(),
                 QStringList{QStringLiteral("使用说明|没有能打开使用说明的程序。使用说明在：\n") +
                             guide});
         }
@@ -57,11 +55,10 @@ class UserGuideTest : public QObject {
             prefix.filePath(QStringLiteral("share/doc/quorvane/operator-guide.zh-CN.md"));
         QCOMPARE(stage::userGuidePath(bin), installed);
         bool asked = false;
-        QtPrompt prompt(nullptr);
-        QtPrompt::queueAnswer(core::Answer::Ok);
-        stage::openUserGuide(prompt, bin, [&](const QString&) { return asked = true; });
+        prompt_.queueAnswer(core::Answer::Ok);
+        stage::openUserGuide(prompt_, bin, [&](const QString&) { return asked = true; });
         QVERIFY(!asked);
-        QCOMPARE(QtPrompt::shownMessages(),
+        QCOMPARE(prompt_.shownMessages(),
                  QStringList{QStringLiteral("使用说明|找不到使用说明。安装的程序把它放在：\n") +
                              installed});
 
@@ -70,12 +67,15 @@ class UserGuideTest : public QObject {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         QStringList opened;
-        stage::openUserGuide(prompt, bin, [&](const QString& path) {
+        stage::openUserGuide(prompt_, bin, [&](const QString& path) {
             opened << path;
             return true;
         });
         QCOMPARE(opened, QStringList{installed});
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(UserGuideTest)

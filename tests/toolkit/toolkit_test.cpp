@@ -1,4 +1,5 @@
 // The screen toolkit: labels, picture buttons and boxes, the Ctrl-drag and the prompt.
+#include "tests/support/scripted_prompt.h"
 #include "toolkit/caption_fit.h"
 #include "toolkit/ctrl_drag.h"
 #include "toolkit/gbk_text.h"
@@ -75,7 +76,7 @@ template <typename Handler> void whenModal(Handler handler) {
 class ToolkitTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { toolkit::QtPrompt::resetQueues(); }
+    void init() { prompt_ = test_support::ScriptedPrompt(); }
 
     void labelBreaksLinesAtCrLf() {
         toolkit::TransparentLabel label;
@@ -296,27 +297,28 @@ class ToolkitTest : public QObject {
         QCOMPARE(handle->pos(), QPoint(10, 10));
     }
 
+    // The widget tests' prompt, used as the windows use the program's: through QtPrompt.
     void queuedAnswersAreTakenInOrderAndMessagesRecorded() {
-        toolkit::QtPrompt prompt(nullptr);
-        toolkit::QtPrompt::queueAnswer(Answer::No);
-        toolkit::QtPrompt::queueAnswer(Answer::Yes);
+        toolkit::QtPrompt& prompt = prompt_;
+        prompt_.queueAnswer(Answer::No);
+        prompt_.queueAnswer(Answer::Yes);
         QCOMPARE(prompt.ask(toolkit::toGbk(QStringLiteral("问一")),
                             toolkit::toGbk(QStringLiteral("提示")), Buttons::YesNo, Icon::Question),
                  Answer::No);
         QCOMPARE(prompt.ask(toolkit::toGbk(QStringLiteral("问二")), {}, Buttons::YesNo, Icon::None),
                  Answer::Yes);
-        QCOMPARE(toolkit::QtPrompt::shownMessages(),
+        QCOMPARE(prompt_.shownMessages(),
                  (QStringList{QStringLiteral("提示|问一"), QStringLiteral("信息：|问二")}));
 
-        toolkit::QtPrompt::queueText(QStringLiteral("年会"));
-        toolkit::QtPrompt::queueText(std::nullopt);
+        prompt_.queueText(QStringLiteral("年会"));
+        prompt_.queueText(std::nullopt);
         QCOMPARE(prompt.askText("a", "b", "c"),
                  std::optional(toolkit::toGbk(QStringLiteral("年会"))));
         QCOMPARE(prompt.askText("a", "b", "c"), std::nullopt);
-        toolkit::QtPrompt::queueFile(QStringLiteral("/tmp/x.jpg"));
+        prompt_.queueFile(QStringLiteral("/tmp/x.jpg"));
         QCOMPARE(prompt.openFile(QStringLiteral("图形文件(*.jpg)|*.jpg")),
                  std::optional(QStringLiteral("/tmp/x.jpg")));
-        toolkit::QtPrompt::queueColour(QColor(1, 2, 3));
+        prompt_.queueColour(QColor(1, 2, 3));
         QCOMPARE(prompt.chooseColour(Qt::white), std::optional(QColor(1, 2, 3)));
     }
 
@@ -563,6 +565,9 @@ class ToolkitTest : public QObject {
         whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
         QCOMPARE(prompt.askText(title, title, "x"), std::nullopt);
     }
+
+  private:
+    test_support::ScriptedPrompt prompt_;
 };
 
 QTEST_MAIN(ToolkitTest)

@@ -204,6 +204,8 @@ void StageLayout::restoreSavedPositions() {
     restore(c.congrats, keys::congratsPosition);
     restore(c.winners, keys::winnersPosition);
     restore(c.picture, keys::picturePosition);
+    // The prize's name has no place of its own: it stands above the picture, as a drag leaves it.
+    c.prizeName->move(c.picture->x(), c.picture->y() - c.prizeName->height());
     restore(c.levelLabel, keys::levelLabelPosition);
     restore(c.levelBox, keys::levelBoxPosition);
     restore(c.progress, keys::progressPosition);

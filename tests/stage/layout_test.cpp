@@ -339,6 +339,8 @@ class LayoutTest : public QObject {
                 c.picture->pos(),   c.levelLabel->pos(), c.levelBox->pos(), c.progress->pos(),
                 c.start->pos(),     c.stop->pos(),       c.handle->pos()};
             QCOMPARE(restored, placed);
+            // The prize's name stands above the picture's restored place.
+            QCOMPARE(c.prizeName->pos(), c.picture->pos() - QPoint(0, c.prizeName->height()));
             stage->layout().saveAllPositions();
         }
     }

@@ -196,7 +196,9 @@ class StartUpTest : public QObject {
         QSize size;
         QString status;
         int progressSeen = -1;
-        // Runs inside the first event processing after the splash window is shown.
+        // Runs inside the first event processing after the splash window is shown; from then on
+        // the bar is read at every event processing while the splash stands (a load that has
+        // not counted its first entries yet shows 0, on a slow machine for a while).
         QTimer::singleShot(0, [&] {
             QWidget* splash = splashWindow();
             QVERIFY(splash != nullptr);
@@ -205,7 +207,10 @@ class StartUpTest : public QObject {
             size = splash->size();
             status = find<toolkit::TransparentLabel>(*splash, "透明标签1")->text();
             auto* bar = splash->findChild<QProgressBar*>();
-            QTimer::singleShot(0, [bar, &progressSeen] { progressSeen = bar->value(); });
+            auto* reading = new QTimer(bar);
+            connect(reading, &QTimer::timeout, bar,
+                    [bar, &progressSeen] { progressSeen = std::max(progressSeen, bar->value()); });
+            reading->start(0);
         });
         QCOMPARE(stage->startUp(), stage::StartOutcome::Ready);
         QCOMPARE(caption, QStringLiteral("QuorvaneV4.6"));

@@ -27,11 +27,16 @@ constexpr int kBadArguments = 2;
 constexpr int kNoEventFolder = 1;
 constexpr int kNoDesktop = 1;
 
-launch::PlatformChoice choosePlatform(int argc, char** argv) {
+// The command line as given, before QApplication takes Qt's own options out of it.
+QStringList givenArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
+    return arguments;
+}
+
+launch::PlatformChoice choosePlatform(const QStringList& arguments) {
     launch::Desktop desktop;
     desktop.chosenPlatform = launch::platformArgument(arguments);
     if (desktop.chosenPlatform.isEmpty()) {
@@ -52,11 +57,9 @@ launch::PlatformChoice choosePlatform(int argc, char** argv) {
 // The candidate list of the event the arguments name, read from the first moment, beside Qt's
 // start. Qt's own options are taken out of the arguments only by QApplication: with any option
 // the start-up reads the list itself, once the arguments are known.
-std::unique_ptr<stage::ListPreload> preloadCandidateList(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-        if (arguments.back().startsWith(QLatin1Char('-'))) {
+std::unique_ptr<stage::ListPreload> preloadCandidateList(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QLatin1Char('-'))) {
             return nullptr;
         }
     }
@@ -73,8 +76,9 @@ std::unique_ptr<stage::ListPreload> preloadCandidateList(int argc, char** argv) 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::unique_ptr<stage::ListPreload> listPreload = preloadCandidateList(argc, argv);
-    const launch::PlatformChoice platform = choosePlatform(argc, argv);
+    const QStringList given = givenArguments(argc, argv);
+    std::unique_ptr<stage::ListPreload> listPreload = preloadCandidateList(given);
+    const launch::PlatformChoice platform = choosePlatform(given);
     if (!platform.refusal.isEmpty()) {
         std::fprintf(stderr, "%s\n", platform.refusal.toUtf8().constData());
         return kNoDesktop;

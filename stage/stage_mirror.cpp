@@ -1,7 +1,6 @@
 #include "stage_mirror.h"
 
 #include "settings/settings_keys.h"
-#include "stage/stage_window.h"
 #include "toolkit/gbk_text.h"
 
 #include <QDir>
@@ -56,49 +55,48 @@ QColor colourOf(event::MirrorStatus::State state) {
 
 } // namespace
 
-StageMirror::StageMirror(StageWindow& stage) : stage_(stage), mark_(new MirrorMark(&stage)) {
-    const QString folder =
-        toolkit::fromGbk(stage.settingsFile().readValue(keys::beifen, keys::mirrorDirectory));
+StageMirror::StageMirror(QWidget& stage, event::EventFolder& folder, toolkit::QtPrompt& prompt)
+    : stage_(stage), folder_(folder), prompt_(prompt), mark_(new MirrorMark(&stage)) {
+    const QString mirrorFolder =
+        toolkit::fromGbk(folder.settings.readValue(keys::beifen, keys::mirrorDirectory));
     mirror_ = std::make_unique<event::EventMirror>(
-        stage.environment().runDirectory.toStdString(), folder.toStdString(),
-        [this](const event::MirrorStatus& status) {
+        folder.directory, mirrorFolder.toStdString(), [this](const event::MirrorStatus& status) {
             QMetaObject::invokeMethod(
                 this, [this, status] { showStatus(status); }, Qt::QueuedConnection);
         });
-    stage.folder().records.setMirror(mirror_.get());
+    folder.records.setMirror(mirror_.get());
     stage.installEventFilter(this);
     showStatus(mirror_->status());
     mirror_->update();
 }
 
 StageMirror::~StageMirror() {
-    stage_.folder().records.setMirror(nullptr);
+    folder_.records.setMirror(nullptr);
     mirror_.reset();
 }
 
 void StageMirror::chooseFolder() {
     const QString current = QString::fromStdString(mirror_->mirrorDirectory());
-    const auto chosen = stage_.prompt().chooseFolder(
-        QStringLiteral("备份位置"), current.isEmpty() ? QDir::homePath() : current);
+    const auto chosen = prompt_.chooseFolder(QStringLiteral("备份位置"),
+                                             current.isEmpty() ? QDir::homePath() : current);
     if (!chosen) {
         return;
     }
     const QString folder = QDir(*chosen).absolutePath();
-    const std::string run = stage_.environment().runDirectory.toStdString();
+    const std::string& run = folder_.directory;
     if (const auto problem = event::mirrorPlacementProblem(run, folder.toStdString())) {
-        stage_.prompt().message(toolkit::gbkFromUtf8("不能选这个备份位置：" + *problem + "。"));
+        prompt_.message(toolkit::gbkFromUtf8("不能选这个备份位置：" + *problem + "。"));
         return;
     }
     const bool takeOver = event::mirrorServesAnother(run, folder.toStdString());
     if (takeOver &&
-        stage_.prompt().ask(toolkit::toGbk(QStringLiteral(
-                                "这个备份位置已经是另一个活动文件夹的备份。改为本活动文件夹的"
-                                "备份吗？原有的备份会被覆盖。")),
-                            {}, core::Buttons::YesNoDefaultNo,
-                            core::Icon::Question) != core::Answer::Yes) {
+        prompt_.ask(toolkit::toGbk(QStringLiteral(
+                        "这个备份位置已经是另一个活动文件夹的备份。改为本活动文件夹的"
+                        "备份吗？原有的备份会被覆盖。")),
+                    {}, core::Buttons::YesNoDefaultNo, core::Icon::Question) != core::Answer::Yes) {
         return;
     }
-    stage_.settingsFile().writeValue(keys::beifen, keys::mirrorDirectory, toolkit::toGbk(folder));
+    folder_.settings.writeValue(keys::beifen, keys::mirrorDirectory, toolkit::toGbk(folder));
     mirror_->setMirrorDirectory(folder.toStdString(), takeOver);
     showStatus(mirror_->status());
 }

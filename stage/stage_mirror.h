@@ -3,7 +3,9 @@
 // peizhi.a, the mirror's state for the operator's console, and a mark in the stage's corner,
 // a few pixels that only someone who looks for them notices (green: backed up, red: the
 // backup failed; its tooltip says why).
+#include "event/event_folder.h"
 #include "event/event_mirror.h"
+#include "toolkit/qt_prompt.h"
 
 #include <QObject>
 #include <QString>
@@ -11,13 +13,12 @@
 
 namespace stage {
 
-class StageWindow;
-
 class StageMirror : public QObject {
     Q_OBJECT
   public:
     // Reads the folder from the settings and brings it up to date once.
-    explicit StageMirror(StageWindow& stage);
+    // The mark stands in `stage`'s corner; the folder's records tell the mirror of each commit.
+    StageMirror(QWidget& stage, event::EventFolder& folder, toolkit::QtPrompt& prompt);
     ~StageMirror() override;
 
     // 备份位置…: a folder dialog; the choice is stored and the folder brought up to date. A
@@ -38,7 +39,9 @@ class StageMirror : public QObject {
     void showStatus(const event::MirrorStatus& status);
     void placeMark();
 
-    StageWindow& stage_;
+    QWidget& stage_;
+    event::EventFolder& folder_;
+    toolkit::QtPrompt& prompt_;
     QWidget* mark_;
     event::MirrorStatus status_;
     // Last: its thread ends before the members it reports to.

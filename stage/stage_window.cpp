@@ -68,7 +68,7 @@ StageWindow::StageWindow(StageEnvironment environment, const toolkit::QtPrompt& 
 StageWindow::~StageWindow() = default;
 
 void StageWindow::startMirror() {
-    mirror_ = std::make_unique<StageMirror>(*this);
+    mirror_ = std::make_unique<StageMirror>(*this, folder(), prompt());
 }
 
 StartOutcome StageWindow::startUp() {
